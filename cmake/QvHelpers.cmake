@@ -1,0 +1,40 @@
+# Shared build settings for every target of the project.
+function(qv_target_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+    target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+endfunction()
+
+# qv_add_library(NAME SOURCES ... [LIBS ...])
+# One static library per subsystem folder; its headers are reached as "core/...", "filerc/..." etc.
+function(qv_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    qv_target_defaults(${name})
+endfunction()
+
+# qv_add_test(NAME LABEL subsystem SOURCES ... [LIBS ...])
+# A QtTest executable run offscreen by CTest, labelled with its subsystem folder.
+function(qv_add_test name)
+    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test qv_test_support ${ARG_LIBS})
+    qv_target_defaults(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${ARG_LABEL}"
+        TIMEOUT 120
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# qv_add_tests_from_glob(LABEL subsystem LIBS ...)
+# Every test_*.cpp of the calling folder becomes one test executable.
+function(qv_add_tests_from_glob)
+    cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+    foreach(src ${tests})
+        get_filename_component(name ${src} NAME_WE)
+        qv_add_test(${name} LABEL ${ARG_LABEL} SOURCES ${src} LIBS ${ARG_LIBS})
+    endforeach()
+endfunction()

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QPrinter;
+
+namespace qv {
+
+// Message-box icons, buttons and answers, numbered as the classic MsgBox style word
+// so that callers handed a numeric style (48 = exclamation + OK) keep working.
+enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageStyle
+{
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    int defaultButton = 0; // 0 first, 1 second, 2 third
+
+    static MessageStyle fromNumber(int style);
+};
+
+// The one seam through which logic asks the user something. Production shows Qt
+// dialogs; tests install a recording fake with scripted answers.
+class UiPrompts
+{
+public:
+    virtual ~UiPrompts() = default;
+
+    // An empty title means the application title.
+    virtual MsgAnswer message(const QString &text, MsgIcon icon = MsgIcon::None,
+                              MsgButtons buttons = MsgButtons::Ok, const QString &title = {},
+                              int defaultButton = 0) = 0;
+
+    // std::nullopt when the user cancels.
+    virtual std::optional<QString> inputBox(const QString &prompt, const QString &title = {},
+                                            const QString &defaultText = {}) = 0;
+
+    // An empty result means the user cancelled.
+    virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    virtual QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    virtual QString folderName(const QString &caption, const QString &dir) = 0;
+
+    // Lets the user choose a printer and its settings; false when cancelled.
+    virtual bool printSetup(QPrinter *printer) = 0;
+
+    // The process-wide prompts; never null (a quiet default answers the first button).
+    static UiPrompts &instance();
+    // Installs `prompts` (not owned); nullptr restores the quiet default.
+    static void setInstance(UiPrompts *prompts);
+};
+
+// Convenience for the common "text, icon, OK" box.
+MsgAnswer showMessage(const QString &text, MsgIcon icon = MsgIcon::None,
+                      MsgButtons buttons = MsgButtons::Ok, const QString &title = {});
+
+} // namespace qv

@@ -1,0 +1,85 @@
+#include "recording_prompts.h"
+
+namespace qv::test {
+
+RecordingPrompts::RecordingPrompts()
+{
+    UiPrompts::setInstance(this);
+}
+
+RecordingPrompts::~RecordingPrompts()
+{
+    UiPrompts::setInstance(nullptr);
+}
+
+QList<RecordingPrompts::Prompt> RecordingPrompts::messages() const
+{
+    QList<Prompt> out;
+    for (const Prompt &p : m_prompts)
+        if (p.kind == Kind::Message)
+            out.append(p);
+    return out;
+}
+
+QStringList RecordingPrompts::messageTexts() const
+{
+    QStringList out;
+    for (const Prompt &p : m_prompts)
+        if (p.kind == Kind::Message)
+            out.append(p.text);
+    return out;
+}
+
+MsgAnswer RecordingPrompts::message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title,
+                                   int defaultButton)
+{
+    m_prompts.append({Kind::Message, text, icon, buttons, title, defaultButton});
+    if (!m_messageAnswers.isEmpty())
+        return m_messageAnswers.dequeue();
+    static const MsgAnswer first[] = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Abort,
+                                      MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Retry};
+    return first[int(buttons)];
+}
+
+std::optional<QString> RecordingPrompts::inputBox(const QString &prompt, const QString &title, const QString &)
+{
+    m_prompts.append({Kind::InputBox, prompt, MsgIcon::None, MsgButtons::OkCancel, title, 0});
+    if (!m_inputAnswers.isEmpty())
+        return m_inputAnswers.dequeue();
+    return std::nullopt;
+}
+
+QString RecordingPrompts::nextFile(Kind kind, const QString &caption)
+{
+    m_prompts.append({kind, caption, MsgIcon::None, MsgButtons::OkCancel, {}, 0});
+    return m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.dequeue();
+}
+
+QString RecordingPrompts::openFileName(const QString &caption, const QString &, const QString &)
+{
+    return nextFile(Kind::OpenFile, caption);
+}
+
+QStringList RecordingPrompts::openFileNames(const QString &caption, const QString &, const QString &)
+{
+    const QString f = nextFile(Kind::OpenFiles, caption);
+    return f.isEmpty() ? QStringList() : f.split(QLatin1Char('\n'));
+}
+
+QString RecordingPrompts::saveFileName(const QString &caption, const QString &, const QString &)
+{
+    return nextFile(Kind::SaveFile, caption);
+}
+
+QString RecordingPrompts::folderName(const QString &caption, const QString &)
+{
+    return nextFile(Kind::Folder, caption);
+}
+
+bool RecordingPrompts::printSetup(QPrinter *)
+{
+    m_prompts.append({Kind::PrintSetup, {}, MsgIcon::None, MsgButtons::OkCancel, {}, 0});
+    return m_printAnswers.isEmpty() ? false : m_printAnswers.dequeue();
+}
+
+} // namespace qv::test
