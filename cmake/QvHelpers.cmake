@@ -38,3 +38,22 @@ function(qv_add_tests_from_glob)
         qv_add_test(${name} LABEL ${ARG_LABEL} SOURCES ${src} LIBS ${ARG_LIBS})
     endforeach()
 endfunction()
+
+# qv_add_subsystem(NAME LIBS ...)
+# The library of one subsystem folder: every .cpp/.h in it (one level of sub-folders too).
+# Nothing is made while the folder has no sources yet.
+function(qv_add_subsystem name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+        ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h)
+    if(srcs)
+        set(libs)
+        foreach(lib ${ARG_LIBS})
+            if(TARGET ${lib} OR lib MATCHES "::")
+                list(APPEND libs ${lib})
+            endif()
+        endforeach()
+        qv_add_library(${name} SOURCES ${srcs} LIBS ${libs})
+    endif()
+endfunction()
