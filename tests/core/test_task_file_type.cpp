@@ -1,0 +1,179 @@
+#include "core/task_file_type.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace qv;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct ToolLog
+{
+    QStringList calls;
+    XdgRegistration::ToolRunner runner()
+    {
+        return [this](const QString &program, const QStringList &args) {
+            calls << program + QLatin1Char(' ') + args.join(QLatin1Char('|'));
+        };
+    }
+};
+
+} // namespace
+
+class TestTaskFileType : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QByteArray m_oldDataHome;
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        QDir(m_home.path()).removeRecursively();
+        QDir().mkpath(m_home.path());
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+    }
+    void cleanup()
+    {
+        if (m_oldDataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", m_oldDataHome);
+    }
+
+    void dataHomeFollowsTheEnvironment()
+    {
+        QCOMPARE(XdgRegistration::dataHome(), QDir::cleanPath(m_home.path()));
+        qputenv("XDG_DATA_HOME", "relative/ignored");
+        QCOMPARE(XdgRegistration::dataHome(), QDir::homePath() + QStringLiteral("/.local/share"));
+    }
+
+    void writesMimePackageAndDesktopEntry()
+    {
+        ToolLog tools;
+        const XdgRegistrationResult r = RegisterTaskFileType(QStringLiteral("/opt/qv"), XdgRegistration::dataHome(), tools.runner());
+        const QString mime = m_home.filePath(QStringLiteral("mime/packages/application-x-quorvane-task.xml"));
+        const QString desktop = m_home.filePath(QStringLiteral("applications/quorvane-workstation.desktop"));
+        QCOMPARE(r.changedFiles, (QStringList{mime, desktop}));
+        QVERIFY(r.failedFiles.isEmpty());
+
+        QCOMPARE(readFile(mime),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                            "  <mime-type type=\"application/x-quorvane-task\">\n"
+                            "    <comment>Quorvane File</comment>\n"
+                            "    <glob pattern=\"*.qvf\"/>\n"
+                            "  </mime-type>\n"
+                            "</mime-info>\n"));
+        QCOMPARE(readFile(desktop),
+                 QByteArray("[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=Quorvane Workstation\n"
+                            "Comment=Quorvane File\n"
+                            "Exec=/opt/qv/qvwork %F\n"
+                            "MimeType=application/x-quorvane-task;\n"
+                            "Terminal=false\n"
+                            "NoDisplay=true\n"));
+        QCOMPARE(tools.calls, (QStringList{QStringLiteral("update-mime-database ") + m_home.filePath(QStringLiteral("mime")),
+                                           QStringLiteral("update-desktop-database ")
+                                               + m_home.filePath(QStringLiteral("applications"))}));
+    }
+
+    void execEscaping_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("written"); // as it stands in the file
+        QTest::newRow("plain") << "/opt/qv/qvwork" << "/opt/qv/qvwork";
+        QTest::newRow("blank and quote") << "/opt/my apps/q\"v/qvwork" << "\"/opt/my apps/q\\\\\"v/qvwork\"";
+        QTest::newRow("backslash") << "/opt/a\\b" << "\"/opt/a\\\\\\\\b\"";
+        QTest::newRow("dollar and backtick") << "/opt/$x`y" << "\"/opt/\\\\$x\\\\`y\"";
+        QTest::newRow("percent") << "/opt/100%/qvwork" << "/opt/100%%/qvwork";
+        QTest::newRow("apostrophe") << "/opt/it's/qvwork" << "\"/opt/it's/qvwork\"";
+    }
+    void execEscaping()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, written);
+        QCOMPARE(XdgRegistration::execArgument(argument), written);
+    }
+
+    void programFolderWithBlankAndQuote()
+    {
+        ToolLog tools;
+        const QString folder = QStringLiteral("/home/u/Quorvane \"beta\"");
+        RegisterTaskFileType(folder, XdgRegistration::dataHome(), tools.runner());
+        const QByteArray entry = readFile(m_home.filePath(QStringLiteral("applications/quorvane-workstation.desktop")));
+        QVERIFY2(entry.contains("\nExec=\"/home/u/Quorvane \\\\\"beta\\\\\"/qvwork\" %F\n"), entry.constData());
+    }
+
+    void nothingRewrittenWhenUnchanged()
+    {
+        ToolLog tools;
+        RegisterTaskFileType(QStringLiteral("/opt/qv"), XdgRegistration::dataHome(), tools.runner());
+        const QString desktop = m_home.filePath(QStringLiteral("applications/quorvane-workstation.desktop"));
+        const QString mime = m_home.filePath(QStringLiteral("mime/packages/application-x-quorvane-task.xml"));
+        // Mark both files so that a rewrite would show.
+        const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+        for (const QString &path : {desktop, mime}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        tools.calls.clear();
+
+        const XdgRegistrationResult again = RegisterTaskFileType(QStringLiteral("/opt/qv"), XdgRegistration::dataHome(), tools.runner());
+        QVERIFY(again.changedFiles.isEmpty());
+        QVERIFY(tools.calls.isEmpty());
+        QCOMPARE(QFileInfo(desktop).lastModified(), old);
+        QCOMPARE(QFileInfo(mime).lastModified(), old);
+
+        // Moving the program rewrites the entry, and only the entry.
+        const XdgRegistrationResult moved = RegisterTaskFileType(QStringLiteral("/srv/qv"), XdgRegistration::dataHome(), tools.runner());
+        QCOMPARE(moved.changedFiles, QStringList{desktop});
+        QVERIFY(readFile(desktop).contains("Exec=/srv/qv/qvwork %F"));
+        QCOMPARE(tools.calls.size(), 1);
+        QVERIFY(tools.calls.at(0).startsWith(QStringLiteral("update-desktop-database ")));
+    }
+
+    void unwritableFolderIsSkippedQuietly()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root can write everywhere");
+        QFile::setPermissions(m_home.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ToolLog tools;
+        XdgRegistrationResult r;
+        bool threw = false;
+        try {
+            r = RegisterTaskFileType(QStringLiteral("/opt/qv"), XdgRegistration::dataHome(), tools.runner());
+        } catch (...) {
+            threw = true;
+        }
+        QFile::setPermissions(m_home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!threw);
+        QVERIFY(r.changedFiles.isEmpty());
+        QCOMPARE(r.failedFiles.size(), 2);
+        QVERIFY(tools.calls.isEmpty());
+        // The production entry point reports that it ran to its end.
+        QFile::setPermissions(m_home.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const bool ran = RegisterTaskFileType();
+        QFile::setPermissions(m_home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(ran);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTaskFileType)
+#include "test_task_file_type.moc"
