@@ -246,6 +246,36 @@ QString GetSpecialFolderPath(int specialFolder)
     return QStandardPaths::writableLocation(location);
 }
 
+QString QtFileFilter(const QString &windowsFilter, int selectedIndex)
+{
+    QString normalised = windowsFilter;
+    normalised.replace(QChar(0), u'|');
+    const QStringList parts = normalised.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i).trimmed();
+        if (description.isEmpty() && parts.at(i + 1).isEmpty())
+            break; // the double NUL at the end of a NUL-separated list
+        QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString &pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        // Qt reads the patterns from the last parentheses of the text: replace the
+        // description's own list (which may use ',' between patterns) by the real one.
+        if (description.endsWith(u')')) {
+            const qsizetype open = description.lastIndexOf(u'(');
+            if (open >= 0)
+                description = description.left(open).trimmed();
+        }
+        filters.append(QStringLiteral("%1 (%2)").arg(description, patterns.join(u' ')));
+    }
+    if (selectedIndex > 1 && selectedIndex <= filters.size())
+        filters.move(selectedIndex - 1, 0);
+    return filters.join(QStringLiteral(";;"));
+}
+
 QString LastDialogFolder()
 {
     return lastDialogFolderStore();

@@ -79,6 +79,13 @@ inline constexpr int Templates = 21;
 // The folder's path, "" when the number stands for no folder here.
 QString GetSpecialFolderPath(int specialFolder);
 
+// A file-dialog filter of description/pattern pairs separated by '|' or NUL
+// ("Text (*.txt)|*.txt|All Files (*.*)|*.*") in Qt's form ("Text (*.txt);;All Files (*)").
+// Patterns separated by ';' become blank-separated; "*.*" becomes "*" (on Linux "*.*"
+// would miss names without a dot). The pair at the 1-based `selectedIndex` comes first,
+// so that the dialog starts with it.
+QString QtFileFilter(const QString &windowsFilter, int selectedIndex = 1);
+
 // The current folder right after the last file dialog (empty at start).
 QString LastDialogFolder();
 void setLastDialogFolder(const QString &folder);

@@ -331,6 +331,32 @@ private Q_SLOTS:
         QCOMPARE(GetSpecialFolderPath(9999), QString());
     }
 
+    void qtFileFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("qt");
+        const QString browse = QStringLiteral(
+            "All Files (*.*)|*.*|Text Documents (*.txt)|*.txt|Cmd Files (*.cmd,*.bat)|*.cmd;*.bat");
+        QTest::newRow("browse") << browse << 1
+                                << "All Files (*);;Text Documents (*.txt);;Cmd Files (*.cmd *.bat)";
+        QTest::newRow("second first") << browse << 2
+                                      << "Text Documents (*.txt);;All Files (*);;Cmd Files (*.cmd *.bat)";
+        QTest::newRow("index out of range") << browse << 9
+                                            << "All Files (*);;Text Documents (*.txt);;Cmd Files (*.cmd *.bat)";
+        QTest::newRow("nul separated") << QStringLiteral("Task Files (*.qvf)") + QChar(0) + QStringLiteral("*.qvf") + QChar(0) + QChar(0)
+                                       << 1 << "Task Files (*.qvf)";
+        QTest::newRow("no description list") << "Text|*.txt" << 1 << "Text (*.txt)";
+        QTest::newRow("empty") << "" << 1 << "";
+    }
+    void qtFileFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, index);
+        QFETCH(QString, qt);
+        QCOMPARE(QtFileFilter(filter, index), qt);
+    }
+
     void processWideState()
     {
         QCOMPARE(LastDialogFolder(), QString());

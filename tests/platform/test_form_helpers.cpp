@@ -1,0 +1,150 @@
+#include "core/common_helpers.h"
+#include "platform/ui/clipboard_files.h"
+#include "platform/ui/form_helpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QTest>
+
+using namespace qv;
+
+class TestFormHelpers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fillPriorityCombo_data()
+    {
+        QTest::addColumn<bool>("realTime");
+        QTest::addColumn<int>("count");
+        QTest::newRow("without real time") << false << 35;
+        QTest::newRow("with real time") << true << 42;
+    }
+    void fillPriorityCombo()
+    {
+        QFETCH(bool, realTime);
+        QFETCH(int, count);
+        QComboBox combo;
+        combo.addItem(QStringLiteral("stale"));
+        FillPriorityCombo(&combo, realTime);
+        QCOMPARE(combo.count(), count);
+        QCOMPARE(combo.currentData().toString(), QStringLiteral("P22"));
+        QCOMPARE(combo.currentText(), QStringLiteral("Normal 2"));
+        QCOMPARE(combo.itemText(0), QStringLiteral("Low 0"));
+        QCOMPARE(combo.itemData(0).toString(), QStringLiteral("P00"));
+        QCOMPARE(findPriorityKey(&combo, QStringLiteral("P56")), realTime ? 41 : -1);
+    }
+
+    void addPriorityLevels()
+    {
+        QComboBox combo;
+        AddPriorityLevels(&combo, 4, QStringLiteral("High"));
+        QCOMPARE(combo.count(), 7);
+        QCOMPARE(combo.itemText(6), QStringLiteral("High 6"));
+        QCOMPARE(combo.itemData(6).toString(), QStringLiteral("P46"));
+        FillPriorityCombo(nullptr, true); // no combo: nothing happens
+    }
+
+    void applyFormFont()
+    {
+        setDefaultCharset(99);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new QLabel(QStringLiteral("Name"));
+        QFont big = label->font();
+        big.setPointSize(17);
+        big.setBold(true);
+        label->setFont(big);
+        layout->addWidget(label);
+        layout->addWidget(new QCheckBox(QStringLiteral("Copy")));
+        ApplyFormFont(&window);
+        QCOMPARE(DefaultCharset(), qint16(0)); // windows-1252
+        for (QWidget *w : window.findChildren<QWidget *>())
+            QCOMPARE(w->font().family(), ProgramFontFamily);
+        QCOMPARE(window.font().family(), ProgramFontFamily);
+        QCOMPARE(label->font().pointSize(), 17);
+        QVERIFY(label->font().bold());
+        ApplyFormFont(nullptr);
+    }
+
+    void flatColumnHeaderToggles()
+    {
+        QTreeWidget list;
+        list.header()->setSectionsClickable(true);
+        QVERIFY(SetFlatColumnHeader(&list));
+        QVERIFY(!list.header()->sectionsClickable());
+        QVERIFY(SetFlatColumnHeader(&list));
+        QVERIFY(list.header()->sectionsClickable());
+        QVERIFY(SetFlatColumnHeader(nullptr));
+    }
+
+    void minWindowSize()
+    {
+        QWidget window;
+        window.setMinimumSize(10, 20);
+        SetMinWindowSize(&window, 717, 533);
+        QCOMPARE(window.minimumSize(), QSize(717, 533));
+        window.resize(100, 100);
+        QCOMPARE(window.size(), QSize(717, 533));
+        SetMinWindowSize(&window, 800, 600); // a second call keeps the first previous size
+        RemoveMinWindowSize(&window);
+        QCOMPARE(window.minimumSize(), QSize(10, 20));
+        RemoveMinWindowSize(&window); // nothing kept any more
+        QCOMPARE(window.minimumSize(), QSize(10, 20));
+    }
+
+    void nonClientSize()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int pixelsHigh = window.frameGeometry().height() - window.geometry().height();
+        QCOMPARE(GetNonClientSize(&window, true), int(std::lround(pixelsHigh * twipsPerPixelY(&window))));
+        QVERIFY(GetNonClientSize(&window, false) >= 0);
+        QCOMPARE(GetNonClientSize(nullptr, true), 0);
+        QVERIFY(twipsPerPixelX(&window) > 0);
+    }
+
+    void clipboardFiles_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("files");
+        QTest::newRow("two files") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/u/a b.txt")),
+                                                  QUrl::fromLocalFile(QStringLiteral("/home/u/c.qvf"))}
+                                   << "/home/u/a b.txt\r\n/home/u/c.qvf";
+        QTest::newRow("one file") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/x"))} << "/tmp/x";
+        QTest::newRow("remote skipped") << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a")),
+                                                       QUrl::fromLocalFile(QStringLiteral("/tmp/x"))}
+                                        << "/tmp/x";
+        QTest::newRow("no files") << QList<QUrl>{} << "";
+    }
+    void clipboardFiles()
+    {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, files);
+        auto *data = new QMimeData;
+        data->setUrls(urls);
+        QCOMPARE(ClipboardFilesFrom(data), files);
+        QApplication::clipboard()->setMimeData(data);
+        QCOMPARE(GetClipboardFiles(), files);
+    }
+
+    void clipboardWithTextOnly()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("/home/u/a.txt"));
+        QCOMPARE(GetClipboardFiles(), QString());
+        QCOMPARE(ClipboardFilesFrom(nullptr), QString());
+    }
+};
+
+QTEST_MAIN(TestFormHelpers)
+#include "test_form_helpers.moc"
