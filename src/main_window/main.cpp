@@ -1,8 +1,8 @@
 #include "core/app_info.h"
+#include "main_window/explo.h"
 #include "platform/ui/qt_ui_prompts.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
@@ -13,11 +13,14 @@ int main(int argc, char *argv[])
     qv::QtUiPrompts prompts;
     qv::UiPrompts::setInstance(&prompts);
 
-    QMainWindow window;
-    window.setWindowTitle(qv::AppInfo::instanceTitle());
-    window.resize(1024, 720);
-    window.show();
-    const int rc = app.exec();
+    int rc = 0;
+    {
+        qv::Explo window;
+        window.MDIForm_Load();
+        window.setWindowTitle(qv::AppInfo::instanceTitle());
+        window.show();
+        rc = app.exec();
+    }
     qv::UiPrompts::setInstance(nullptr);
     return rc;
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "explorer_controls/explorer_contract.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QPluginLoader;
+class QWidget;
+
+namespace qv {
+
+// Finds the explorer control library by ProgID and hosts its two controls on the
+// main window. The library is a plugin in one of the search folders; when none
+// offers a ProgID the control is simply absent and its pane stays empty.
+class ExplorerHost : public QObject
+{
+    Q_OBJECT
+public:
+    // Creates a library for tests or for a library linked in; nullptr when none.
+    using LibraryProvider = std::function<shelvix::ControlLibrary *(const QString &progId)>;
+
+    explicit ExplorerHost(QObject *parent = nullptr);
+    ~ExplorerHost() override;
+
+    // Folders searched for the plugin: the program's folder and its "controls" and
+    // "plugins" sub-folders by default.
+    static QStringList defaultSearchPaths();
+    void setSearchPaths(const QStringList &paths) { m_searchPaths = paths; }
+    // Replaces the plugin search (tests).
+    void setLibraryProvider(LibraryProvider provider) { m_provider = std::move(provider); }
+
+    // Creates the control for `progId` inside `container` (its layout gets the
+    // control's widget); nullptr when no library offers it.
+    shelvix::DispatchControl *create(const QString &progId, QWidget *container, shelvix::EventSink *sink);
+
+    shelvix::DispatchControl *control(const QString &progId) const;
+
+    // Late-bound calls that ignore a missing control; a failing call answers the
+    // default (an empty variant).
+    static QVariant get(shelvix::DispatchControl *control, shelvix::DispId member, const QVariantList &args = {});
+    static bool put(shelvix::DispatchControl *control, shelvix::DispId member, const QVariant &value);
+    static QVariant call(shelvix::DispatchControl *control, shelvix::DispId member, const QVariantList &args = {});
+
+    // Destroys the controls (before their containers go).
+    void release();
+
+private:
+    shelvix::ControlLibrary *findLibrary(const QString &progId);
+
+    QStringList m_searchPaths;
+    LibraryProvider m_provider;
+    std::vector<std::unique_ptr<QPluginLoader>> m_loaders;
+    std::vector<std::pair<QString, std::unique_ptr<shelvix::DispatchControl>>> m_controls;
+};
+
+} // namespace qv
