@@ -156,7 +156,10 @@ QList<RegValue> RegistryStore::values(const QString &section) const
     rows.reserve(keys.size());
     for (const QString &key : keys) {
         RegValue row;
+        // A name is text up to its first NUL, as the registry's enumeration reports it.
         row.name = decodeName(key);
+        if (const qsizetype nul = row.name.indexOf(QChar(0)); nul >= 0)
+            row.name.truncate(nul);
         if (auto v = readStored(s.value(key)))
             row.value = *v;
         rows.append(row);

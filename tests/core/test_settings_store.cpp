@@ -86,6 +86,34 @@ private Q_SLOTS:
         QVERIFY(GetAllRegSettings(QStringLiteral("a")).isEmpty());
     }
 
+    void longNamesAreListedWhole()
+    {
+        // Linux paths may be far longer than 255 characters; a long one must not hide
+        // the entries listed after it.
+        const QString longPath = QStringLiteral("/home/u/") + QString(300, u'x') + QStringLiteral(".qvf");
+        SaveRegSetting(RegSection::Recent, QStringLiteral("/a.qvf"), QStringLiteral("2013-11-25 14:05:09"));
+        SaveRegSetting(RegSection::Recent, longPath, QStringLiteral("2013-11-25 14:05:10"));
+        SaveRegSetting(RegSection::Recent, QStringLiteral("/z.qvf"), QStringLiteral("2013-11-25 14:05:11"));
+        const RegSettingsTable rows = GetAllRegSettings(RegSection::Recent);
+        QCOMPARE(rows.size(), 3);
+        QStringList names;
+        for (const RegValue &row : rows) {
+            names << row.name;
+            QVERIFY(row.value.toString().startsWith(QLatin1String("2013-11-25")));
+        }
+        QVERIFY(names.contains(longPath));
+        QVERIFY(names.contains(QStringLiteral("/z.qvf")));
+        QCOMPARE(GetRegSetting(RegSection::Recent, longPath, {}), QVariant("2013-11-25 14:05:10"));
+    }
+
+    void listedNamesAreCutAtNul()
+    {
+        SaveRegSetting(RegSection::Settings, QStringLiteral("Font") + QChar(0) + QStringLiteral("junk"), QStringLiteral("v"));
+        const RegSettingsTable rows = GetAllRegSettings(RegSection::Settings);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).name, QStringLiteral("Font"));
+    }
+
     void readDefaults_data()
     {
         QTest::addColumn<QString>("section");
@@ -307,6 +335,19 @@ private Q_SLOTS:
         QFETCH(QString, encoded);
         QCOMPARE(RegistryStore::encodeName(name), encoded);
         QCOMPARE(RegistryStore::decodeName(encoded), name);
+    }
+
+    void temporaryFolderIsRestored()
+    {
+        m_settings.reset();
+        const QString before = workstationSettings().fileName();
+        {
+            test::TempSettings inner;
+            QVERIFY(workstationSettings().fileName().startsWith(inner.userFolder()));
+            QVERIFY(RegistryStore(RegistryScope::Machine, QStringLiteral("Quorvane Server")).fileName()
+                        .startsWith(inner.machineFolder()));
+        }
+        QCOMPARE(workstationSettings().fileName(), before);
     }
 
 private:

@@ -38,6 +38,13 @@ QString ShowFileDialog(const QString &title, const QString &filter, int filterIn
     return path;
 }
 
+QString ShowFileDialog(const QString &title, const QString &initialFolder, const QString &filter, int filterIndex,
+                       bool mustExist, QWidget *owner)
+{
+    Q_UNUSED(initialFolder);
+    return ShowFileDialog(title, filter, filterIndex, mustExist, owner);
+}
+
 QString BrowseForFolder(int rootSpecialFolder, const QString &title, QWidget *owner)
 {
     Q_UNUSED(owner);

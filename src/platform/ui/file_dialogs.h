@@ -18,6 +18,11 @@ namespace qv {
 QString ShowFileDialog(const QString &title, const QString &filter, int filterIndex, bool mustExist,
                        QWidget *owner = nullptr);
 
+// The same with an initial folder, which is not used: the dialog always starts where
+// the previous one ended.
+QString ShowFileDialog(const QString &title, const QString &initialFolder, const QString &filter, int filterIndex,
+                       bool mustExist, QWidget *owner = nullptr);
+
 // The folder-browse dialog rooted at a special folder (0: anywhere); "" on cancel.
 QString BrowseForFolder(int rootSpecialFolder, const QString &title, QWidget *owner = nullptr);
 
