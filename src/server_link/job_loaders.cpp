@@ -1,0 +1,363 @@
+#include "server_link/job_loaders.h"
+
+#include "core/common_helpers.h"
+#include "core/ports/main_window_port.h"
+#include "core/ports/ui_prompts.h"
+#include "core/qv_error.h"
+#include "core/settings_store.h"
+#include "platform/ansi_codec.h"
+#include "platform/share_backend.h"
+#include "server_link/job_list_model.h"
+#include "server_link/job_monitor_view.h"
+#include "server_link/job_tree_model.h"
+#include "server_link/logon_session.h"
+#include "server_link/queue_request.h"
+#include "server_link/server_files.h"
+#include "server_link/server_paths.h"
+#include "server_link/wait_cursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+
+namespace qv {
+
+namespace {
+
+QString &lastJobListFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+const QString JobInfoFileName = QStringLiteral("Info.pmi");
+
+void addTreeNode(JobTreeModel &tree, const QString &parentKey, const QString &key, const QString &text,
+                 const QString &image)
+{
+    if (!tree.addNode(parentKey, key, text, image))
+        throw QvError(QStringLiteral("Element not found"), 35601);
+}
+
+// Names of the sub-folders of a local folder whose names do not start with ".".
+QStringList localSubFolders(const QString &local)
+{
+    DIR *d = ::opendir(QFile::encodeName(local).constData());
+    if (!d)
+        throw QvError(QStringLiteral("Path not found"), ServerFiles::PathNotFound);
+    QStringList names;
+    const QByteArray base = QFile::encodeName(local) + '/';
+    while (const dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK)
+            isDir = QFileInfo(QFile::decodeName(base + e->d_name)).isDir();
+        if (isDir)
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+// The `Info.pmi` of a local job folder, found ignoring case as a share would.
+QString localJobInfoPath(const QString &jobFolder)
+{
+    const QString exact = jobFolder + u'/' + JobInfoFileName;
+    if (QFileInfo::exists(exact))
+        return exact;
+    return resolveLocalComponents(jobFolder, JobInfoFileName).value_or(exact);
+}
+
+// Splits text into lines at CR LF, CR or LF; a line end at the very end makes no
+// empty last line.
+template<typename F>
+void forEachLine(const QString &text, F &&f)
+{
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    const QChar *data = text.constData();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && data[end] != u'\r' && data[end] != u'\n')
+            ++end;
+        f(QStringView(data + start, end - start));
+        if (end < n && data[end] == u'\r' && end + 1 < n && data[end + 1] == u'\n')
+            end += 2;
+        else
+            end += 1;
+        start = end;
+    }
+}
+
+void readLocalJobInfo(JobListModel &list, const QString &localPath)
+{
+    QFile f(localPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.read(MaxJobInfoBytes);
+    f.close();
+
+    const int columns = list.columnCount();
+    QStringList values(columns);
+    int lines = 0;
+    forEachLine(AnsiCodec::instance().decode(bytes), [&](QStringView line) {
+        ++lines;
+        const qsizetype dot = line.indexOf(u'.');
+        if (dot < 0 || lines > columns)
+            return;
+        const qsizetype colon = line.indexOf(u':');
+        values[lines - 1] = colon >= 0 ? line.mid(colon + 2).toString() : QString();
+        list.setHeaderText(lines - 1, line.left(dot).toString());
+    });
+
+    if (lines <= 5 || columns < 2)
+        return;
+    const QString key = values[1] + u'-' + values[0];
+    int row = list.rowOfKey(key);
+    if (row < 0)
+        row = list.addRow(key, values[0], JobNode::TaskImage);
+    for (int c = 1; c < columns; ++c)
+        list.setText(row, c, values[c]);
+    const QString status = columns > 2 ? values[2] : QString();
+    list.setRed(row, status.contains(QLatin1String(" > ")) || status.contains(u'-'));
+    list.setMarked(row, true);
+}
+
+QString objectCountText(const JobListModel &list)
+{
+    return QString::number(list.rowCount()) + QStringLiteral(" object(s)");
+}
+
+} // namespace
+
+QString LastJobListFolder()
+{
+    return lastJobListFolder();
+}
+
+void setLastJobListFolder(const QString &folder)
+{
+    lastJobListFolder() = folder;
+}
+
+QString JobServerKey(const QString &server, const QString &domain)
+{
+    const QString root = IsLocalComputer(server) ? LocalServerPrefix + u'\\' : ShareRoot(server);
+    return (root + domain + u'\\').toUpper();
+}
+
+QString JobUserKey(const QString &server, const QString &domain, const QString &user)
+{
+    return (JobServerKey(server, domain) + user + u'\\').toUpper();
+}
+
+bool ExpJobs()
+{
+    JobMonitorView *view = JobMonitorView::instance();
+    return view ? ExpJobs(*view) : true;
+}
+
+bool ExpJobs(JobMonitorView &view)
+{
+    try {
+        JobTreeModel &tree = view.jobTree();
+        const RegSettingsTable profiles = GetAllRegSettings(RegSection::Profiles);
+        for (const RegValue &profile : profiles) {
+            if (profile.name.isEmpty())
+                continue;
+            QString server, domain, user;
+            if (SplitProfile(profile.name, server, domain, user) != QLatin1String("True"))
+                continue; // not a logon profile: nothing to show for it
+            // Every part becomes a folder name on the server: a part that could step
+            // out of the queue share is not listed.
+            if (!isValidPathComponent(server) || !isValidPathComponent(domain) || !isValidPathComponent(user))
+                continue;
+
+            const QString serverKey = JobServerKey(server, domain);
+            if (!tree.exists(serverKey)) {
+                addTreeNode(tree, JobTreeModel::RootKey, serverKey, server + u'(' + domain + u')',
+                            JobNode::ServerImage);
+                tree.setTag(serverKey, JobNode::ServerTag);
+                tree.sortChildren(serverKey);
+            }
+            const QString userKey = JobUserKey(server, domain, user);
+            if (!tree.exists(userKey)) {
+                addTreeNode(tree, serverKey, userKey, user, JobNode::UserImage);
+                tree.setTag(userKey, JobNode::UserTag);
+                tree.sortChildren(userKey);
+            }
+        }
+        return true;
+    } catch (const QvError &e) {
+        showMessage(QStringLiteral("Error detected on \"ExpJobs\" function!") + u'\n' + e.description());
+        return false;
+    }
+}
+
+void ExpandJobUser(const QString &key, int flag)
+{
+    if (JobMonitorView *view = JobMonitorView::instance())
+        ExpandJobUser(*view, key, flag);
+}
+
+void ExpandJobUser(JobMonitorView &view, const QString &key, int flag)
+{
+    JobTreeModel &tree = view.jobTree();
+    if (!tree.exists(key) || tree.tag(key) != JobNode::UserTag)
+        return;
+    WaitCursor wait;
+    letEventsRun();
+    if (!tree.exists(key))
+        return;
+    tree.sortChildren(key);
+
+    if (flag == 0) {
+        const QString folder = ResolveLocalServerPath(key, true);
+        QStringList names;
+        try {
+            names = ServerFiles::subFolders(folder);
+        } catch (const QvError &) {
+            // An unreadable folder lists nothing: its task nodes go below.
+        }
+        for (const QString &name : names) {
+            const QString taskKey = (folder + name).toUpper();
+            if (!tree.exists(taskKey)) {
+                if (!tree.addNode(key, taskKey, name, JobNode::TaskImage))
+                    continue;
+                tree.setTag(taskKey, JobNode::TaskTag);
+            }
+            tree.setMarked(taskKey, true);
+            letEventsRun();
+            if (!tree.exists(key))
+                return; // the user node went away while events ran
+        }
+    }
+
+    tree.sortChildren(key);
+    const QStringList children = tree.childKeys(key);
+    QStringList removal;
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (tree.isMarked(*it))
+            tree.setMarked(*it, false);
+        else
+            removal << *it;
+    }
+    for (const QString &k : removal)
+        tree.removeNode(k);
+}
+
+bool ListJobsOfProject(const QString &folder)
+{
+    JobMonitorView *view = JobMonitorView::instance();
+    return view ? ListJobsOfProject(*view, folder) : false;
+}
+
+bool ListJobsOfProject(JobMonitorView &view, const QString &folder)
+{
+    JobListModel &list = view.jobList();
+    MainWindowPort *window = MainWindowPort::instance();
+    bool result = false;
+    try {
+        if (window)
+            window->SetLText(QString());
+        list.setSortingEnabled(false);
+        if (folder != lastJobListFolder())
+            list.clear();
+
+        const auto local = ServerFiles::localPath(folder);
+        if (local && QFileInfo::exists(*local)) {
+            // The folder is resolved once; every job folder in it is read directly.
+            QString base = *local;
+            while (base.size() > 1 && base.endsWith(u'/'))
+                base.chop(1);
+            const QStringList names = QFileInfo(base).isDir() ? localSubFolders(base) : QStringList();
+            for (const QString &name : names)
+                readLocalJobInfo(list, localJobInfoPath(base + u'/' + name));
+            lastJobListFolder() = folder;
+            result = true;
+        } else {
+            view.stopRefreshTimer();
+            list.clear();
+        }
+        list.dropUnmarked();
+        list.sortBy(1, Qt::DescendingOrder);
+        list.setSortingEnabled(true);
+        view.setObjectCountText(objectCountText(list));
+    } catch (const QvError &) {
+        list.clear();
+        view.setObjectCountText(objectCountText(list));
+        result = false;
+    }
+    if (window)
+        window->LoadNoItems(view.selectedNodeKey(), false);
+    return result;
+}
+
+void ReadJobInfoFile(const QString &path)
+{
+    if (JobMonitorView *view = JobMonitorView::instance())
+        ReadJobInfoFile(*view, path);
+}
+
+void ReadJobInfoFile(JobMonitorView &view, const QString &path)
+{
+    const auto local = ServerFiles::localPath(path);
+    if (local)
+        readLocalJobInfo(view.jobList(), *local);
+}
+
+QString ServerUserOfNode(const QString &fullPath, QString &server, QString &domain)
+{
+    JobMonitorView *view = JobMonitorView::instance();
+    return view ? ServerUserOfNode(*view, fullPath, server, domain) : QStringLiteral("Err");
+}
+
+QString ServerUserOfNode(JobMonitorView &view, const QString &fullPath, QString &server, QString &domain)
+{
+    const QString err = QStringLiteral("Err");
+    const JobTreeModel &tree = view.jobTree();
+    if (!tree.exists(JobTreeModel::RootKey))
+        return err;
+    QString path = fullPath;
+    if (!path.endsWith(u'\\'))
+        path += u'\\';
+    const qsizetype start = tree.fullPath(JobTreeModel::RootKey).size() + 1;
+    if (start > path.size())
+        return err;
+    const qsizetype open = path.indexOf(u'(', start);
+    if (open < 0)
+        return err;
+    server = path.mid(start, open - start);
+    const qsizetype close = path.indexOf(u')', open + 1);
+    if (close < 0)
+        return err;
+    domain = path.mid(open + 1, close - open - 1);
+    const qsizetype userStart = close + 2;
+    const qsizetype slash = userStart <= path.size() ? path.indexOf(u'\\', userStart) : -1;
+    if (slash < 0)
+        return err;
+    return path.mid(userStart, slash - userStart);
+}
+
+bool TreeNodeExists(const QString &key)
+{
+    JobMonitorView *view = JobMonitorView::instance();
+    return view && view->jobTree().exists(key);
+}
+
+bool JobListItemExists(const QString &key)
+{
+    JobMonitorView *view = JobMonitorView::instance();
+    return view && view->jobList().hasKey(key);
+}
+
+bool OpenedFileItemExists(const QString &key)
+{
+    MainWindowPort *window = MainWindowPort::instance();
+    return window && window->OpenedFileItemExists(key);
+}
+
+} // namespace qv

@@ -1,0 +1,111 @@
+#include "server_link/server_files.h"
+
+#include "core/qv_error.h"
+#include "platform/share_backend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <dirent.h>
+
+namespace qv::ServerFiles {
+
+namespace {
+QString requireLocal(const QString &serverPath, int number, const QString &description)
+{
+    const auto local = localPath(serverPath);
+    if (!local)
+        throw QvError(description, number);
+    return *local;
+}
+} // namespace
+
+std::optional<QString> localPath(const QString &serverPath)
+{
+    return ShareBackend::instance().toLocal(serverPath);
+}
+
+bool folderExists(const QString &serverPath)
+{
+    const auto local = localPath(serverPath);
+    return local && QFileInfo(*local).isDir();
+}
+
+bool fileExists(const QString &serverPath)
+{
+    const auto local = localPath(serverPath);
+    return local && QFileInfo(*local).isFile();
+}
+
+bool folderListable(const QString &serverPath)
+{
+    const auto local = localPath(serverPath);
+    if (!local)
+        return false;
+    DIR *d = ::opendir(QFile::encodeName(*local).constData());
+    if (!d)
+        return false;
+    ::closedir(d);
+    return true;
+}
+
+QStringList subFolders(const QString &serverPath)
+{
+    const QString local = requireLocal(serverPath, PathNotFound, QStringLiteral("Path not found"));
+    DIR *d = ::opendir(QFile::encodeName(local).constData());
+    if (!d)
+        throw QvError(QStringLiteral("Path not found"), PathNotFound);
+    QStringList names;
+    const QByteArray base = QFile::encodeName(local) + '/';
+    while (const dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK)
+            isDir = QFileInfo(QFile::decodeName(base + e->d_name)).isDir();
+        if (isDir)
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+QByteArray read(const QString &serverPath)
+{
+    const QString local = requireLocal(serverPath, FileNotFound, QStringLiteral("File not found"));
+    QFile f(local);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (!f.exists())
+            throw QvError(QStringLiteral("File not found"), FileNotFound);
+        throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
+    }
+    return f.readAll();
+}
+
+void writeAtomically(const QString &serverPath, const QByteArray &bytes, Access access)
+{
+    const QString local = requireLocal(serverPath, PathFileAccessError, QStringLiteral("Path/File access error"));
+    QSaveFile f(local);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly))
+        throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
+    if (access == Access::OwnerOnly)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
+}
+
+bool remove(const QString &serverPath)
+{
+    const auto local = localPath(serverPath);
+    if (!local)
+        return false;
+    QFile f(*local);
+    if (!f.exists())
+        return true;
+    return f.remove();
+}
+
+} // namespace qv::ServerFiles
