@@ -29,27 +29,40 @@ struct Exchange
     bool granted() const { return !timedOut && !error && answer == Granted; }
 };
 
-// Reads the answer file once. Nothing while there is no final answer yet: the file is
-// missing, unreadable, empty, or still being written (an unfinished first field that
-// changed since the previous look).
-std::optional<QString> pollAnswer(const QString &responsePath, std::optional<QByteArray> &previous)
+// What one look at the answer file found.
+struct AnswerLook
 {
-    if (!ServerFiles::fileExists(responsePath))
-        return std::nullopt;
+    bool exists = false;
     QByteArray bytes;
+    std::optional<DelimitedField> field;
+};
+
+AnswerLook lookAtAnswer(const QString &responsePath)
+{
+    AnswerLook look;
+    if (!ServerFiles::fileExists(responsePath))
+        return look;
     try {
-        bytes = ServerFiles::read(responsePath);
+        look.bytes = ServerFiles::read(responsePath);
     } catch (const QvError &) {
-        return std::nullopt;
+        return look; // unreadable for now
     }
-    const auto field = firstDelimitedField(AnsiCodec::instance().decode(bytes));
-    const bool unchanged = previous && *previous == bytes;
-    previous = bytes;
-    if (!field || field->text.isEmpty())
-        return std::nullopt;
-    if (!field->terminated && !unchanged)
-        return std::nullopt;
-    return field->text;
+    look.exists = true;
+    look.field = firstDelimitedField(AnsiCodec::instance().decode(look.bytes));
+    return look;
+}
+
+// A final answer: a non-empty first field that is complete. A quoted field without its
+// closing quote is still being written; a bare field running into the end of the file
+// is taken once it stayed the same for one poll.
+bool isFinal(const AnswerLook &look, const std::optional<AnswerLook> &previous)
+{
+    if (!look.exists || !look.field || look.field->text.isEmpty())
+        return false;
+    if (look.field->terminated)
+        return true;
+    const bool quoted = look.field->text.size() < look.bytes.size() && look.bytes.trimmed().startsWith('"');
+    return !quoted && previous && previous->exists && previous->bytes == look.bytes;
 }
 
 Exchange exchangeWithLocalObject(LocalServerTask &server, const QString &user, const QByteArray &password,
@@ -91,20 +104,27 @@ Exchange exchangeThroughFiles(const QString &user, const QByteArray &password, c
         return ex;
     }
 
-    std::optional<QByteArray> previous;
+    std::optional<AnswerLook> previous;
     std::optional<QString> answer;
     for (int poll = 0; poll < CredentialPollCount && !answer; ++poll) {
         PollWaiter::instance().wait(CredentialPollMilliseconds);
-        answer = pollAnswer(responsePath, previous);
+        AnswerLook look = lookAtAnswer(responsePath);
+        if (isFinal(look, previous))
+            answer = look.field->text;
+        previous = std::move(look);
     }
     if (!answer) {
-        if (!previous) {
+        // The deadline: an answer file that holds a finished (empty) field, or none at
+        // all, is judged as it stands; one still being written counts as no answer.
+        if (!previous || !previous->exists ||
+            (previous->field && !previous->field->terminated && !isFinal(*previous, previous))) {
             ex.timedOut = true;
+            ServerFiles::remove(responsePath);
             return ex;
         }
-        // The answer file came but never held a finished answer: take it as it stands.
-        const auto field = firstDelimitedField(AnsiCodec::instance().decode(*previous));
-        answer = field ? field->text : QString();
+        if (!previous->field)
+            ex.error = QvError(QStringLiteral("Input past end of file"), 62);
+        answer = previous->field ? previous->field->text : QString();
     }
     ex.answer = *answer;
     if (!ServerFiles::remove(responsePath))
