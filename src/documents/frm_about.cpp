@@ -3,6 +3,7 @@
 #include "core/app_info.h"
 #include "core/ports/ui_prompts.h"
 #include "documents/program_identity.h"
+#include "platform/ui/form_helpers.h"
 #include "platform/ui/system_info_launcher.h"
 
 #include <QFrame>
@@ -69,6 +70,7 @@ frmAbout::frmAbout(QWidget *parent, SystemInfoLauncher *launcher)
     layout->addWidget(etchedLine(QStringLiteral("VorLine1"), this));
     layout->addLayout(bottom);
     layout->addWidget(etchedLine(QStringLiteral("VorLine2"), this));
+    ApplyFormFont(this);
 }
 
 void frmAbout::StartSysInfo()

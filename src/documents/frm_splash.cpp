@@ -2,6 +2,7 @@
 
 #include "core/app_info.h"
 #include "documents/program_identity.h"
+#include "platform/ui/form_helpers.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -53,6 +54,7 @@ frmSplash::frmSplash(QWidget *parent)
     layout->addWidget(copyright);
     layout->addWidget(line(QStringLiteral("Line2"), this));
     layout->addWidget(m_status);
+    ApplyFormFont(this);
 }
 
 void frmSplash::setStatus(const QString &text)

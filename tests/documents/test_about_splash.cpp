@@ -61,6 +61,9 @@ private Q_SLOTS:
         auto *sysInfo = about.findChild<QPushButton *>(QStringLiteral("cmdSysInfo"));
         QVERIFY(sysInfo);
         QCOMPARE(sysInfo->text(), QStringLiteral("&System Info..."));
+        // The program font on every control.
+        QCOMPARE(about.findChild<QLabel *>(QStringLiteral("lblDisclaimer"))->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(sysInfo->font().family(), QStringLiteral("Tahoma"));
     }
 
     void okAndEscCloseTheBox()
@@ -127,6 +130,7 @@ private Q_SLOTS:
         QVERIFY(splash.findChild<QLabel *>(QStringLiteral("Image1")));
         QVERIFY(splash.findChild<QFrame *>(QStringLiteral("Line1")));
         QVERIFY(splash.findChild<QFrame *>(QStringLiteral("Line2")));
+        QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("LabStat"))->font().family(), QStringLiteral("Tahoma"));
         splash.setStatus(QStringLiteral("Creating Objects..."));
         QCOMPARE(labelText(splash, "LabStat"), QStringLiteral("Creating Objects..."));
     }
