@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -184,6 +185,12 @@ void Explo::restorePlacement()
     resize(qMax(1, t.toPixelsX(width)), qMax(1, t.toPixelsY(height)));
     if (state == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
+    // The client area takes the new size now, not at the first show, so that the
+    // layout at load works with the window's real size.
+    if (QLayout *frame = layout()) {
+        frame->invalidate();
+        frame->activate();
+    }
 }
 
 void Explo::setMinimumWindowSize()
