@@ -219,7 +219,9 @@ std::optional<KeyMaterial> KeyMaterial::parse(const QByteArray &fileText, QStrin
         names.insert(itemName(item), item);
 
     std::array<std::optional<QByteArray>, ItemCount> values;
-    const QList<QByteArray> lines = fileText.split('\n');
+    // Editors on some systems start a UTF-8 file with a byte order mark.
+    const QByteArray text = fileText.startsWith("\xEF\xBB\xBF") ? fileText.mid(3) : fileText;
+    const QList<QByteArray> lines = text.split('\n');
     for (qsizetype lineNo = 0; lineNo < lines.size(); ++lineNo) {
         const QByteArray line = lines[lineNo].trimmed();
         if (line.isEmpty() || line.startsWith('#'))

@@ -225,6 +225,13 @@ private Q_SLOTS:
         QCOMPARE(km->check(), QString());
     }
 
+    void byteOrderMarkIsSkipped()
+    {
+        const std::optional<KeyMaterial> km = KeyMaterial::parse("\xEF\xBB\xBF" + keyFileText(otherItems()));
+        QVERIFY(km);
+        QCOMPARE(km->check(), QString());
+    }
+
     void setCurrentRefusesUnsoundMaterial()
     {
         Items items = otherItems();
