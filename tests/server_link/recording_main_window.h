@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/ports/main_window_port.h"
+
+#include <QStringList>
+
+namespace qv::test {
+
+// Records the job monitor's callbacks; every other member does nothing.
+class RecordingMainWindow final : public MainWindowPort
+{
+public:
+    RecordingMainWindow() { MainWindowPort::setInstance(this); }
+    ~RecordingMainWindow() override { MainWindowPort::setInstance(nullptr); }
+
+    QStringList calls; // "SetLText:<text>", "LoadNoItems:<key>:<0|1>"
+
+    bool ExecuteIPC(const QString &) override { return false; }
+    void TOpen(const QString &) override {}
+    void LoadNewJob(const QString &) override {}
+    void LoadNewDoc(const QString &) override {}
+    bool SaveJobFile() override { return false; }
+    bool OpenedFileItemExists(const QString &key) const override { return key == QLatin1String("/open.qvf"); }
+    QWidget *ActiveForm() const override { return nullptr; }
+    void SETTOOL(bool) override {}
+    void UpdateTaskD() override {}
+    void UpdateMainCommands() override {}
+    void MainPicVis() override {}
+    void setJobChangeLogonEnabled(bool) override {}
+    void setJobChangeEditPasswordEnabled(bool) override {}
+    void setFileReopenEnabled(bool) override {}
+    void SetLText(const QString &LText) override { calls << QStringLiteral("SetLText:") + LText; }
+    void LoadNoItems(const QString &nodeKey, bool ClearL) override
+    {
+        calls << QStringLiteral("LoadNoItems:") + nodeKey + (ClearL ? QStringLiteral(":1") : QStringLiteral(":0"));
+    }
+    bool LOGOK() const override { return m_logok; }
+    void setLOGOK(bool ok) override { m_logok = ok; }
+    bool ServerShareConnected() const override { return m_connected; }
+    void setServerShareConnected(bool connected) override { m_connected = connected; }
+    QWidget *dialogOwner() const override { return nullptr; }
+
+private:
+    bool m_logok = false;
+    bool m_connected = false;
+};
+
+} // namespace qv::test
