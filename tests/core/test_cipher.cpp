@@ -238,6 +238,21 @@ private Q_SLOTS:
             (void)DecryptText(good.right(n));
     }
 
+    void alphabetNoiseNeverReadsOutsideTheText()
+    {
+        // Texts made only of alphabet characters get past the lookups and exercise every
+        // place the decoder reads; each either fails or deciphers to something.
+        const QByteArray pool = KeyMaterial::current().alphabet(1) + KeyMaterial::current().alphabet(3);
+        test::FixedRandom random{11};
+        for (int i = 0; i < 3000; ++i) {
+            QString text;
+            const int n = int(RandomSource::instance().bounded(40));
+            for (int k = 0; k < n; ++k)
+                text += QLatin1Char(pool[int(RandomSource::instance().bounded(quint32(pool.size())))]);
+            (void)DecryptText(text);
+        }
+    }
+
     void headerShorterThanItsExtraCharactersIsRefused()
     {
         // Twelve characters whose first ones ask for extra header characters: the places

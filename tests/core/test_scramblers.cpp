@@ -187,7 +187,7 @@ private Q_SLOTS:
     {
         // A block whose length character says 40 or more must not read before the block.
         for (int seed = 1; seed < 200; ++seed) {
-            test::FixedRandom random(quint32(seed));
+            test::FixedRandom random{quint32(seed)};
             const QByteArray block = RandomFiller(40, 256);
             const QByteArray plain = ScrambleText(block, u"D");
             QVERIFY(plain.size() <= 39);
@@ -291,7 +291,7 @@ private Q_SLOTS:
         // Every 6- and 10-code block: whatever its length byte says, the result never
         // reads past the block and is either "" or as long as the byte says.
         for (int seed = 1; seed < 400; ++seed) {
-            test::FixedRandom random(quint32(seed));
+            test::FixedRandom random{quint32(seed)};
             for (int n : {6, 10, 128}) {
                 const QByteArray plain = SchemeBUnscramble(HexEncode(RandomFiller(n, 256)));
                 QVERIFY(plain.size() <= qMax(n - 1, 5));
