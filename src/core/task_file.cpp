@@ -13,6 +13,13 @@
 #include <QSaveFile>
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <cstring>
 #include <new>
 
 namespace qv {
@@ -29,34 +36,59 @@ const QString &crLf()
     return s;
 }
 
-// One key of a section: its tags, prepared once, and the record field it carries.
-template<typename Record>
-struct KeyField
+// The tags of one key, in the text form the writer uses and in both widths the reader
+// parses: a plain file is parsed in its own bytes, a deciphered text as UTF-16.
+struct Tags
 {
     QString key;
     QString openTag;  // "<KEY>"
     QString closeTag; // "</KEY>"
+    std::string open8, close8;
+    std::u16string open16, close16;
+
+    template<typename Char>
+    std::basic_string_view<Char> open() const
+    {
+        if constexpr (std::is_same_v<Char, char>)
+            return open8;
+        else
+            return open16;
+    }
+    template<typename Char>
+    std::basic_string_view<Char> close() const
+    {
+        if constexpr (std::is_same_v<Char, char>)
+            return close8;
+        else
+            return close16;
+    }
+};
+
+Tags makeTags(const char *key)
+{
+    Tags t;
+    t.key = QString::fromLatin1(key);
+    t.openTag = QLatin1Char('<') + t.key + QLatin1Char('>');
+    t.closeTag = QStringLiteral("</") + t.key + QLatin1Char('>');
+    t.open8 = t.openTag.toStdString();
+    t.close8 = t.closeTag.toStdString();
+    t.open16 = t.openTag.toStdU16String();
+    t.close16 = t.closeTag.toStdU16String();
+    return t;
+}
+
+// One key of a section and the record field it carries.
+template<typename Record>
+struct KeyField
+{
+    Tags tags;
     QString Record::*field;
 };
 
 template<typename Record>
 KeyField<Record> keyField(const char *key, QString Record::*field)
 {
-    const QString k = QString::fromLatin1(key);
-    return {k, QLatin1Char('<') + k + QLatin1Char('>'), QStringLiteral("</") + k + QLatin1Char('>'), field};
-}
-
-struct TagPair
-{
-    QString key;
-    QString openTag;
-    QString closeTag;
-};
-
-TagPair tagPair(const char *key)
-{
-    const QString k = QString::fromLatin1(key);
-    return {k, QLatin1Char('<') + k + QLatin1Char('>'), QStringLiteral("</") + k + QLatin1Char('>')};
+    return {makeTags(key), field};
 }
 
 // General keys in file order up to RESERVED2; EDITPPP and the three counts follow.
@@ -102,10 +134,10 @@ const KeyField<GeneralRecord> &editPppKey()
     return key;
 }
 
-const std::array<TagPair, 3> &countKeys()
+const std::array<Tags, 3> &countKeys()
 {
-    static const std::array<TagPair, 3> keys{tagPair("NUMBERSTEPS"), tagPair("NUMBERTASKFILES"),
-                                             tagPair("NUMBERENVIRON")};
+    static const std::array<Tags, 3> keys{makeTags("NUMBERSTEPS"), makeTags("NUMBERTASKFILES"),
+                                          makeTags("NUMBERENVIRON")};
     return keys;
 }
 
@@ -170,11 +202,12 @@ QString EscapeLineBreaks(QStringView text, EscapeDirection direction)
     const QChar *s = text.data();
     const qsizetype n = text.size();
     if (direction == EscapeDirection::ForReading) {
-        qsizetype marks = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            marks += s[i].unicode() == LineBreakMark;
-        if (marks == 0)
+        const qsizetype firstMark = text.indexOf(QChar(LineBreakMark));
+        if (firstMark < 0)
             return text.toString();
+        qsizetype marks = 0;
+        for (qsizetype i = firstMark; i < n; ++i)
+            marks += s[i].unicode() == LineBreakMark;
         QString out(n + marks, Qt::Uninitialized);
         QChar *d = out.data();
         for (qsizetype i = 0; i < n; ++i) {
@@ -209,17 +242,6 @@ QString EscapeLineBreaks(QStringView text, EscapeDirection direction)
     return out;
 }
 
-QStringView TrimControlChars(QStringView text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b].unicode() <= 32)
-        ++b;
-    while (e > b && text[e - 1].unicode() <= 32)
-        --e;
-    return text.mid(b, e - b);
-}
-
 void WriteTaggedLine(QVStringBuilder &out, const QString &openTag, const QString &closeTag, const QString &value)
 {
     const QString escaped = EscapeLineBreaks(value, EscapeDirection::ForWriting);
@@ -232,24 +254,123 @@ void WriteTaggedLine(QVStringBuilder &out, const QString &openTag, const QString
     out.AppendElement(line);
 }
 
-QStringView ReadTrimmedLine(QVStringReader &reader)
+// The code page's characters for the bytes 128-255; the bytes below are ASCII in every
+// page the program accepts.
+using HighTable = std::array<char16_t, 128>;
+
+HighTable makeHighTable()
 {
-    return TrimControlChars(reader.readNextView());
+    QByteArray all(128, Qt::Uninitialized);
+    for (int c = 0; c < 128; ++c)
+        all[c] = char(0x80 + c);
+    const QString decoded = AnsiCodec::instance().decode(all);
+    HighTable high{};
+    for (int c = 0; c < 128; ++c)
+        high[c] = decoded.at(c).unicode();
+    return high;
 }
 
-// The text between the first start tag and the last end tag of the next piece.
-// Code-1 marks cannot be part of a tag, so the tags are found in the raw piece and
-// only the value is unescaped.
-QString ReadTaggedValue(QVStringReader &reader, const QString &key, const QString &openTag, const QString &closeTag)
+// Bytes of one value as text, in one pass: ASCII is widened eight bytes at a time, the
+// few high bytes go through the code page's table, and with `unescape` every code-1
+// mark becomes CR LF.
+QString DecodeAnsi(std::string_view bytes, const HighTable &high, bool unescape = false)
 {
-    const QStringView piece = reader.readNextView();
-    const qsizetype open = piece.indexOf(openTag);
-    const qsizetype close = open < 0 ? -1 : piece.lastIndexOf(closeTag);
-    const qsizetype valueStart = open + openTag.size();
-    // An end tag that stands before the end of the start tag leaves no value at all.
-    if (open < 0 || close < valueStart)
-        throw QvError(QStringLiteral("Invalid Data: ") + key, 5);
-    return EscapeLineBreaks(piece.mid(valueStart, close - valueStart), EscapeDirection::ForReading);
+    if (bytes.empty())
+        return QString();
+    const auto *b = reinterpret_cast<const uchar *>(bytes.data());
+    const size_t n = bytes.size();
+    size_t marks = 0;
+    if (unescape) {
+        for (const void *p = std::memchr(b, LineBreakMark, n); p;) {
+            ++marks;
+            const auto *next = static_cast<const uchar *>(p) + 1;
+            p = std::memchr(next, LineBreakMark, n - size_t(next - b));
+        }
+    }
+    QString text(qsizetype(n + marks), Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(text.data());
+    size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (i + 16 <= n) {
+            // Sixteen bytes without a high byte or (when unescaping) a code 1 are widened as a block.
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            int special = _mm_movemask_epi8(chunk);
+            if (marks)
+                special |= _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(LineBreakMark)));
+            if (special == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(chunk, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(chunk, zero));
+                d += 16;
+                i += 16;
+                continue;
+            }
+            // Copy up to the first special byte, then handle it below.
+            const int plain = __builtin_ctz(unsigned(special));
+            for (int k = 0; k < plain; ++k)
+                d[k] = b[i + k];
+            d += plain;
+            i += size_t(plain);
+        }
+#endif
+        const uchar c = b[i++];
+        if (c >= 0x80) {
+            *d++ = high[c - 0x80];
+        } else if (marks && c == LineBreakMark) {
+            *d++ = u'\r';
+            *d++ = u'\n';
+        } else {
+            *d++ = c;
+        }
+    }
+    return text;
+}
+
+template<typename Char>
+using TextView = std::basic_string_view<Char>;
+
+template<typename Char>
+size_t findChar(TextView<Char> text, Char c, size_t from)
+{
+    if (from >= text.size())
+        return TextView<Char>::npos;
+    if constexpr (std::is_same_v<Char, char>) {
+        const void *hit = std::memchr(text.data() + from, c, text.size() - from);
+        return hit ? size_t(static_cast<const char *>(hit) - text.data()) : TextView<Char>::npos;
+    } else {
+        const qsizetype i = QStringView(text.data() + from, qsizetype(text.size() - from)).indexOf(QChar(c));
+        return i < 0 ? TextView<Char>::npos : from + size_t(i);
+    }
+}
+
+template<typename Char>
+bool equalsAscii(TextView<Char> text, std::string_view ascii)
+{
+    if (text.size() != ascii.size())
+        return false;
+    for (size_t i = 0; i < ascii.size(); ++i)
+        if (text[i] != Char(ascii[i]))
+            return false;
+    return true;
+}
+
+TextView<char> TrimControlChars(TextView<char> text)
+{
+    while (!text.empty() && uchar(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && uchar(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
+
+TextView<char16_t> TrimControlChars(TextView<char16_t> text)
+{
+    while (!text.empty() && text.front() <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() <= 32)
+        text.remove_suffix(1);
+    return text;
 }
 
 // A count from the file as a 32-bit integer: optional blanks and sign around decimal digits.
@@ -286,81 +407,146 @@ struct FormatFailure
     QString description;
 };
 
-template<typename Record, std::size_t N>
-void readSection(QVStringReader &reader, Record &record, const std::array<KeyField<Record>, N> &keys)
+// Reads a task text piece by piece up to CR LF, as the string reader does, without
+// copying: pieces are views into the text and only values become strings.
+template<typename Char>
+class TaskTextParser
 {
-    for (const auto &k : keys)
-        record.*(k.field) = ReadTaggedValue(reader, k.key, k.openTag, k.closeTag);
-    reader.SkipOneForward(); // the section's end tag, not checked
-}
+public:
+    using View = TextView<Char>;
 
-// Reads `count` sections of one kind, growing the array one entry per section read:
-// a count from the file never sizes anything ahead of the data that backs it.
-template<typename Record, std::size_t N>
-void readSections(QVStringReader &reader, qint32 count, const QString &sectionTag, QList<Record> &array,
-                  const std::array<KeyField<Record>, N> &keys)
-{
-    if (count > MaxTaskSections)
-        throw FormatFailure{QStringLiteral("Invalid File Format.")};
-    for (qint32 i = 0; i < count; ++i) {
-        if (ReadTrimmedLine(reader) != sectionTag)
+    TaskTextParser(View text, int &progress)
+        : m_text(text)
+        , m_progress(progress)
+    {
+        if constexpr (std::is_same_v<Char, char>)
+            m_high = makeHighTable();
+    }
+
+    void parse(bool enciphered, GeneralRecord &general, StepRecords &steps, TaskFileRecords &files,
+               EnvironRecords &environs)
+    {
+        m_progress = LoadGeneral;
+        const View header = ReadTrimmedLine();
+        if (!equalsAscii(header, "Quorvane File Version 1.0") && !equalsAscii(header, "Pellomar File Version 1.0"))
+            throw FormatFailure{QStringLiteral("Invalid File Version.")};
+        const View root = ReadTrimmedLine();
+        if ((!equalsAscii(root, "<QUORVANE>") && !equalsAscii(root, "<PELLOMAR>"))
+            || !equalsAscii(ReadTrimmedLine(), "<GENERAL>"))
             throw FormatFailure{QStringLiteral("Invalid File Format.")};
-        if (i == 0)
-            array.resize(1);
-        else
-            array.emplaceBack();
-        readSection(reader, array.last(), keys);
+
+        for (const auto &k : generalKeys())
+            general.*(k.field) = ReadTaggedValue(k.tags);
+        // Only an enciphered file carries the digest; a plain file leaves the field alone.
+        if (enciphered)
+            general.EditPPP = ReadTaggedValue(editPppKey().tags);
+        general.NumberSteps = StrToCount(ReadTaggedValue(countKeys()[0]));
+        general.NumberTaskFiles = StrToCount(ReadTaggedValue(countKeys()[1]));
+        general.NumberEnviron = StrToCount(ReadTaggedValue(countKeys()[2]));
+        nextPiece(); // "</GENERAL>", not checked
+
+        m_progress = LoadSteps;
+        if (general.NumberSteps < 1)
+            throw FormatFailure{QStringLiteral("Invalid File Format.")};
+        readSections(general.NumberSteps, "<STEP>", steps, stepKeys());
+
+        m_progress = LoadTaskFiles;
+        if (general.NumberTaskFiles > 0)
+            readSections(general.NumberTaskFiles, "<TASKFILE>", files, taskFileKeys());
+
+        m_progress = LoadEnviron;
+        if (general.NumberEnviron > 0)
+            readSections(general.NumberEnviron, "<ENVIRON>", environs, environKeys());
+
+        // Whatever follows the last section, the closing root tag included, is not read.
+        m_progress = LoadDone;
     }
-}
 
-void parseTaskText(QVStringReader &reader, bool enciphered, int &progress, GeneralRecord &general,
-                   StepRecords &steps, TaskFileRecords &files, EnvironRecords &environs)
-{
-    static const QString headers[] = {QStringLiteral("Quorvane File Version 1.0"),
-                                      QStringLiteral("Pellomar File Version 1.0")};
-    static const QString roots[] = {QStringLiteral("<QUORVANE>"), QStringLiteral("<PELLOMAR>")};
-    static const QString generalTag = QStringLiteral("<GENERAL>");
-    static const QString stepTag = QStringLiteral("<STEP>");
-    static const QString taskFileTag = QStringLiteral("<TASKFILE>");
-    static const QString environTag = QStringLiteral("<ENVIRON>");
-
-    progress = LoadGeneral;
-    const QStringView header = ReadTrimmedLine(reader);
-    if (header != headers[0] && header != headers[1])
-        throw FormatFailure{QStringLiteral("Invalid File Version.")};
-    const QStringView root = ReadTrimmedLine(reader);
-    if ((root != roots[0] && root != roots[1]) || ReadTrimmedLine(reader) != generalTag)
-        throw FormatFailure{QStringLiteral("Invalid File Format.")};
-
-    for (const auto &k : generalKeys())
-        general.*(k.field) = ReadTaggedValue(reader, k.key, k.openTag, k.closeTag);
-    // Only an enciphered file carries the digest; a plain file leaves the field alone.
-    if (enciphered) {
-        const auto &k = editPppKey();
-        general.EditPPP = ReadTaggedValue(reader, k.key, k.openTag, k.closeTag);
+private:
+    View nextPiece()
+    {
+        const size_t n = m_text.size();
+        if (m_pos >= n)
+            return {};
+        size_t from = m_pos;
+        for (;;) {
+            const size_t cr = findChar<Char>(m_text, Char('\r'), from);
+            if (cr == View::npos || cr + 1 >= n) {
+                const View piece = m_text.substr(m_pos);
+                m_pos = n;
+                return piece;
+            }
+            if (m_text[cr + 1] == Char('\n')) {
+                const View piece = m_text.substr(m_pos, cr - m_pos);
+                m_pos = cr + 2;
+                return piece;
+            }
+            from = cr + 1;
+        }
     }
-    const auto &counts = countKeys();
-    qint32 *const countFields[] = {&general.NumberSteps, &general.NumberTaskFiles, &general.NumberEnviron};
-    for (int c = 0; c < 3; ++c)
-        *countFields[c] = StrToCount(ReadTaggedValue(reader, counts[c].key, counts[c].openTag, counts[c].closeTag));
-    reader.SkipOneForward(); // "</GENERAL>", not checked
 
-    progress = LoadSteps;
-    if (general.NumberSteps < 1)
-        throw FormatFailure{QStringLiteral("Invalid File Format.")};
-    readSections(reader, general.NumberSteps, stepTag, steps, stepKeys());
+    View ReadTrimmedLine() { return TrimControlChars(nextPiece()); }
 
-    progress = LoadTaskFiles;
-    if (general.NumberTaskFiles > 0)
-        readSections(reader, general.NumberTaskFiles, taskFileTag, files, taskFileKeys());
+    // The text between the first start tag and the last end tag of the next piece.
+    // Code-1 marks cannot be part of a tag, so the tags are found in the raw piece and
+    // only the value is unescaped.
+    QString ReadTaggedValue(const Tags &tags)
+    {
+        const View piece = nextPiece();
+        const View open = tags.open<Char>();
+        const View close = tags.close<Char>();
+        // Usual layout first: the start tag at the first "<", the end tag at the very end.
+        size_t o = 0;
+        while (o < piece.size() && piece[o] != Char('<'))
+            ++o;
+        if (o == piece.size())
+            o = View::npos;
+        if (o != View::npos && piece.compare(o, open.size(), open) != 0)
+            o = piece.find(open, o + 1);
+        size_t c = View::npos;
+        if (o != View::npos)
+            c = piece.ends_with(close) ? piece.size() - close.size() : piece.rfind(close);
+        // An end tag that stands before the end of the start tag leaves no value at all.
+        if (o == View::npos || c == View::npos || c < o + open.size())
+            throw QvError(QStringLiteral("Invalid Data: ") + tags.key, 5);
+        const View value = piece.substr(o + open.size(), c - o - open.size());
+        if constexpr (std::is_same_v<Char, char>) {
+            return DecodeAnsi(value, m_high, true);
+        } else {
+            QString text(reinterpret_cast<const QChar *>(value.data()), qsizetype(value.size()));
+            if (text.contains(QChar(LineBreakMark)))
+                return EscapeLineBreaks(text, EscapeDirection::ForReading);
+            return text;
+        }
+    }
 
-    progress = LoadEnviron;
-    if (general.NumberEnviron > 0)
-        readSections(reader, general.NumberEnviron, environTag, environs, environKeys());
+    // Reads `count` sections of one kind, growing the array one entry per section read:
+    // a count from the file never sizes anything ahead of the data that backs it.
+    template<typename Record, std::size_t N>
+    void readSections(qint32 count, std::string_view sectionTag, QList<Record> &array,
+                      const std::array<KeyField<Record>, N> &keys)
+    {
+        if (count > MaxTaskSections)
+            throw FormatFailure{QStringLiteral("Invalid File Format.")};
+        for (qint32 i = 0; i < count; ++i) {
+            if (!equalsAscii(ReadTrimmedLine(), sectionTag))
+                throw FormatFailure{QStringLiteral("Invalid File Format.")};
+            if (i == 0)
+                array.resize(1);
+            else
+                array.emplaceBack();
+            Record &record = array.last();
+            for (const auto &k : keys)
+                record.*(k.field) = ReadTaggedValue(k.tags);
+            nextPiece(); // the section's end tag, not checked
+        }
+    }
 
-    // Whatever follows the last section, the closing root tag included, is not read.
-    progress = LoadDone;
-}
+    View m_text;
+    size_t m_pos = 0;
+    int &m_progress;
+    HighTable m_high{};
+};
 
 bool runsAsServerTool()
 {
@@ -437,10 +623,10 @@ QByteArray ComposeTaskFileBytes(const GeneralRecord &general, const StepRecords 
     out.AppendElement(QStringLiteral("<QUORVANE>"));
     out.AppendElement(QStringLiteral("<GENERAL>"));
     for (const auto &k : generalKeys())
-        WriteTaggedLine(out, k.openTag, k.closeTag, general.*(k.field));
+        WriteTaggedLine(out, k.tags.openTag, k.tags.closeTag, general.*(k.field));
     const bool enciphered = !general.EditPPP.isEmpty();
     if (enciphered)
-        WriteTaggedLine(out, editPppKey().openTag, editPppKey().closeTag, general.EditPPP);
+        WriteTaggedLine(out, editPppKey().tags.openTag, editPppKey().tags.closeTag, general.EditPPP);
     const qint32 counts[] = {general.NumberSteps, general.NumberTaskFiles, general.NumberEnviron};
     for (int c = 0; c < 3; ++c)
         WriteTaggedLine(out, countKeys()[c].openTag, countKeys()[c].closeTag, QString::number(counts[c]));
@@ -451,7 +637,7 @@ QByteArray ComposeTaskFileBytes(const GeneralRecord &general, const StepRecords 
         for (qint32 i = 0; i < count; ++i) {
             out.AppendElement(tag);
             for (const auto &k : keys)
-                WriteTaggedLine(out, k.openTag, k.closeTag, array.at(i).*(k.field));
+                WriteTaggedLine(out, k.tags.openTag, k.tags.closeTag, array.at(i).*(k.field));
             out.AppendElement(endTag);
         }
     };
@@ -486,9 +672,24 @@ TaskLoadResult ParseTaskFileBytes(QByteArrayView bytes, GeneralRecord &general, 
             result.progress = LoadSizeCheck;
             throw QvError(QStringLiteral("File too big."), 111);
         }
-        QVStringReader reader(AnsiCodec::instance().decode(bytes));
-        result.enciphered = DecryptTaskReader(reader);
-        parseTaskText(reader, result.enciphered, result.progress, general, steps, files, environs);
+        // Only a text that opens with the XML declaration can be an enciphered file; every
+        // other file is parsed in its own bytes without being widened first.
+        const QByteArray declaration = TaskWrapperXmlDeclaration().toLatin1();
+        if (bytes.startsWith(declaration)) {
+            QVStringReader reader(DecodeAnsi(std::string_view(bytes.data(), size_t(bytes.size())), makeHighTable()));
+            result.enciphered = DecryptTaskReader(reader);
+            if (result.enciphered) {
+                const QString &plain = reader.toString();
+                TaskTextParser<char16_t>(TextView<char16_t>(reinterpret_cast<const char16_t *>(plain.constData()),
+                                                            size_t(plain.size())),
+                                         result.progress)
+                    .parse(true, general, steps, files, environs);
+                result.ok = true;
+                return result;
+            }
+        }
+        TaskTextParser<char>(std::string_view(bytes.data(), size_t(bytes.size())), result.progress)
+            .parse(false, general, steps, files, environs);
         result.ok = true;
     } catch (const FormatFailure &f) {
         result.description = f.description;
