@@ -116,14 +116,14 @@ void Explo::fillFontCombos()
 
     // A sorted list box gives the names in alphabetical order, ignoring case.
     QStringList list = m_services->screenFonts();
-    std::sort(list.begin(), list.end(),
+    std::stable_sort(list.begin(), list.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 
     setReportViewerFont();
 
     for (const QString &name : std::as_const(list)) {
-        // A name whose key is taken already is skipped.
-        if (names->findData(name) >= 0)
+        // A name whose key is taken already is skipped; keys ignore case.
+        if (names->findData(name, Qt::UserRole, Qt::MatchFixedString) >= 0)
             continue;
         names->addItem(name, name);
         names->setItemData(names->count() - 1, QStringLiteral("Fonts"), Qt::UserRole + 1);
@@ -266,7 +266,7 @@ void Explo::closeEvent(QCloseEvent *event)
     // not saved) keeps the main window open too.
     m_panes->mdiArea->closeAllSubWindows();
     const QList<QMdiSubWindow *> left = m_panes->mdiArea->subWindowList();
-    if (std::any_of(left.cbegin(), left.cend(), [](const QMdiSubWindow *sub) { return sub->isVisible(); })) {
+    if (std::any_of(left.cbegin(), left.cend(), [](const QMdiSubWindow *sub) { return !sub->isHidden(); })) {
         event->ignore();
         return;
     }
