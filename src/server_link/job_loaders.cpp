@@ -62,15 +62,6 @@ QStringList localSubFolders(const QString &local)
     return names;
 }
 
-// The `Info.pmi` of a local job folder, found ignoring case as a share would.
-QString localJobInfoPath(const QString &jobFolder)
-{
-    const QString exact = jobFolder + u'/' + JobInfoFileName;
-    if (QFileInfo::exists(exact))
-        return exact;
-    return resolveLocalComponents(jobFolder, JobInfoFileName).value_or(exact);
-}
-
 // Splits text into lines at CR LF, CR or LF; a line end at the very end makes no
 // empty last line.
 template<typename F>
@@ -92,11 +83,21 @@ void forEachLine(const QString &text, F &&f)
     }
 }
 
-void readLocalJobInfo(JobListModel &list, const QString &localPath)
+// Reads one job's Info.pmi: `localPath` names it, or (with `inFolder`) the job folder
+// that holds it, where the name is matched ignoring case as a share would.
+void readLocalJobInfo(JobListModel &list, const QString &localPath, bool inFolder = false)
 {
-    QFile f(localPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
+    QFile f(inFolder ? localPath + u'/' + JobInfoFileName : localPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (!inFolder)
+            return;
+        const auto other = resolveLocalComponents(localPath, JobInfoFileName);
+        if (!other || *other == f.fileName())
+            return;
+        f.setFileName(*other);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+    }
     const QByteArray bytes = f.read(MaxJobInfoBytes);
     f.close();
 
@@ -275,7 +276,7 @@ bool ListJobsOfProject(JobMonitorView &view, const QString &folder)
                 base.chop(1);
             const QStringList names = QFileInfo(base).isDir() ? localSubFolders(base) : QStringList();
             for (const QString &name : names)
-                readLocalJobInfo(list, localJobInfoPath(base + u'/' + name));
+                readLocalJobInfo(list, base + u'/' + name, true);
             lastJobListFolder() = folder;
             result = true;
         } else {

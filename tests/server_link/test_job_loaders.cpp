@@ -202,6 +202,16 @@ private Q_SLOTS:
         QVERIFY(!JobListItemExists(QStringLiteral("000004-Five")));
     }
 
+    void infoFileNameIgnoresCase()
+    {
+        QVERIFY(QDir().mkpath(taskFolder() + QStringLiteral("/000008")));
+        QVERIFY(test::writeAll(taskFolder() + QStringLiteral("/000008/INFO.PMI"),
+                               infoFile(jobLines(QStringLiteral("T"), QStringLiteral("000008"), QStringLiteral("Done")))));
+        QVERIFY(ListJobsOfProject(TaskKey));
+        QCOMPARE(list().rowCount(), 1);
+        QCOMPARE(list().key(0), QStringLiteral("000008-T"));
+    }
+
     void infoLineRules_data()
     {
         QTest::addColumn<QStringList>("lines");

@@ -1,0 +1,131 @@
+// Listing a task folder of 10,000 job folders into the job list, beside the floor of
+// simply opening and reading the same Info.pmi files.
+
+#include "platform/share_backend.h"
+#include "server_link/job_list_model.h"
+#include "server_link/job_loaders.h"
+#include "server_link/job_monitor_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int JobCount = 10000;
+const QString TaskKey = QStringLiteral("\\\\BENCH\\$JQ\\CORP\\ANNA\\NIGHTLY BACKUP");
+
+struct Share
+{
+    QTemporaryDir dir;
+    QString taskFolder;
+    QStringList infoFiles;
+    qv::MappedFolderShareBackend backend{[this](const QString &) { return dir.path(); }};
+
+    Share()
+    {
+        taskFolder = dir.path() + QStringLiteral("/Corp/Anna/Nightly Backup");
+        for (int i = 1; i <= JobCount; ++i) {
+            const QString id = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+            const QString folder = taskFolder + u'/' + id;
+            QDir().mkpath(folder);
+            const QString status = i % 7 == 0 ? QStringLiteral("Failed - RC 8") : QStringLiteral("Completed");
+            const QByteArray text = QStringLiteral("Task Name....................: Nightly Backup\r\n"
+                                                   "Task ID......................: %1\r\n"
+                                                   "Task Status..................: %2\r\n"
+                                                   "Progress.....................: Step 3 Of 3\r\n"
+                                                   "Next Run Time................: 2026-12-18 02:00:00\r\n"
+                                                   "Task Repetition..............: 0\r\n"
+                                                   "Peak Mem Usage...............: 12 MB\r\n"
+                                                   "I/O Count....................: 340\r\n"
+                                                   "CPU Time.....................: 0:00:02\r\n"
+                                                   "System Units.................: 1\r\n"
+                                                   "Report File..................: Nightly Backup\r\n")
+                                        .arg(id, status)
+                                        .toLatin1();
+            QFile f(folder + QStringLiteral("/Info.pmi"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(text);
+            infoFiles << folder + QStringLiteral("/Info.pmi");
+        }
+        qv::ShareBackend::setInstance(&backend);
+    }
+};
+
+Share &share()
+{
+    static Share s;
+    return s;
+}
+
+// The floor: open and read every Info.pmi once.
+void BM_ReadInfoFilesPlainLoop(benchmark::State &state)
+{
+    const QStringList &files = share().infoFiles;
+    for (auto _ : state) {
+        qint64 bytes = 0;
+        for (const QString &path : files) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly))
+                bytes += f.readAll().size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * files.size());
+}
+
+// A first listing into an empty job list.
+void BM_ListJobsFirstListing(benchmark::State &state)
+{
+    share();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto monitor = std::make_unique<qv::JobMonitorState>();
+        qv::setLastJobListFolder(QString());
+        state.ResumeTiming();
+        const bool ok = qv::ListJobsOfProject(*monitor, TaskKey);
+        benchmark::DoNotOptimize(ok);
+        state.PauseTiming();
+        if (monitor->jobList().rowCount() != JobCount)
+            state.SkipWithError("not every job was listed");
+        monitor.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * JobCount);
+}
+
+// A refresh tick on the same folder where nothing changed.
+void BM_ListJobsRefreshUnchanged(benchmark::State &state)
+{
+    share();
+    qv::JobMonitorState monitor;
+    qv::setLastJobListFolder(QString());
+    qv::ListJobsOfProject(monitor, TaskKey);
+    for (auto _ : state) {
+        const bool ok = qv::ListJobsOfProject(monitor, TaskKey);
+        benchmark::DoNotOptimize(ok);
+    }
+    if (monitor.jobList().rowCount() != JobCount)
+        state.SkipWithError("not every job was listed");
+    state.SetItemsProcessed(state.iterations() * JobCount);
+}
+
+BENCHMARK(BM_ReadInfoFilesPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ListJobsFirstListing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ListJobsRefreshUnchanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
