@@ -8,8 +8,10 @@ namespace qv {
 namespace {
 
 // Rough frequency of a byte in log and text files: higher = more common.
-int commonness(unsigned char b)
+int commonness(unsigned char b, bool foldedData)
 {
+    if (foldedData && b >= 'A' && b <= 'Z')
+        b = static_cast<unsigned char>(b - 'A' + 'a');
     static const char order[] = "etaoinsrhldcumfpgwybvkxjqz"; // most common first
     if (b == ' ')
         return 255;
@@ -35,14 +37,14 @@ bool tooManyCandidates(qsizetype candidates, qsizetype scanned)
 
 } // namespace
 
-ByteSearcher::ByteSearcher(const QByteArray &needle)
+ByteSearcher::ByteSearcher(const QByteArray &needle, bool foldedData)
     : m_needle(needle)
 {
     const qsizetype m = m_needle.size();
     const auto *p = reinterpret_cast<const unsigned char *>(m_needle.constData());
     int best = 1000;
     for (qsizetype i = 0; i < m; ++i) {
-        const int c = commonness(p[i]);
+        const int c = commonness(p[i], foldedData);
         if (c < best) {
             best = c;
             m_rare = i;

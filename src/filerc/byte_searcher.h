@@ -12,7 +12,9 @@ namespace qv {
 class ByteSearcher
 {
 public:
-    explicit ByteSearcher(const QByteArray &needle);
+    // `foldedData`: the data will have been upper-cased, so upper-case letters are as
+    // common in it as letters in general.
+    explicit ByteSearcher(const QByteArray &needle, bool foldedData = false);
 
     qsizetype size() const { return m_needle.size(); }
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr qint32 MaxFileNumber = 511;
 constexpr qsizetype DefaultBlockSize = 256 * 1024;
-constexpr int EventIntervalMs = 50;
+constexpr int DefaultEventIntervalMs = 50;
 
 struct SearchFile
 {
@@ -38,6 +38,7 @@ std::map<qint32, SearchFile> &openFiles()
 
 qsizetype g_blockSize = DefaultBlockSize;
 std::atomic<bool> g_stopRequested{false};
+int g_eventIntervalMs = DefaultEventIntervalMs;
 
 SearchFile *lookup(qint32 fileNumber)
 {
@@ -75,11 +76,9 @@ qint64 readAt(int fd, char *into, qint64 offset, qint64 length)
 void letEventsRun()
 {
     static QElapsedTimer timer;
-    if (!timer.isValid()) {
+    if (!timer.isValid())
         timer.start();
-        return;
-    }
-    if (timer.elapsed() < EventIntervalMs)
+    if (timer.elapsed() < g_eventIntervalMs)
         return;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
@@ -156,7 +155,7 @@ qint64 SearchFileForward(qint32 fileNumber, const QString &text, bool useUpperCa
     if (!encodable)
         return 0; // the file's bytes cannot spell a character the code page lacks
 
-    const ByteSearcher searcher(needle);
+    const ByteSearcher searcher(needle, useUpperCase);
     const qint64 block = qMax<qint64>(g_blockSize, qMax<qint64>(m, 1));
     qint64 readPos = start;
     for (;;) {
@@ -208,7 +207,7 @@ qint64 SearchFileBackward(qint32 fileNumber, const QString &text, bool useUpperC
     if (high - lower + 1 < m || !encodable)
         return 0;
 
-    const ByteSearcher searcher(needle);
+    const ByteSearcher searcher(needle, useUpperCase);
     const qint64 block = qMax<qint64>(g_blockSize, qMax<qint64>(m, 1));
     for (;;) {
         bool stopped = false;
@@ -300,6 +299,11 @@ qsizetype searchBlockSize()
 void requestFileRcStop()
 {
     g_stopRequested.store(true, std::memory_order_relaxed);
+}
+
+void setSearchEventInterval(int milliseconds)
+{
+    g_eventIntervalMs = milliseconds >= 0 ? milliseconds : DefaultEventIntervalMs;
 }
 
 void clearFileRcStopRequest()

@@ -56,6 +56,9 @@ qsizetype searchBlockSize();
 // stop, and every running or following search then returns SearchStopped until the
 // request is cleared (CheckFileRcText clears it when a run starts).
 void requestFileRcStop();
+// How often a long search lets pending events run: every `milliseconds` (default 50),
+// 0 after every block.
+void setSearchEventInterval(int milliseconds);
 void clearFileRcStopRequest();
 bool fileRcStopRequested();
 

@@ -1,6 +1,7 @@
 #include "filerc/file_search.h"
 #include "filerc/filerc_checker.h"
 #include "filerc/filerc_text.h"
+#include "platform/ansi_codec.h"
 
 #include "test_files.h"
 
@@ -143,6 +144,31 @@ private Q_SLOTS:
         QCOMPARE(SearchFileBackward(file, QStringLiteral("QQQQQQQQ"), false, start, 0), qint64(data.size() - 7));
     }
 
+    // The reference above folds with the same routine, so check it against the code page.
+    void foldUpperFollowsTheCodePage()
+    {
+        QByteArray all;
+        for (int round = 0; round < 3; ++round) {
+            for (int b = 0; b < 256; ++b)
+                all.append(char(b));
+        }
+        for (int shift = 0; shift < 9; ++shift) {
+            QByteArray folded = all.mid(shift);
+            foldUpper(folded.data(), folded.size());
+            for (qsizetype i = 0; i < folded.size(); ++i) {
+                const QString original = fromFileBytes(all.mid(shift + i, 1));
+                const QChar upper = original.at(0).toUpper();
+                const QByteArray expected = AnsiCodec::instance().canEncode(QString(upper))
+                    ? toFileBytes(QString(upper))
+                    : all.mid(shift + i, 1);
+                QCOMPARE(folded.mid(i, 1), expected);
+            }
+        }
+        QByteArray sample("abc{`z@\xe9\xff\x9a");
+        foldUpper(sample.data(), sample.size());
+        QCOMPARE(sample, QByteArray("ABC{`Z@\xc9\x9f\x8a"));
+    }
+
     void matchColumn_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -221,6 +247,45 @@ private Q_SLOTS:
         QCOMPARE(SearchFileForward(file, QStringLiteral("END"), false, 1, 0), qint64(0)); // beyond the new end
         QCOMPARE(SearchFileForward(file, QStringLiteral("a"), false, 600, 0), qint64(-1));
         QCOMPARE(SearchFileForward(file, QStringLiteral("aaa"), false, 1, 0), qint64(1));
+    }
+
+    // Pending events run during a search; one of them can ask it to stop.
+    void stopRequestedByAnEventEndsTheSearch()
+    {
+        const QString path = writeFile(QStringLiteral("stop.txt"), QByteArray(64 * 1024, 'a'));
+        setSearchBlockSize(1024);
+        setSearchEventInterval(0);
+        auto restore = qScopeGuard([] {
+            setSearchEventInterval(-1);
+            clearFileRcStopRequest();
+        });
+        int eventsRun = 0;
+        auto stopSoon = [this, &eventsRun] {
+            QMetaObject::invokeMethod(
+                this,
+                [&eventsRun] {
+                    ++eventsRun;
+                    requestFileRcStop();
+                },
+                Qt::QueuedConnection);
+        };
+
+        stopSoon();
+        QCOMPARE(CheckFileRcText(FileRcMode::FileRcRunAll, QStringLiteral("-> F=(R,\"%1\") S=(0,\"b\") R=4").arg(path)),
+                 QStringLiteral("-1 RC=4     ***** Task FileRC KILLED on user request *****\r\n"));
+        QCOMPARE(eventsRun, 1);
+
+        clearFileRcStopRequest();
+        stopSoon();
+        const qint32 file = OpenSearchFile(QStringLiteral("R"), 0, path);
+        QVERIFY(file > 0);
+        auto closeFile = qScopeGuard([file] { OpenSearchFile(QStringLiteral("C"), file, QString()); });
+        qint64 start = -1;
+        QCOMPARE(SearchFileBackward(file, QStringLiteral("b"), false, start, 0), SearchStopped);
+        QCOMPARE(eventsRun, 2);
+        // Nothing asked to stop: the search runs to its end with events still served.
+        clearFileRcStopRequest();
+        QCOMPARE(SearchFileForward(file, QStringLiteral("b"), false, 1, 0), qint64(0));
     }
 
     // Positions are 64-bit: a hit beyond 2 GiB in a sparse file of 3 GiB.

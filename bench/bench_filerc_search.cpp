@@ -1,0 +1,175 @@
+// Forward and backward FileRC search over a 1 GiB log, next to GNU grep -F -c on the
+// same file. The log is generated once into $TMPDIR (or /tmp) and read once before the
+// runs so that every contender reads from the page cache.
+#include "filerc/file_search.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 LogSize = 1LL << 30;
+const char *const NearEnd = "FATAL quota exceeded on volume data7";   // 4 KiB before the end
+const char *const NearStart = "FATAL mount failed on volume data3";   // 4 KiB after the start
+
+std::string logPath()
+{
+    const char *dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/qv_bench_filerc_1g.log";
+}
+
+qint64 fileSize(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+void generateLog(const std::string &path)
+{
+    const std::string temp = path + ".part";
+    FILE *out = std::fopen(temp.c_str(), "wb");
+    if (!out)
+        std::abort();
+    static const char *const levels[] = {"INFO ", "DEBUG", "WARN ", "INFO ", "TRACE"};
+    static const char *const words[] = {"processed job", "copied file", "queued step", "released lock",
+                                        "checked share", "wrote report"};
+    qint64 written = 0;
+    unsigned seed = 12345;
+    char line[256];
+    bool startMarker = false;
+    bool endMarker = false;
+    while (written < LogSize) {
+        seed = seed * 1103515245u + 12345u;
+        int n;
+        if (!startMarker && written >= 4096) {
+            n = std::snprintf(line, sizeof line, "2026-12-17 03:00:00.000 ERROR %s\n", NearStart);
+            startMarker = true;
+        } else if (!endMarker && written >= LogSize - 4096) {
+            n = std::snprintf(line, sizeof line, "2026-12-17 23:59:59.000 ERROR %s\n", NearEnd);
+            endMarker = true;
+        } else {
+            const unsigned s = seed >> 8;
+            n = std::snprintf(line, sizeof line, "2026-12-17 %02u:%02u:%02u.%03u %s worker-%02u %s %u in %u ms\n",
+                              s % 24, (s / 24) % 60, (s / 1440) % 60, s % 1000, levels[s % 5], s % 32,
+                              words[(s / 7) % 6], s % 1000000, (s / 3) % 5000);
+        }
+        std::fwrite(line, 1, size_t(n), out);
+        written += n;
+    }
+    std::fclose(out);
+    std::rename(temp.c_str(), path.c_str());
+}
+
+// Reads the whole file once so that it sits in the page cache.
+void warmUp(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    static char buffer[1 << 20];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+    ::close(fd);
+}
+
+const std::string &preparedLog()
+{
+    static const std::string path = [] {
+        const std::string p = logPath();
+        if (fileSize(p) < LogSize)
+            generateLog(p);
+        warmUp(p);
+        return p;
+    }();
+    return path;
+}
+
+void reportMemory(benchmark::State &state, int who)
+{
+    struct rusage usage {};
+    ::getrusage(who, &usage);
+    state.counters["maxRSS_MiB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+void searchForward(benchmark::State &state, bool upper)
+{
+    const std::string &path = preparedLog();
+    qv::setSearchBlockSize(qsizetype(state.range(0)));
+    const qint32 file = qv::OpenSearchFile(QStringLiteral("R"), 0, QString::fromStdString(path));
+    // The checker hands over the search text upper-cased when the comparison ignores case.
+    const QString text = upper ? QString::fromLatin1(NearEnd).toUpper() : QString::fromLatin1(NearEnd);
+    for (auto _ : state) {
+        const qint64 position = qv::SearchFileForward(file, text, upper, 1, 0);
+        if (position <= 0)
+            state.SkipWithError("marker not found");
+        benchmark::DoNotOptimize(position);
+    }
+    qv::OpenSearchFile(QStringLiteral("C"), file, QString());
+    state.SetBytesProcessed(qint64(state.iterations()) * fileSize(path));
+    reportMemory(state, RUSAGE_SELF);
+}
+
+void searchBackward(benchmark::State &state, bool upper)
+{
+    const std::string &path = preparedLog();
+    qv::setSearchBlockSize(qsizetype(state.range(0)));
+    const qint32 file = qv::OpenSearchFile(QStringLiteral("R"), 0, QString::fromStdString(path));
+    const QString text = upper ? QString::fromLatin1(NearStart).toUpper() : QString::fromLatin1(NearStart);
+    for (auto _ : state) {
+        qint64 start = -1;
+        const qint64 position = qv::SearchFileBackward(file, text, upper, start, 0);
+        if (position <= 0)
+            state.SkipWithError("marker not found");
+        benchmark::DoNotOptimize(position);
+    }
+    qv::OpenSearchFile(QStringLiteral("C"), file, QString());
+    state.SetBytesProcessed(qint64(state.iterations()) * fileSize(path));
+    reportMemory(state, RUSAGE_SELF);
+}
+
+void BM_FileRcForward(benchmark::State &state)
+{
+    searchForward(state, false);
+}
+void BM_FileRcForwardUpperCase(benchmark::State &state)
+{
+    searchForward(state, true);
+}
+void BM_FileRcBackward(benchmark::State &state)
+{
+    searchBackward(state, false);
+}
+void BM_FileRcBackwardUpperCase(benchmark::State &state)
+{
+    searchBackward(state, true);
+}
+
+void BM_GrepFixedCount(benchmark::State &state)
+{
+    const std::string &path = preparedLog();
+    const std::string command = std::string("grep -F -c '") + NearEnd + "' '" + path + "' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("grep failed");
+    }
+    // (grep's own memory is not measured here: a forked child starts with this process's pages.)
+    state.SetBytesProcessed(qint64(state.iterations()) * fileSize(path));
+}
+
+} // namespace
+
+BENCHMARK(BM_FileRcForward)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileRcForwardUpperCase)->Arg(256 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileRcBackward)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileRcBackwardUpperCase)->Arg(256 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrepFixedCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
