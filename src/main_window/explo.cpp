@@ -6,6 +6,7 @@
 #include "main_window/main_panes.h"
 #include "main_window/main_window_services.h"
 #include "main_window/separator_line.h"
+#include "main_window/startup.h"
 #include "main_window/twips.h"
 #include "main_window/view_switching.h"
 #include "server_link/job_list_model.h"
@@ -122,7 +123,7 @@ void Explo::connectCommands()
     };
     on(QStringLiteral("mnuFileNewJob"), [this] { LoadNewJob(); });
     on(QStringLiteral("mnuFileNew"), [this] { LoadNewDoc(); });
-    on(QStringLiteral("mnuFileExit"), [this] { close(); });
+    on(QStringLiteral("mnuFileExit"), [] { UnloadAllForms(); });
     on(QStringLiteral("mnuViewFolders"), [this] { Toolbar5_ButtonClick(QStringLiteral("Folders")); });
     on(QStringLiteral("mnuViewReports"), [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
     for (const QString key : {QStringLiteral("Folders"), QStringLiteral("Reports"), QStringLiteral("Tasks"),

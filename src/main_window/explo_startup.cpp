@@ -9,6 +9,7 @@
 #include "main_window/explorer_host.h"
 #include "main_window/main_panes.h"
 #include "main_window/main_window_services.h"
+#include "main_window/startup.h"
 #include "main_window/twips.h"
 #include "server_link/job_monitor_view.h"
 #include "server_link/job_tree_model.h"
@@ -251,13 +252,8 @@ void Explo::MDIForm_Unload()
         MainWindowPort::setInstance(nullptr);
     if (JobMonitorView::instance() == m_jobs)
         JobMonitorView::setInstance(nullptr);
-    // UnloadAllForms: every other window of the program goes too, the last first.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        QWidget *w = *it;
-        if (w != this && w->isVisible() && w->isWindow() && !w->inherits("QMenu"))
-            w->close();
-    }
+    // Every other window of the program goes too, the last loaded first.
+    UnloadAllForms();
 }
 
 void Explo::closeEvent(QCloseEvent *event)

@@ -1,8 +1,10 @@
-#include "core/app_info.h"
 #include "main_window/explo.h"
+#include "main_window/startup.h"
 #include "platform/ui/qt_ui_prompts.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -15,11 +17,17 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     {
-        qv::Explo window;
-        window.MDIForm_Load();
-        window.setWindowTitle(qv::AppInfo::instanceTitle());
-        window.show();
-        rc = app.exec();
+        std::unique_ptr<qv::Explo> window;
+        const qv::StartOutcome outcome =
+            qv::Main(app.arguments().mid(1), [&window](const QString &commandLine) -> QWidget * {
+                window = std::make_unique<qv::Explo>();
+                window->MDIForm_Load(commandLine);
+                return window.get();
+            });
+        if (outcome == qv::StartOutcome::MainWindowShown)
+            rc = app.exec();
+        else
+            rc = outcome == qv::StartOutcome::HandedOver ? 0 : 1;
     }
     qv::UiPrompts::setInstance(nullptr);
     return rc;
