@@ -743,17 +743,14 @@ bool LoadTask(const QString &path, GeneralRecord &general, StepRecords &steps, T
         if (!file.open(QIODevice::ReadOnly))
             throw QvError(file.errorString());
         progress = LoadSizeCheck;
-        if (file.size() > MaxTaskFileBytes)
+        const qint64 size = file.size();
+        if (size > MaxTaskFileBytes)
             throw QvError(QStringLiteral("File too big."), 111);
         progress = LoadRead;
-        // Never more than the limit, even when the file grows after the size check.
-        const QByteArray bytes = file.read(MaxTaskFileBytes + 1);
+        // The content as long as the file was when it was checked, never more.
+        const QByteArray bytes = file.read(size);
         if (file.error() != QFileDevice::NoError)
             throw QvError(file.errorString());
-        if (bytes.size() > MaxTaskFileBytes) {
-            progress = LoadSizeCheck;
-            throw QvError(QStringLiteral("File too big."), 111);
-        }
         progress = LoadClose;
         file.close();
 
