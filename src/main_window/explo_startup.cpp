@@ -11,6 +11,7 @@
 #include "main_window/main_window_services.h"
 #include "main_window/startup.h"
 #include "main_window/twips.h"
+#include "platform/ui/form_helpers.h"
 #include "server_link/job_monitor_view.h"
 #include "server_link/job_tree_model.h"
 
@@ -106,6 +107,7 @@ void Explo::MDIForm_Load(const QString &commandLine)
     MDIForm_Resize();
     InitListCaption();
     LayoutPanes(0, false);
+    SetFlatColumnHeader(m_panes->ListView2);
 }
 
 void Explo::fillFontCombos()
@@ -197,7 +199,8 @@ void Explo::restorePlacement()
 void Explo::setMinimumWindowSize()
 {
     const Twips t(this);
-    setMinimumSize(minimumWindowPixels(t.perPixelX(), t.perPixelY()));
+    const QSize least = minimumWindowPixels(t.perPixelX(), t.perPixelY());
+    SetMinWindowSize(this, least.width(), least.height());
 }
 
 bool Explo::ExecuteIPC(const QString &IPC)
@@ -246,6 +249,7 @@ void Explo::MDIForm_Unload()
         return;
     m_unloaded = true;
     storePlacement();
+    RemoveMinWindowSize(this);
     m_services->removeRelay();
     m_timer2->stop();
     if (MainWindowPort::instance() == this)

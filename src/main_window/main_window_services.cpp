@@ -3,6 +3,8 @@
 #include "core/common_helpers.h"
 #include "core/settings_store.h"
 #include "core/single_instance.h"
+#include "core/task_file_type.h"
+#include "platform/ui/form_helpers.h"
 #include "server_link/job_loaders.h"
 
 #include <QFontDatabase>
@@ -23,12 +25,12 @@ void DefaultMainWindowServices::saveRegSetting(const QString &section, const QSt
 
 void DefaultMainWindowServices::registerTaskFileType()
 {
-    // The desktop registration of the task-file type joins with its own module.
+    RegisterTaskFileType();
 }
 
-void DefaultMainWindowServices::applyFormFont(QWidget *)
+void DefaultMainWindowServices::applyFormFont(QWidget *window)
 {
-    // The program font is the application font, which every widget inherits.
+    ApplyFormFont(window);
 }
 
 QStringList DefaultMainWindowServices::screenFonts() const
@@ -48,7 +50,7 @@ bool DefaultMainWindowServices::expJobs(JobMonitorView &view)
 
 bool DefaultMainWindowServices::showLogonDialog(QWidget *)
 {
-    // Without the logon dialog there is no logon, so no new task window.
+    // The logon dialog is not linked in yet: without a logon there is no new task.
     return false;
 }
 
