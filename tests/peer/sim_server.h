@@ -59,7 +59,7 @@ public:
     QString folder() const { return m_folder; }
     QString queueRoot() const { return m_queueRoot; }
     // The queue root a local server object reports: the folder itself.
-    QString localQueueRoot() const { return m_folder + u'/'; }
+    QString localQueueRoot() const { return m_folder + u'\\'; }
 
     // Creates the share's folders and writes QPath (unless told to leave it out).
     void setUp(bool writeQPath = true);

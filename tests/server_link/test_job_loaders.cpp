@@ -6,6 +6,7 @@
 #include "server_link/job_tree_model.h"
 #include "server_link/logon_session.h"
 #include "server_link/request_files.h"
+#include "server_link/server_paths.h"
 #include "server_link_fixture.h"
 #include "test_files.h"
 
@@ -368,6 +369,26 @@ private Q_SLOTS:
         QVERIFY(ListJobsOfProject(TaskKey));
         QCOMPARE(list().text(list().rowOfKey(key), 2), QStringLiteral("Cancelled - By User"));
         QVERIFY(list().isRed(list().rowOfKey(key)));
+    }
+
+    void localServerFoldersAreFoundThroughUpperCaseKeys()
+    {
+        // On this computer the keys are upper-cased local queue paths.
+        auto state = std::make_shared<peer::FakeLocalServerState>();
+        state->server = f->server.get();
+        peer::FakeLocalServerRegistration registration(state);
+        setCachedServPath(QString());
+        writeJob(QStringLiteral("000001"), jobLines(QStringLiteral("Nightly Backup"), QStringLiteral("000001"),
+                                                    QStringLiteral("Completed")));
+        QVERIFY(RememberProfile(QStringLiteral("WS1/\\CORP/\\ANNA")));
+        QVERIFY(ExpJobs());
+        const QString userKey = QStringLiteral("$LOCALSERVER$\\CORP\\ANNA\\");
+        ExpandJobUser(userKey);
+        const QString taskKey = (f->server->localQueueRoot() + QStringLiteral("CORP\\ANNA\\Nightly Backup")).toUpper();
+        QVERIFY2(tree().exists(taskKey), qPrintable(tree().childKeys(userKey).join(u',')));
+        QVERIFY(ListJobsOfProject(taskKey));
+        QCOMPARE(list().rowCount(), 1);
+        QVERIFY(f->prompts.messages().isEmpty());
     }
 
     void openedFilesAskTheMainWindow()
