@@ -1,0 +1,183 @@
+#include "server_link/password_request_dialog.h"
+
+#include "core/common_helpers.h"
+#include "core/ports/main_window_port.h"
+#include "core/ports/ui_prompts.h"
+#include "platform/ui/form_helpers.h"
+#include "server_link/server_paths.h"
+
+#include <QCursor>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+// Password boxes of the program show "*" for every character.
+class StarPasswordStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QFrame *separatorLine(QWidget *parent, const QString &name, bool grey)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(grey ? QFrame::Plain : QFrame::Sunken);
+    if (grey) {
+        QPalette p = line->palette();
+        p.setColor(QPalette::WindowText, p.color(QPalette::Mid));
+        line->setPalette(p);
+    }
+    return line;
+}
+
+void setShareConnected(bool connected)
+{
+    if (MainWindowPort *main = MainWindowPort::instance())
+        main->setServerShareConnected(connected);
+}
+
+} // namespace
+
+QVServPassRequest::QVServPassRequest(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("QVServPassRequest"));
+    setWindowTitle(QStringLiteral("Password Required"));
+
+    // The job monitor calls this while its hourglass is up; the user needs the normal
+    // pointer to type. What was in force comes back when the dialog closes.
+    if (QGuiApplication::overrideCursor()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        m_pointerPushed = true;
+    }
+
+    m_label3 = new QLabel(QStringLiteral("Please enter your user name and password:"), this);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    m_label1 = new QLabel(QStringLiteral("User Name:"), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_label2 = new QLabel(QStringLiteral("Password:"), this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_text2 = new QLineEdit(this);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    auto *starStyle = new StarPasswordStyle;
+    starStyle->setParent(m_text2);
+    m_text2->setStyle(starStyle);
+    m_text2->setEchoMode(QLineEdit::Password);
+    m_command1 = new QPushButton(QStringLiteral("OK"), this);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_command1->setDefault(true);
+    m_command2 = new QPushButton(QStringLiteral("Cancel"), this);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_line1 = separatorLine(this, QStringLiteral("QVLine1"), false);
+    m_line2 = separatorLine(this, QStringLiteral("QVLine2"), true);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(m_label1, 0, 0);
+    fields->addWidget(m_text1, 0, 1);
+    fields->addWidget(m_label2, 1, 0);
+    fields->addWidget(m_text2, 1, 1);
+    fields->setColumnStretch(1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_command1);
+    buttons->addWidget(m_command2);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(m_label3);
+    main->addWidget(m_line1);
+    main->addLayout(fields);
+    main->addWidget(m_line2);
+    main->addLayout(buttons);
+
+    ApplyFormFont(this);
+    m_text1->setReadOnly(true);
+    QPalette locked = m_text1->palette();
+    locked.setColor(QPalette::Base, palette().color(QPalette::Window));
+    m_text1->setPalette(locked);
+
+    connect(m_command1, &QPushButton::clicked, this, &QVServPassRequest::Command1_Click);
+    connect(m_command2, &QPushButton::clicked, this, &QVServPassRequest::Command2_Click);
+    ShowLogonTarget();
+}
+
+QVServPassRequest::~QVServPassRequest()
+{
+    restorePointer();
+}
+
+void QVServPassRequest::setServer(const QString &server)
+{
+    m_server = server;
+}
+
+void QVServPassRequest::setUser(const QString &user)
+{
+    m_user = user;
+}
+
+void QVServPassRequest::ShowLogonTarget()
+{
+    m_text1->setText(m_user);
+    m_label3->setText(QStringLiteral("Please enter your password for connection to ") + m_server + u':');
+    m_label3->repaint();
+    m_text2->setFocus();
+}
+
+void QVServPassRequest::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ShowLogonTarget();
+}
+
+void QVServPassRequest::Command1_Click()
+{
+    const int code = ConnectServerShareQuiet(m_server, m_text2->text(), m_user);
+    if (code == 0) {
+        setShareConnected(true);
+        accept();
+        return;
+    }
+    showMessage(GetSystemErrorText(code), MsgIcon::Exclamation);
+    m_text2->setFocus();
+}
+
+void QVServPassRequest::Command2_Click()
+{
+    setShareConnected(false);
+    reject();
+}
+
+void QVServPassRequest::done(int result)
+{
+    restorePointer();
+    QDialog::done(result);
+}
+
+void QVServPassRequest::restorePointer()
+{
+    if (m_pointerPushed) {
+        QGuiApplication::restoreOverrideCursor();
+        m_pointerPushed = false;
+    }
+}
+
+} // namespace qv
