@@ -6,6 +6,7 @@
 #include "core/task_file_type.h"
 #include "platform/ui/form_helpers.h"
 #include "server_link/job_loaders.h"
+#include "server_link/logon_dialog.h"
 
 #include <QFontDatabase>
 #include <QWidget>
@@ -48,10 +49,11 @@ bool DefaultMainWindowServices::expJobs(JobMonitorView &view)
     return ExpJobs(view);
 }
 
-bool DefaultMainWindowServices::showLogonDialog(QWidget *)
+bool DefaultMainWindowServices::showLogonDialog(QWidget *owner)
 {
-    // The logon dialog is not linked in yet: without a logon there is no new task.
-    return false;
+    frmLogin dialog(owner);
+    dialog.exec();
+    return dialog.LoginSucceeded();
 }
 
 QString DefaultMainWindowServices::specialFolderPath(int specialFolder) const
