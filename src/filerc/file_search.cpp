@@ -132,6 +132,9 @@ qint32 OpenSearchFile(const QString &mode, qint32 fileNumber, const QString &pat
         ::close(fd);
         return -1;
     }
+    // Logs are read front to back far more often than not: a larger read-ahead helps when
+    // the file is not in the page cache yet.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     openFiles()[fileNumber].fd = fd;
     return fileNumber;
 }

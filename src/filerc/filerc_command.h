@@ -65,17 +65,17 @@ struct FileRcCommand
 // they start at the same values so that an evaluation never runs with zeros.
 struct FileRcTuning
 {
-    qint32 SearchChunkSize = 2048;  // bytes per search step of the original reader (informative)
+    qint32 SearchChunkSize = 2048;  // kept for the editor; reads use setSearchBlockSize(), results depend on neither
     qint32 ColumnLookBack = 256;    // bytes examined before a match to find its line start
     qint32 DefaultQuantity = 1024000; // bytes searched per step when Q= is 0
 };
 
 // Process-wide state shared by the checker, the evaluator and the editor window.
 // Everything runs on the user-interface thread, one check at a time.
-FileRcCommand &fileRcCommand();
-QString &fileRcMessage();
-// Entry 0: the tokenizer's message; entries 1..7: type character + token text.
+FileRcCommand &fileRcCommand(); // the record `FileRcCommand` of the line parsed last
+QString &fileRcMessage();       // `FileRcMessage`: summary of the last evaluation or check
+// `ParamTokens`. Entry 0: the tokenizer's message; entries 1..7: type character + token text.
 std::array<QString, 8> &paramTokens();
-FileRcTuning &fileRcTuning();
+FileRcTuning &fileRcTuning(); // `SearchChunkSize`, `ColumnLookBack`, `DefaultQuantity`
 
 } // namespace qv

@@ -71,7 +71,8 @@ SearchOutcome findCountedMatch(qint32 file, const FileRcCommand &cmd, qint64 qua
         } else {
             // Taken from the start as it stands before the call: from the end of the file
             // (start -1) the first step reaches down to the first byte whatever the quantity,
-            // as the server's own evaluation of the same line does.
+            // and only the following steps are bounded. Lines already in task files rely on
+            // finding the last match of a long log this way.
             const qint64 limit = quantity > 0 ? start - quantity - 1 : 0;
             position = SearchFileBackward(file, cmd.SearchText, cmd.UseUpperCase, start, limit);
         }
@@ -152,8 +153,12 @@ QString CompareFileRcValue(qint32 fileNumber, qint64 matchPosition, bool useUppe
     return result;
 }
 
-QString EvaluateFileRcLine(qint32 lineNumber, FileRcCommand &cmd)
+QString EvaluateFileRcLine(qint32 lineNumber, FileRcCommand &command)
 {
+    // A long search lets pending events run, and one of them may parse another line into
+    // the shared record; this evaluation keeps to the line it was given.
+    const FileRcCommand cmd = command;
+
     qint64 quantity = cmd.SearchQuantity;
     if (quantity == 0 && fileRcTuning().DefaultQuantity >= 1)
         quantity = fileRcTuning().DefaultQuantity;
@@ -189,7 +194,7 @@ QString EvaluateFileRcLine(qint32 lineNumber, FileRcCommand &cmd)
                     const SearchOutcome found = findCountedMatch(file, cmd, quantity);
                     if (found.stopped) {
                         result = QStringLiteral("***** Task FileRC KILLED on user request *****");
-                        cmd.ReturnCode = 0;
+                        command.ReturnCode = 0;
                     } else if (found.position <= 0) {
                         result = QStringLiteral("String \"") + DoubleQuotes(cmd.SearchText)
                             + QStringLiteral("\" not found");

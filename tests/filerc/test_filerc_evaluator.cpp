@@ -128,6 +128,11 @@ private Q_SLOTS:
             QString());
         row("Q below 80 too short", "-> F=(R,\"%F\") S=(0,\"end\") Q=10 R=7",
             "-1 RC=7     String \"END\" not found\r\n", QString());
+        // Backward from the end the first step is not bounded by the quantity; from P= it is.
+        row("backward from the end, first step whole file", "-< F=(R,\"%F\") S=(0,\"Line\") Q=10 R=R1",
+            "-1 RC=1     " + found(1, 80) + "\r\n", QString());
+        row("backward from P bounded", "-< F=(R,\"%F\") S=(0,\"Line\") P=87 Q=10 R=1",
+            "-1 RC=1     String \"LINE\" not found\r\n", QString());
         row("Q=0 takes the default", "-> F=(R,\"%F\") S=(0,\"end\") Q=0 R=R7", "-1 RC=7     " + found(84, 1024000) + "\r\n",
             QString());
         // Values behind the match.
