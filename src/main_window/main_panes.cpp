@@ -287,8 +287,8 @@ void MainPanes::apply(const LayoutResult &r, const Twips &t)
     if (r.wholeWindow) {
         Picture5->setGeometry(0, paneTop, sideWidth, paneHeight);
         Toolbar5->setGeometry(t.toPixels(r.toolbar5));
-        const QRect line1 = t.toPixels(r.ucLNH1);
-        ucLNH1->setGeometry(line1.left(), line1.top(), line1.width(), 2);
+        // The line is as high as the gap it marks; its etch runs through the middle.
+        ucLNH1->setGeometry(t.toPixels(r.ucLNH1));
         ucLHN3->resize(t.toPixelsX(r.ucLHN3Width), 2);
         ListView3->setGeometry(t.toPixels(r.listView3));
         ListView3->setColumnWidth(0, t.toPixelsX(r.listView3ColumnWidth));
