@@ -94,7 +94,7 @@ qsizetype ByteSearcher::findLast(const char *data, qsizetype n) const
 {
     const qsizetype m = m_needle.size();
     if (m == 0)
-        return n;
+        return n > 0 ? n - 1 : -1; // an empty text "ends" at the last byte looked at
     if (n < m)
         return -1;
     if (m == 1) {

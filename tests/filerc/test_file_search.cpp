@@ -169,6 +169,16 @@ private Q_SLOTS:
         QCOMPARE(sample, QByteArray("ABC{`Z@\xc9\x9f\x8a"));
     }
 
+    void emptyTextIsFoundAtTheStart()
+    {
+        const qint32 file = OpenSearchFile(QStringLiteral("R"), 0, writeFile(QStringLiteral("e.txt"), "abcdef"));
+        QVERIFY(file > 0);
+        QCOMPARE(SearchFileForward(file, QString(), false, 3, 0), qint64(3));
+        qint64 start = 5;
+        QCOMPARE(SearchFileBackward(file, QString(), false, start, 0), qint64(5));
+        OpenSearchFile(QStringLiteral("C"), file, QString());
+    }
+
     void matchColumn_data()
     {
         QTest::addColumn<QByteArray>("data");
