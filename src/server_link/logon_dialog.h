@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
