@@ -1,24 +1,18 @@
 #include "main_window/twips.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
+#include "platform/ui/form_helpers.h"
 
 namespace qv {
 
 Twips::Twips(const QWidget *widget)
+    : m_x(twipsPerPixelX(widget))
+    , m_y(twipsPerPixelY(widget))
 {
-    const QScreen *screen = widget ? widget->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const double dpiX = screen->logicalDotsPerInchX();
-        const double dpiY = screen->logicalDotsPerInchY();
-        if (dpiX > 0)
-            m_x = 1440.0 / dpiX;
-        if (dpiY > 0)
-            m_y = 1440.0 / dpiY;
-    }
+    // A screen without a resolution would make every length zero; keep 96 dpi then.
+    if (m_x <= 0)
+        m_x = 15.0;
+    if (m_y <= 0)
+        m_y = 15.0;
 }
 
 } // namespace qv

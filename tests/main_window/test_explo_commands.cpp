@@ -117,12 +117,13 @@ class TestExploCommands : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
+    // One window serves every row: each row sets what it checks first.
+    void initTestCase()
     {
         m_services = std::make_unique<test::FakeMainWindowServices>();
         m_window = std::make_unique<Explo>(m_services.get());
     }
-    void cleanup()
+    void cleanupTestCase()
     {
         m_window.reset();
         m_services.reset();
@@ -245,21 +246,25 @@ private Q_SLOTS:
     {
         QFETCH(int, child);
         QFETCH(bool, on);
+        test::FakeMainWindowServices services;
+        services.logonResult = true;
+        Explo window(&services);
         test::FakeChildFactory factory;
         factory.configureTask = [child](test::FakeTaskWindow *w) { w->editable = child == 1; };
-        m_window->setChildWindowFactory(&factory);
-        m_services->logonResult = true;
+        window.setChildWindowFactory(&factory);
+        MainWindowPort::setInstance(&window);
         if (child == 1 || child == 2)
-            m_window->LoadNewJob();
+            window.LoadNewJob();
         else if (child == 3)
-            m_window->LoadNewDoc();
+            window.LoadNewDoc();
         for (const char *name : {"mnuJobChangeEditPassword", "mnuJobChangeLogon", "Toolbar3:logon"})
-            m_window->commands().setEnabled(QLatin1String(name), !on);
-        m_window->SETTOOL(true);
-        QCOMPARE(m_window->ToolInt(), quint8(avTask));
+            window.commands().setEnabled(QLatin1String(name), !on);
+        window.SETTOOL(true);
+        QCOMPARE(window.ToolInt(), quint8(avTask));
         for (const char *name : {"mnuJobChangeEditPassword", "mnuJobChangeLogon", "Toolbar3:logon"})
-            QVERIFY2(m_window->commands().isEnabled(QLatin1String(name)) == on, name);
-        QVERIFY(m_window->commands().isEnabled(QStringLiteral("mnuJobSubmit")));
+            QVERIFY2(window.commands().isEnabled(QLatin1String(name)) == on, name);
+        QVERIFY(window.commands().isEnabled(QStringLiteral("mnuJobSubmit")));
+        MainWindowPort::setInstance(nullptr);
     }
 
     void explorerFocusSetsFileCommandsAndButtons_data()

@@ -75,6 +75,10 @@ private Q_SLOTS:
             seen += w->isHidden() ? QLatin1Char('0') : QLatin1Char('1');
         QCOMPARE(seen, visible);
         QCOMPARE(m_window->helpContext(), help);
+        // Every switch refreshes the commands for the new view.
+        const bool childView = toolInt == avDocument || toolInt == avTask;
+        QCOMPARE(m_window->commands().isEnabled(QStringLiteral("mnuFileSave")), childView);
+        QCOMPARE(m_window->commands().isEnabled(QStringLiteral("mnuJobHold")), toolInt == avJobs);
         // After every switch the top bar is 90 twips lower than the document bar frame.
         QCOMPARE(p.Picture1->height(), p.Frame1->height() - 6);
     }
