@@ -5,7 +5,7 @@
 #include "main_window/explorer_host.h"
 #include "main_window/main_panes.h"
 #include "main_window/main_window_services.h"
-#include "main_window/separator_line.h"
+#include "task_controls/separator_line.h"
 #include "main_window/startup.h"
 #include "main_window/twips.h"
 #include "main_window/view_switching.h"
@@ -144,21 +144,21 @@ void Explo::connectCommands()
 
 void Explo::connectSplitter()
 {
-    SeparatorLine *line = m_panes->ucLNH2;
-    connect(line, &SeparatorLine::MouseDown, this, [this, line](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    VorLine *line = m_panes->ucLNH2;
+    connect(line, &VorLine::MouseDown, this, [this, line](Qt::MouseButtons, Qt::KeyboardModifiers, double, double) {
         m_splitterDragging = true;
         line->setFocus();
     });
-    connect(line, &SeparatorLine::MouseMove, this,
-            [this, line](Qt::MouseButtons buttons, Qt::KeyboardModifiers, int, int y) {
+    connect(line, &VorLine::MouseMove, this,
+            [this, line](Qt::MouseButtons buttons, Qt::KeyboardModifiers, double, double y) {
                 if (!m_splitterDragging || buttons != Qt::LeftButton)
                     return;
                 // The line follows the mouse; the panes follow when it is let go.
                 const Twips t(this);
-                m_panes->setSplitterTop(m_panes->splitterTop(t) + y, t);
+                m_panes->setSplitterTop(m_panes->splitterTop(t) + qRound(y), t);
                 line->raise();
             });
-    connect(line, &SeparatorLine::MouseUp, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    connect(line, &VorLine::MouseUp, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, double, double) {
         if (!m_splitterDragging)
             return;
         m_splitterDragging = false;

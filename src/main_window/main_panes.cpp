@@ -2,8 +2,9 @@
 
 #include "main_window/command_state.h"
 #include "main_window/main_bars.h"
-#include "main_window/separator_line.h"
 #include "main_window/twips.h"
+#include "task_controls/separator_line.h"
+#include "task_controls/separator_line_vertical.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -80,27 +81,27 @@ void MainPanes::buildTopBar(CommandSet &commands)
     wrt->addWidget(ImageCombo1);
     wrt->addWidget(ImageCombo2);
     wrt->addStretch(1);
-    VorLine1 = named(new SeparatorLine(Qt::Horizontal, Frame1), "VorLine1");
+    VorLine1 = named(new VorLine(Frame1), "VorLine1");
 
     // Task bar.
     Frame2 = named(new QWidget(Picture1), "Frame2");
     Toolbar3 = buildBar(QStringLiteral("Toolbar3"), Frame2, commands);
     Label4 = barLabel(Frame2, "Label4", QStringLiteral("Quorvane Server: "));
-    ucLNV1 = named(new SeparatorLine(Qt::Vertical, Frame2), "ucLNV1");
+    ucLNV1 = named(new ucLNV(Frame2), "ucLNV1");
     Label5 = barLabel(Frame2, "Label5", QStringLiteral("User Name: "));
-    ucLNV2 = named(new SeparatorLine(Qt::Vertical, Frame2), "ucLNV2");
+    ucLNV2 = named(new ucLNV(Frame2), "ucLNV2");
     Label6 = barLabel(Frame2, "Label6", QStringLiteral("Domain: "));
-    VorLine3 = named(new SeparatorLine(Qt::Horizontal, Frame2), "VorLine3");
+    VorLine3 = named(new VorLine(Frame2), "VorLine3");
 
     // Job monitor bar.
     Frame3 = named(new QWidget(Picture1), "Frame3");
     Toolbar4 = buildBar(QStringLiteral("Toolbar4"), Frame3, commands);
     Label9 = barLabel(Frame3, "Label9", QStringLiteral("Quorvane Server: "));
-    ucLNV3 = named(new SeparatorLine(Qt::Vertical, Frame3), "ucLNV3");
+    ucLNV3 = named(new ucLNV(Frame3), "ucLNV3");
     Label8 = barLabel(Frame3, "Label8", QStringLiteral("User Name: "));
-    ucLNV4 = named(new SeparatorLine(Qt::Vertical, Frame3), "ucLNV4");
+    ucLNV4 = named(new ucLNV(Frame3), "ucLNV4");
     Label7 = barLabel(Frame3, "Label7", QStringLiteral("Domain: "));
-    VorLine4 = named(new SeparatorLine(Qt::Horizontal, Frame3), "VorLine4");
+    VorLine4 = named(new VorLine(Frame3), "VorLine4");
 
     // Explorer address bar.
     Frame4 = named(new QWidget(Picture1), "Frame4");
@@ -108,7 +109,7 @@ void MainPanes::buildTopBar(CommandSet &commands)
     AddCombo = named(new QComboBox(Frame4), "AddCombo");
     AddCombo->setEditable(true);
     tbToolBar = buildBar(QStringLiteral("tbToolBar"), Frame4, commands);
-    VorLine2 = named(new SeparatorLine(Qt::Horizontal, Frame4), "VorLine2");
+    VorLine2 = named(new VorLine(Frame4), "VorLine2");
 
     // Design places. Every frame has the height of the document bars.
     const int barHeight = qMax(qMax(Toolbar1->sizeHint().height(), Toolbar2->sizeHint().height()),
@@ -140,7 +141,7 @@ void MainPanes::buildTopBar(CommandSet &commands)
     AddCombo->setGeometry(8 + labelWidth + 6, row1, 400, comboHeight);
     tbToolBar->setGeometry(4, row1 + comboHeight + RowGapPx, tbToolBar->sizeHint().width(), barHeight);
     m_frameHeight = qMax(m_frameHeight, row1 + comboHeight + RowGapPx + barHeight + 6);
-    for (SeparatorLine *line : {VorLine1, VorLine2, VorLine3, VorLine4})
+    for (VorLine *line : {VorLine1, VorLine2, VorLine3, VorLine4})
         line->setGeometry(1, m_frameHeight - 3, 100, 2);
     for (QWidget *frame : {Frame1, Frame2, Frame3, Frame4})
         frame->resize(800, m_frameHeight);
@@ -154,14 +155,14 @@ void MainPanes::buildSideBar(CommandSet &commands)
     Picture5 = named(new QWidget(client), "Picture5");
     Label1 = named(new QLabel(QStringLiteral("Open Files:"), Picture5), "Label1");
     Label1->setGeometry(6, 4, 120, Label1->sizeHint().height());
-    ucLHN3 = named(new SeparatorLine(Qt::Horizontal, Picture5), "ucLHN3");
+    ucLHN3 = named(new VorLine(Picture5), "ucLHN3");
     ucLHN3->setGeometry(0, Label1->geometry().bottom() + 3, 100, 2);
     ListView3 = named(new QTreeWidget(Picture5), "ListView3");
     ListView3->setColumnCount(1);
     ListView3->setHeaderLabels({QStringLiteral("Opened Files")});
     ListView3->setRootIsDecorated(false);
     ListView3->setUniformRowHeights(true);
-    ucLNH1 = named(new SeparatorLine(Qt::Horizontal, Picture5), "ucLNH1");
+    ucLNH1 = named(new VorLine(Picture5), "ucLNH1");
     Toolbar5 = buildBar(QStringLiteral("Toolbar5"), Picture5, commands);
 }
 
@@ -190,7 +191,7 @@ void MainPanes::buildMainPane()
     auto *fvLayout = new QVBoxLayout(VorFolderView1);
     fvLayout->setContentsMargins(0, 0, 0, 0);
     VorFolderView1->hide();
-    ucLNH2 = named(new SeparatorLine(Qt::Horizontal, Jobs), "ucLNH2");
+    ucLNH2 = named(new VorLine(Jobs), "ucLNH2");
     ucLNH2->setMouseOverPointer(true);
     JobTab = named(new QTabWidget(Jobs), "JobTab");
     JobTab->setTabPosition(QTabWidget::South);
@@ -276,7 +277,7 @@ void MainPanes::apply(const LayoutResult &r, const Twips &t)
         Toolbar3->resize(toolWidth, Toolbar3->height());
         Toolbar4->resize(toolWidth, Toolbar4->height());
         tbToolBar->resize(toolWidth, tbToolBar->height());
-        for (SeparatorLine *line : {VorLine1, VorLine2, VorLine3, VorLine4})
+        for (VorLine *line : {VorLine1, VorLine2, VorLine3, VorLine4})
             line->setGeometry(t.toPixelsX(r.barLineLeft), line->y(), t.toPixelsX(r.barLineWidth), line->height());
         AddCombo->resize(t.toPixelsX(r.addComboWidth), AddCombo->height());
     }
@@ -287,9 +288,9 @@ void MainPanes::apply(const LayoutResult &r, const Twips &t)
     if (r.wholeWindow) {
         Picture5->setGeometry(0, paneTop, sideWidth, paneHeight);
         Toolbar5->setGeometry(t.toPixels(r.toolbar5));
-        // The line is as high as the gap it marks; its etch runs through the middle.
-        ucLNH1->setGeometry(t.toPixels(r.ucLNH1));
-        ucLHN3->resize(t.toPixelsX(r.ucLHN3Width), 2);
+        const QRect line1 = t.toPixels(r.ucLNH1);
+        ucLNH1->setGeometry(line1.left(), line1.top(), line1.width(), ucLNH1->height());
+        ucLHN3->resize(t.toPixelsX(r.ucLHN3Width), ucLHN3->height());
         ListView3->setGeometry(t.toPixels(r.listView3));
         ListView3->setColumnWidth(0, t.toPixelsX(r.listView3ColumnWidth));
         Folders->setGeometry(t.toPixels(r.folders));
@@ -299,7 +300,8 @@ void MainPanes::apply(const LayoutResult &r, const Twips &t)
     Jobs->setGeometry(t.toPixels(r.jobs));
     ExV1->setGeometry(t.toPixels(r.exV1));
     const QRect splitter = t.toPixels(r.ucLNH2);
-    ucLNH2->setGeometry(splitter.left(), splitter.top(), splitter.width(), qMax(2, splitter.height()));
+    // The line keeps its own thickness.
+    ucLNH2->setGeometry(splitter.left(), splitter.top(), splitter.width(), ucLNH2->height());
     TreeView1->setGeometry(t.toPixels(r.treeView1));
     ListView2->setGeometry(t.toPixels(r.listView2));
     VorFolderView1->setGeometry(t.toPixels(r.vorFolderView1));

@@ -20,7 +20,8 @@ class QWidget;
 namespace qv {
 
 class CommandSet;
-class SeparatorLine;
+class VorLine;
+class ucLNV;
 class Twips;
 
 // The controls of the main window's client area, by their names, and the code that
@@ -42,35 +43,35 @@ public:
     QToolBar *Toolbar2 = nullptr;
     QComboBox *ImageCombo1 = nullptr;
     QComboBox *ImageCombo2 = nullptr;
-    SeparatorLine *VorLine1 = nullptr;
+    VorLine *VorLine1 = nullptr;
     QWidget *Frame2 = nullptr;
     QToolBar *Toolbar3 = nullptr;
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
-    SeparatorLine *ucLNV1 = nullptr;
-    SeparatorLine *ucLNV2 = nullptr;
-    SeparatorLine *VorLine3 = nullptr;
+    ucLNV *ucLNV1 = nullptr;
+    ucLNV *ucLNV2 = nullptr;
+    VorLine *VorLine3 = nullptr;
     QWidget *Frame3 = nullptr;
     QToolBar *Toolbar4 = nullptr;
     QLabel *Label7 = nullptr;
     QLabel *Label8 = nullptr;
     QLabel *Label9 = nullptr;
-    SeparatorLine *ucLNV3 = nullptr;
-    SeparatorLine *ucLNV4 = nullptr;
-    SeparatorLine *VorLine4 = nullptr;
+    ucLNV *ucLNV3 = nullptr;
+    ucLNV *ucLNV4 = nullptr;
+    VorLine *VorLine4 = nullptr;
     QWidget *Frame4 = nullptr;
     QLabel *Label3 = nullptr;
     QComboBox *AddCombo = nullptr;
     QToolBar *tbToolBar = nullptr;
-    SeparatorLine *VorLine2 = nullptr;
+    VorLine *VorLine2 = nullptr;
 
     // side bar
     QWidget *Picture5 = nullptr;
     QLabel *Label1 = nullptr;
-    SeparatorLine *ucLHN3 = nullptr;
+    VorLine *ucLHN3 = nullptr;
     QTreeWidget *ListView3 = nullptr;
-    SeparatorLine *ucLNH1 = nullptr;
+    VorLine *ucLNH1 = nullptr;
     QToolBar *Toolbar5 = nullptr;
 
     // child windows
@@ -86,7 +87,7 @@ public:
     QTreeView *ListView2 = nullptr;  // over the job list model
     QLineEdit *ListV1Text = nullptr;
     QWidget *VorFolderView1 = nullptr; // holds the folder view control
-    SeparatorLine *ucLNH2 = nullptr;
+    VorLine *ucLNH2 = nullptr;
     QTabWidget *JobTab = nullptr; // report tabs, tabs along the bottom
     QTextEdit *RichTXT = nullptr;
     QWidget *UpDown1 = nullptr;

@@ -5,7 +5,7 @@
 #include "main_window/explo.h"
 #include "main_window/main_layout.h"
 #include "main_window/main_panes.h"
-#include "main_window/separator_line.h"
+#include "task_controls/separator_line.h"
 #include "main_window/twips.h"
 
 #include <QMdiArea>
