@@ -13,14 +13,16 @@
 #include <QSaveFile>
 
 #include <array>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
+#include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <cstring>
-#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 
@@ -280,7 +282,11 @@ QString DecodeAnsi(std::string_view bytes, const HighTable &high, bool unescape 
     const auto *b = reinterpret_cast<const uchar *>(bytes.data());
     const size_t n = bytes.size();
     size_t marks = 0;
-    if (unescape) {
+    if (unescape && n < 64) {
+        // Short values (most of them) are cheaper to scan inline than through a call.
+        for (size_t i = 0; i < n; ++i)
+            marks += b[i] == LineBreakMark;
+    } else if (unescape) {
         for (const void *p = std::memchr(b, LineBreakMark, n); p;) {
             ++marks;
             const auto *next = static_cast<const uchar *>(p) + 1;
@@ -342,6 +348,18 @@ size_t findChar(TextView<Char> text, Char c, size_t from)
         const qsizetype i = QStringView(text.data() + from, qsizetype(text.size() - from)).indexOf(QChar(c));
         return i < 0 ? TextView<Char>::npos : from + size_t(i);
     }
+}
+
+// Whether `text` holds `tag` at `at`; tags are short, so an inline loop beats a call.
+template<typename Char>
+bool sameChars(TextView<Char> text, size_t at, TextView<Char> tag)
+{
+    if (at > text.size() || text.size() - at < tag.size())
+        return false;
+    for (size_t i = 0; i < tag.size(); ++i)
+        if (text[at + i] != tag[i])
+            return false;
+    return true;
 }
 
 template<typename Char>
@@ -501,11 +519,13 @@ private:
             ++o;
         if (o == piece.size())
             o = View::npos;
-        if (o != View::npos && piece.compare(o, open.size(), open) != 0)
+        if (o != View::npos && !sameChars(piece, o, open))
             o = piece.find(open, o + 1);
         size_t c = View::npos;
-        if (o != View::npos)
-            c = piece.ends_with(close) ? piece.size() - close.size() : piece.rfind(close);
+        if (o != View::npos) {
+            const bool atEnd = piece.size() >= close.size() && sameChars(piece, piece.size() - close.size(), close);
+            c = atEnd ? piece.size() - close.size() : piece.rfind(close);
+        }
         // An end tag that stands before the end of the start tag leaves no value at all.
         if (o == View::npos || c == View::npos || c < o + open.size())
             throw QvError(QStringLiteral("Invalid Data: ") + tags.key, 5);
