@@ -98,6 +98,7 @@ public:
     }
     bool ExSubmit() override { return false; }
     void AddLogonInf() override { ++logons; }
+    void ChangegEditPPP(const QString &) override {}
     void RefreshServRoot() override {}
 
 private:

@@ -95,6 +95,9 @@ public:
     virtual bool ExSubmit() = 0;
     // Copies the process-wide logon into the window.
     virtual void AddLogonInf() = 0;
+    // Sets the task's edit password from the plain new one ("" removes it); the
+    // window keeps only its digest.
+    virtual void ChangegEditPPP(const QString &newPPP) = 0;
     virtual void RefreshServRoot() = 0;
 };
 
