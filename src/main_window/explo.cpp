@@ -3,6 +3,8 @@
 #include "core/ports/child_windows.h"
 #include "main_window/child_window_manager.h"
 #include "main_window/explorer_host.h"
+#include "main_window/job_monitor.h"
+#include "main_window/job_reports.h"
 #include "main_window/main_panes.h"
 #include "main_window/main_window_services.h"
 #include "task_controls/separator_line.h"
@@ -77,7 +79,8 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
     m_timer2 = new QTimer(this);
     m_timer2->setObjectName(QStringLiteral("Timer2"));
     m_timer2->setInterval(10000);
-    connect(m_jobs, &JobMonitorState::refreshTimerStopRequested, m_timer2, &QTimer::stop);
+    m_reports = new JobReports(*m_panes, m_jobs->jobList(), [this] { return m_curUser; }, this);
+    m_monitor = new JobMonitor(*this, *m_jobs, *m_reports, *m_timer2, [this] { return m_services->expJobs(*m_jobs); });
 
     m_explorer = new ExplorerHost(this);
     m_exV1Events = std::make_unique<ExplorerEvents>(this, 1);
@@ -126,6 +129,7 @@ void Explo::connectCommands()
     on(QStringLiteral("mnuFileExit"), [] { UnloadAllForms(); });
     on(QStringLiteral("mnuViewFolders"), [this] { Toolbar5_ButtonClick(QStringLiteral("Folders")); });
     on(QStringLiteral("mnuViewReports"), [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
+    on(QStringLiteral("mnuViewRefresh"), [this] { RefreshAll(); });
     for (const QString key : {QStringLiteral("Folders"), QStringLiteral("Reports"), QStringLiteral("Tasks"),
                               QStringLiteral("Docs"), QStringLiteral("Open")})
         on(QStringLiteral("Toolbar5:") + key, [this, key] { Toolbar5_ButtonClick(key); });
@@ -339,6 +343,7 @@ void Explo::LayoutPanes(int split, bool wholeWindow)
         return;
     m_paneHeight = r.paneHeight;
     m_panes->apply(r, t);
+    m_monitor->PlaceListCaption();
     if (wholeWindow) {
         if (auto *child = dynamic_cast<ChildWindow *>(ActiveForm()))
             child->Form_Resize();
@@ -374,23 +379,27 @@ QString Explo::Nod() const
 
 void Explo::SetLText(const QString &LText)
 {
-    QLineEdit *caption = m_panes->ListV1Text;
-    caption->setText(LText);
-    caption->setVisible(!LText.isEmpty() && !m_panes->ListView2->isHidden());
-    if (!LText.isEmpty())
-        caption->raise();
+    m_monitor->SetLText(LText);
 }
 
 void Explo::LoadNoItems(const QString &nodeKey, bool ClearL)
 {
-    Q_UNUSED(nodeKey);
-    if (ClearL) {
-        m_jobs->jobList().clear();
-        m_panes->JobTab->clear();
-        m_panes->RichTXT->clear();
+    m_monitor->LoadNoItems(nodeKey, ClearL);
+}
+
+void Explo::TreeView1_NodeClick(const QString &key)
+{
+    m_monitor->TreeView1_NodeClick(key);
+}
+
+void Explo::RefreshAll()
+{
+    if (m_toolInt == avJobs) {
+        m_monitor->RefreshAll();
+        return;
     }
-    SetLText(m_jobs->jobList().rowCount() == 0 ? QStringLiteral("There are no items to show in this view.")
-                                               : QString());
+    // The explorer control reloads whatever it shows, a folder or a document.
+    ExplorerHost::call(ExV1(), shelvix::ExplorerViewMember::Refresh);
 }
 
 void Explo::InitListCaption()
@@ -413,10 +422,8 @@ quint8 Explo::RFTimer() const
 
 void Explo::setRFTimer(quint8 seconds)
 {
-    m_timer2->setInterval(int(seconds) * 1000);
     // An interval of 0 never ticks (a zero-interval timer would run without pause).
-    if (seconds == 0)
-        m_timer2->stop();
+    m_monitor->applyInterval(seconds);
     setRegTimer(seconds);
 }
 

@@ -17,7 +17,9 @@ namespace qv {
 class ChildWindowFactory;
 class ChildWindowManager;
 class ExplorerHost;
+class JobMonitor;
 class JobMonitorState;
+class JobReports;
 class MainPanes;
 class MainWindowServices;
 namespace shelvix {
@@ -98,6 +100,12 @@ public:
     bool LastTree() const { return m_lastTree; }
     void setLastTree(bool tree) { m_lastTree = tree; }
     JobMonitorState &jobMonitor() const { return *m_jobs; }
+    // The job monitor pane (tree, list, timer) and its report tabs.
+    JobMonitor &monitor() const { return *m_monitor; }
+    JobReports &reports() const { return *m_reports; }
+    void TreeView1_NodeClick(const QString &key);
+    // View > Refresh: the explorer or the job monitor, by the active view.
+    void RefreshAll();
 
     // ---- shared fields ----------------------------------------------------------------
     QWidget *frmD() const;
@@ -149,6 +157,8 @@ private:
     ChildWindowManager *m_children = nullptr;
     ExplorerHost *m_explorer = nullptr;
     JobMonitorState *m_jobs = nullptr;
+    JobReports *m_reports = nullptr;
+    JobMonitor *m_monitor = nullptr;
     std::unique_ptr<ExplorerEvents> m_exV1Events;
     std::unique_ptr<ExplorerEvents> m_folderViewEvents;
     QTimer *m_timer2 = nullptr;
