@@ -2,6 +2,10 @@
 
 #include <QRandomGenerator>
 
+#include <array>
+
+#include <sys/random.h>
+
 namespace qv {
 
 namespace {
@@ -12,10 +16,26 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
+// Draws from the kernel's secure generator in batches: one call per 256 numbers keeps
+// the cipher fast on long task files (Qt's system generator asks the processor's
+// seed instruction for every single number, which costs microseconds each).
 class SystemRandom final : public RandomSource
 {
 public:
-    quint32 bounded(quint32 bound) override { return QRandomGenerator::system()->bounded(bound); }
+    quint32 bounded(quint32 bound) override
+    {
+        if (m_next == m_buffer.size()) {
+            const ssize_t want = ssize_t(sizeof(m_buffer));
+            if (getrandom(m_buffer.data(), sizeof(m_buffer), 0) != want)
+                QRandomGenerator::system()->fillRange(m_buffer.data(), m_buffer.size());
+            m_next = 0;
+        }
+        return quint32((quint64(m_buffer[m_next++]) * bound) >> 32);
+    }
+
+private:
+    std::array<quint32, 256> m_buffer{};
+    std::size_t m_next = m_buffer.size();
 };
 
 SystemClock &systemClock()
