@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <dirent.h>
 
 namespace qv {
 
@@ -39,27 +38,6 @@ void addTreeNode(JobTreeModel &tree, const QString &parentKey, const QString &ke
 {
     if (!tree.addNode(parentKey, key, text, image))
         throw QvError(QStringLiteral("Element not found"), 35601);
-}
-
-// Names of the sub-folders of a local folder whose names do not start with ".".
-QStringList localSubFolders(const QString &local)
-{
-    DIR *d = ::opendir(QFile::encodeName(local).constData());
-    if (!d)
-        throw QvError(QStringLiteral("Path not found"), ServerFiles::PathNotFound);
-    QStringList names;
-    const QByteArray base = QFile::encodeName(local) + '/';
-    while (const dirent *e = ::readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        bool isDir = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK)
-            isDir = QFileInfo(QFile::decodeName(base + e->d_name)).isDir();
-        if (isDir)
-            names << QFile::decodeName(e->d_name);
-    }
-    ::closedir(d);
-    return names;
 }
 
 // Splits text into lines at CR LF, CR or LF; a line end at the very end makes no
@@ -274,7 +252,7 @@ bool ListJobsOfProject(JobMonitorView &view, const QString &folder)
             QString base = *local;
             while (base.size() > 1 && base.endsWith(u'/'))
                 base.chop(1);
-            const QStringList names = QFileInfo(base).isDir() ? localSubFolders(base) : QStringList();
+            const QStringList names = QFileInfo(base).isDir() ? ServerFiles::localSubFolders(base) : QStringList();
             for (const QString &name : names)
                 readLocalJobInfo(list, base + u'/' + name, true);
             lastJobListFolder() = folder;

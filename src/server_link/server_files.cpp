@@ -51,9 +51,8 @@ bool folderListable(const QString &serverPath)
     return true;
 }
 
-QStringList subFolders(const QString &serverPath)
+QStringList localSubFolders(const QString &local)
 {
-    const QString local = requireLocal(serverPath, PathNotFound, QStringLiteral("Path not found"));
     DIR *d = ::opendir(QFile::encodeName(local).constData());
     if (!d)
         throw QvError(QStringLiteral("Path not found"), PathNotFound);
@@ -70,6 +69,11 @@ QStringList subFolders(const QString &serverPath)
     }
     ::closedir(d);
     return names;
+}
+
+QStringList subFolders(const QString &serverPath)
+{
+    return localSubFolders(requireLocal(serverPath, PathNotFound, QStringLiteral("Path not found")));
 }
 
 QByteArray read(const QString &serverPath)

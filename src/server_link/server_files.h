@@ -28,6 +28,8 @@ bool folderListable(const QString &serverPath);
 // Names of the sub-folders whose names do not start with "." (in the order the file
 // system gives them); throws QvError when the folder cannot be listed.
 QStringList subFolders(const QString &serverPath);
+// The same for a folder already given as a local path.
+QStringList localSubFolders(const QString &local);
 
 // The whole file; throws QvError.
 QByteArray read(const QString &serverPath);
