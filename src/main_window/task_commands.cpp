@@ -25,13 +25,6 @@ const QString Hold = QStringLiteral("Hold");
 const QString Resume = QStringLiteral("Resume");
 const QString Cancel = QStringLiteral("Cancel");
 
-QString describe(const std::exception &e)
-{
-    if (const auto *q = dynamic_cast<const QvError *>(&e))
-        return q->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 TaskCommands::TaskCommands(JobMonitorView &jobs, Hooks hooks, QObject *parent)
@@ -42,6 +35,13 @@ TaskCommands::TaskCommands(JobMonitorView &jobs, Hooks hooks, QObject *parent)
 }
 
 TaskCommands::~TaskCommands() = default;
+
+QString TaskCommands::errorText(const std::exception &e)
+{
+    if (const auto *q = dynamic_cast<const QvError *>(&e))
+        return q->description();
+    return QString::fromLocal8Bit(e.what());
+}
 
 QWidget *TaskCommands::owner() const
 {
@@ -75,7 +75,7 @@ void TaskCommands::TCom(const QString &Com)
     try {
         sendJobCommand(Com, server, key);
     } catch (const std::exception &e) {
-        showMessage(QStringLiteral("Error: Unable To Exectue The Command.") + QStringLiteral("\n\n") + describe(e),
+        showMessage(QStringLiteral("Error: Unable To Exectue The Command.") + QStringLiteral("\n\n") + errorText(e),
                     MsgIcon::Exclamation);
     }
 }

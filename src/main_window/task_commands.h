@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -106,6 +107,8 @@ public:
 private:
     bool CheckTaskDocumentsSaved();
     QWidget *owner() const;
+    // The description of a failure, for the text after a command's fixed message.
+    static QString errorText(const std::exception &e);
     QString selectedNodeKey() const;
     // The open, changed, saved window whose key is `path`, scanning from the last
     // opened window to the first; null when there is none.

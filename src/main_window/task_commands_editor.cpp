@@ -5,7 +5,6 @@
 
 #include "core/ports/child_windows.h"
 #include "core/ports/ui_prompts.h"
-#include "core/qv_error.h"
 #include "core/task_records.h"
 #include "server_link/logon_session.h"
 #include "server_link/wait_cursor.h"
@@ -15,17 +14,6 @@
 #include <algorithm>
 
 namespace qv {
-
-namespace {
-
-QString describe(const std::exception &e)
-{
-    if (const auto *q = dynamic_cast<const QvError *>(&e))
-        return q->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
-} // namespace
 
 void TaskCommands::mnuJobChangeLogon_Click()
 {
@@ -161,7 +149,7 @@ void TaskCommands::SaveListedDocuments(const QStringList &paths)
             }
         }
     } catch (const std::exception &e) {
-        showMessage(QStringLiteral("Cannot save files.") + QStringLiteral("\n\n") + describe(e), MsgIcon::Exclamation);
+        showMessage(QStringLiteral("Cannot save files.") + QStringLiteral("\n\n") + errorText(e), MsgIcon::Exclamation);
     }
 }
 
