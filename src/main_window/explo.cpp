@@ -7,6 +7,7 @@
 #include "main_window/job_reports.h"
 #include "main_window/main_panes.h"
 #include "main_window/main_window_services.h"
+#include "main_window/task_commands.h"
 #include "task_controls/separator_line.h"
 #include "main_window/startup.h"
 #include "main_window/twips.h"
@@ -106,6 +107,12 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
 
     connectCommands();
     connectSplitter();
+    m_taskCommands = createTaskCommands(*this, [this] {
+        // Closing the logon dialog by other means than OK gives the task no logon.
+        m_logOk = false;
+        m_logOk = m_services->showLogonDialog(this) || m_logOk;
+        return m_logOk;
+    });
 }
 
 Explo::~Explo()

@@ -22,6 +22,7 @@ class JobMonitorState;
 class JobReports;
 class MainPanes;
 class MainWindowServices;
+class TaskCommands;
 namespace shelvix {
 class DispatchControl;
 }
@@ -103,6 +104,8 @@ public:
     // The job monitor pane (tree, list, timer) and its report tabs.
     JobMonitor &monitor() const { return *m_monitor; }
     JobReports &reports() const { return *m_reports; }
+    // The Task Controls commands (hold, resume, cancel, connections, logon, submit).
+    TaskCommands &taskCommands() const { return *m_taskCommands; }
     void TreeView1_NodeClick(const QString &key);
     // View > Refresh: the explorer or the job monitor, by the active view.
     void RefreshAll();
@@ -159,6 +162,7 @@ private:
     JobMonitorState *m_jobs = nullptr;
     JobReports *m_reports = nullptr;
     JobMonitor *m_monitor = nullptr;
+    TaskCommands *m_taskCommands = nullptr;
     std::unique_ptr<ExplorerEvents> m_exV1Events;
     std::unique_ptr<ExplorerEvents> m_folderViewEvents;
     QTimer *m_timer2 = nullptr;
