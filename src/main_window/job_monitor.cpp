@@ -485,10 +485,6 @@ void JobMonitor::SetLText(const QString &LText)
         caption->hide();
         return;
     }
-    const QFontMetrics metrics(m_panes.Jobs->font());
-    const QMargins margins = caption->textMargins() + caption->contentsMargins();
-    caption->resize(metrics.horizontalAdvance(LText) + margins.left() + margins.right() + 8,
-                    metrics.height() + margins.top() + margins.bottom() + 4);
     caption->setVisible(!m_panes.ListView2->isHidden());
     caption->raise();
     PlaceListCaption();
@@ -500,6 +496,11 @@ void JobMonitor::SetLText(const QString &LText)
 void JobMonitor::PlaceListCaption()
 {
     QLineEdit *caption = m_panes.ListV1Text;
+    // The box is as wide as its text, measured with the job monitor's font.
+    const QFontMetrics metrics(m_panes.Jobs->font());
+    const QMargins margins = caption->textMargins() + caption->contentsMargins();
+    caption->resize(metrics.horizontalAdvance(caption->text()) + margins.left() + margins.right() + 8,
+                    metrics.height() + margins.top() + margins.bottom() + 4);
     const QRect list = m_panes.ListView2->geometry();
     const Twips t(&m_window);
     caption->move(list.left() + (list.width() - caption->width()) / 2, t.toPixelsY(CaptionTopTwips));

@@ -10,6 +10,7 @@
 #include "server_link/job_tree_model.h"
 #include "server_link/password_request_dialog.h"
 #include "core/common_helpers.h"
+#include "fake_local_server.h"
 
 #include <QAction>
 #include <QLabel>
@@ -92,6 +93,38 @@ private Q_SLOTS:
         QCOMPARE(p().ListV1Text->text(), NoItems);
         QVERIFY(!p().ListV1Text->isHidden());
         QVERIFY(!w().Timer2()->isActive());
+        QVERIFY(f->prompts.prompts().isEmpty());
+        // The caption sits centred over the list, as wide as its text.
+        const QRect caption = p().ListV1Text->geometry();
+        const QRect listArea = p().ListView2->geometry();
+        QVERIFY(qAbs(caption.center().x() - listArea.center().x()) <= 1);
+        QVERIFY(caption.width() < listArea.width());
+        w().LayoutPanes(0, true);
+        QVERIFY(qAbs(p().ListV1Text->geometry().center().x() - p().ListView2->geometry().center().x()) <= 1);
+    }
+
+    void serverOnThisComputerNeverTriesTheShare()
+    {
+        auto state = std::make_shared<peer::FakeLocalServerState>();
+        state->server = f->server.get();
+        peer::FakeLocalServerRegistration registration(state);
+        const QString local = QStringLiteral("$LOCALS$");
+        peer::JobSpec job{local, QStringLiteral("ANNA"), QStringLiteral("Local Task"), QStringLiteral("Waiting"), 1, 0, {}};
+        f->server->addJob(job);
+        QVERIFY(RememberProfile(QStringLiteral("WS1/\\$LOCALS$/\\ANNA")));
+        f->load();
+        const QString user = QStringLiteral("$LOCALSERVER$\\$LOCALS$\\ANNA\\");
+        QVERIFY(tree().exists(user));
+        JobMonitor::setDialogRunner([](QDialog &) { QFAIL("no password is asked for this computer"); });
+
+        monitor().clickNode(user);
+        QVERIFY(w().ServerShareConnected());
+        QCOMPARE(f->backend.connectionCount(QStringLiteral("WS1")), 0);
+        QCOMPARE(p().StatusPanel2->text(), f->server->localQueueRoot() + QStringLiteral("$LOCALS$\\ANNA\\"));
+        const QStringList tasks = tree().childKeys(user);
+        QCOMPARE(tasks.size(), 1);
+        monitor().clickNode(tasks.first());
+        QCOMPARE(column(0), QStringList{"Local Task"});
         QVERIFY(f->prompts.prompts().isEmpty());
     }
 
