@@ -171,10 +171,16 @@ private Q_SLOTS:
         QVERIFY(w().Timer2()->isActive());
         // The tick leaves the tabs of the row last clicked alone.
         QCOMPARE(p().RichTXT->toPlainText(), QStringLiteral("Task Nightly (000001)\nStatus: Finished\n"));
+        QCOMPARE(w().reports().tabKey(0), nightly + QStringLiteral("\\000001\\Nightly.txt"));
 
-        // ---- Hold, Resume and Cancel of the selected job ---------------------------------
-        // The task commands send them for monitor().selectedRow() to monitor().listServer();
-        // their end-to-end run belongs with the task-command tests.
+        // ---- Hold of the selected job: the next tick shows its new state ------------------
+        monitor().clickRow(0); // 000004, running
+        w().menus().item(QStringLiteral("mnuJobHold"))->trigger();
+        QCOMPARE(column(2), (QStringList{"Running", "Held"})); // the list waits for its tick
+        f->server->tick();
+        QVERIFY(f->server->log().contains(QStringLiteral("Hold 000004-Nightly")));
+        monitor().Timer2_Timer();
+        QCOMPARE(column(2), (QStringList{"Held", "Held"}));
 
         // ---- a refused share logon asks for the password ---------------------------------
         f->server->setNeedsConnection(true);
