@@ -389,6 +389,25 @@ private Q_SLOTS:
         QVERIFY(!p().ListView2->isHidden());
     }
 
+    void folderViewTakesTheListsPlaceAndGivesItBack()
+    {
+        loadWithAnna();
+        monitor().clickNode(test::JobMonitorFixture::UserKey);
+        QVERIFY(w().commands().isEnabled(QStringLiteral("Toolbar4:ViewFolders")));
+        w().commands().action(QStringLiteral("Toolbar4:ViewFolders"))->trigger();
+        QVERIFY(monitor().folderViewVisible());
+        QVERIFY(p().ListView2->isHidden());
+        QVERIFY(p().ListV1Text->isHidden());
+        QVERIFY(w().commands().isEnabled(QStringLiteral("Toolbar4:GoBack")));
+
+        w().commands().action(QStringLiteral("Toolbar4:ViewTasks"))->trigger();
+        QVERIFY(!monitor().folderViewVisible());
+        QVERIFY(!p().ListView2->isHidden());
+        QVERIFY(!p().ListV1Text->isHidden());
+        QCOMPARE(p().ListV1Text->text(), NoItems);
+        QVERIFY(!w().commands().isEnabled(QStringLiteral("Toolbar4:GoBack")));
+    }
+
     void refreshReadsListReportAndFolders()
     {
         loadWithAnna();
