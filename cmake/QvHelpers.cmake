@@ -25,7 +25,7 @@ function(qv_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
         TIMEOUT 120
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # qv_add_tests_from_glob(LABEL subsystem LIBS ...)
