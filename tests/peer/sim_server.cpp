@@ -332,6 +332,24 @@ void SimServer::writeInfo(const QString &jobFolder, const QStringList &lines) co
     writeAtomically(jobFolder + QStringLiteral("/Info.pmi"), encode(lines.join(QStringLiteral("\r\n")) + "\r\n"));
 }
 
+void SimServer::writeInfoAndReport(const QString &jobFolder, const QStringList &lines) const
+{
+    writeInfo(jobFolder, lines);
+    if (lines.size() < 3)
+        return;
+    auto value = [&](qsizetype i) { return lines[i].mid(lines[i].indexOf(u':') + 2); };
+    const QString reportPath = jobFolder + u'/' + value(lines.size() - 1) + QStringLiteral(".txt");
+    QFile f(reportPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QStringList report = decode(f.readAll()).split(QStringLiteral("\r\n"));
+    f.close();
+    for (QString &line : report)
+        if (line.startsWith(QLatin1String("Status: ")))
+            line = QStringLiteral("Status: ") + value(2);
+    writeAtomically(reportPath, encode(report.join(QStringLiteral("\r\n"))));
+}
+
 void SimServer::writeReports(const QString &jobFolder, const JobSpec &job, const QString &id) const
 {
     const QString report = job.reportFile.isEmpty() ? job.taskName : job.reportFile;
@@ -386,7 +404,7 @@ bool SimServer::setJobStatus(const QString &jobRowKey, const QString &status)
     if (lines.size() < 3)
         return false;
     lines[2] = infoLine(QStringLiteral("Task Status"), status);
-    writeInfo(folder, lines);
+    writeInfoAndReport(folder, lines);
     return true;
 }
 
@@ -424,7 +442,7 @@ void SimServer::advanceJobs()
         } else {
             continue;
         }
-        writeInfo(folder, lines);
+        writeInfoAndReport(folder, lines);
     }
 }
 

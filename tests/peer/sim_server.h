@@ -119,6 +119,8 @@ private:
     QString findJobFolder(const QString &jobRowKey) const;
     QStringList readInfo(const QString &jobFolder) const;
     void writeInfo(const QString &jobFolder, const QStringList &lines) const;
+    // Writes Info.pmi and keeps the status line of the job's task report in step with it.
+    void writeInfoAndReport(const QString &jobFolder, const QStringList &lines) const;
     void writeReports(const QString &jobFolder, const JobSpec &job, const QString &id) const;
     void writeAtomically(const QString &path, const QByteArray &bytes) const;
 
