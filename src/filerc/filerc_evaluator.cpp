@@ -116,8 +116,12 @@ QString CompareFileRcValue(qint32 fileNumber, qint64 matchPosition, bool useUppe
 
     QString value = fromFileBytes(*bytes);
     const qint32 number = ParseFileRcNumber(trimBlanks(value), true);
-    if (useUpperCase)
-        value = upperSimple(value);
+    if (useUpperCase) {
+        // The bytes are folded as the search folds them.
+        QByteArray folded = *bytes;
+        foldUpper(folded.data(), folded.size());
+        value = fromFileBytes(folded);
+    }
 
     QString result;
     bool anyHeld = false;

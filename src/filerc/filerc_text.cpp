@@ -19,9 +19,13 @@ QString trimBlanks(const QString &text)
 
 QString upperSimple(const QString &text)
 {
+    const AnsiCodec &codec = AnsiCodec::instance();
     QString out = text;
-    for (QChar &c : out)
-        c = c.toUpper();
+    for (QChar &c : out) {
+        const QChar u = c.toUpper();
+        if (u != c && codec.canEncode(QStringView(&u, 1)))
+            c = u;
+    }
     return out;
 }
 

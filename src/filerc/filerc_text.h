@@ -11,7 +11,9 @@ namespace qv {
 QString trimBlanks(const QString &text);
 
 // Upper case character by character, so that the length never changes (a search
-// text's length decides where the value behind a match begins).
+// text's length decides where the value behind a match begins). A character keeps
+// its own form when the code page cannot hold its upper case, just as foldUpper()
+// leaves such a byte alone: a search text folded here meets the file's folded bytes.
 QString upperSimple(const QString &text);
 
 // The FileRC engine reads files as bytes of the program's ANSI code page: one byte

@@ -226,6 +226,12 @@ private Q_SLOTS:
         QVERIFY(!fileRcCommand().UseUpperCase);
         CheckFileRcText(FileRcMode::FileRcCheckOnly, QStringLiteral("S=(0,\"a\"\"b\")"));
         QCOMPARE(fileRcCommand().SearchText, QStringLiteral("A\"B"));
+
+        // The micro sign's upper case lies outside the code page: it stays, as it does
+        // in the file's folded bytes.
+        const QString micro = QString(QChar(0xb5));
+        CheckFileRcText(FileRcMode::FileRcCheckOnly, "S=(0,\"" + micro + "s" + QChar(0xe9) + QChar(0xff) + "\")");
+        QCOMPARE(fileRcCommand().SearchText, micro + "S" + QChar(0xc9) + QChar(0x178));
     }
 
     void tokenizer_data()

@@ -167,6 +167,35 @@ private Q_SLOTS:
         QCOMPARE(fileRcMessage(), expand(message));
     }
 
+    // Characters whose upper case the code page cannot hold (the micro sign) stay as
+    // they are on both sides: in the search text and in the file's bytes.
+    void upperCaseFollowsTheCodePage_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("output");
+        const QString micro = QString(QChar(0xb5));
+        const QString eAcute = QString(QChar(0xe9));
+        QTest::newRow("micro sign found") << "-> F=(R,\"%U\") S=(0,\"5" + micro + "s\") R=R1"
+                                          << "-1 RC=1     *** String Found at Position: 3 Max Quantity= 1024000 *** "
+                                             "\r\n\r\n";
+        QTest::newRow("accented letter found") << "-> F=(R,\"%U\") S=(0,\"" + eAcute + "t" + eAcute + "\") R=R1"
+                                               << "-1 RC=1     *** String Found at Position: 8 Max Quantity= 1024000 *** "
+                                                  "\r\n\r\n";
+        QTest::newRow("value with micro sign") << "-> F=(R,\"%U\") S=(0,\"t=\") V=(0,3=\"5" + micro + "S\") R=2"
+                                               << QString();
+        QTest::newRow("value fails, shown folded") << "-> F=(R,\"%U\") S=(0,\"t=\") V=(0,3=\"x\") R=2"
+                                                   << "-1 RC=2     \"5" + micro + "S\"=\"x\" = False\r\n";
+    }
+    void upperCaseFollowsTheCodePage()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, output);
+        const QString path = m_dir.filePath(QStringLiteral("micro.log"));
+        QVERIFY(test::writeAll(path, QByteArray("t=5\xb5s; \xe9t\xe9=abc\r\n")));
+        line.replace(QStringLiteral("%U"), path);
+        QCOMPARE(CheckFileRcText(FileRcMode::FileRcRunAll, line), output);
+    }
+
     void checkOnlyEvaluatesNothing()
     {
         fileRcMessage() = QStringLiteral("before");
