@@ -405,8 +405,15 @@ void Explo::RefreshAll()
         m_monitor->RefreshAll();
         return;
     }
-    // The explorer control reloads whatever it shows, a folder or a document.
-    ExplorerHost::call(ExV1(), shelvix::ExplorerViewMember::Refresh);
+    // A document shown in the explorer is reloaded by its browser, completely (level
+    // 3); a folder by the control itself.
+    shelvix::DispatchControl *explorer = ExV1();
+    if (ExplorerHost::call(explorer, shelvix::ExplorerViewMember::InWebView).toBool()) {
+        if (QObject *browser = ExplorerHost::get(explorer, shelvix::ExplorerViewMember::WebBrowser).value<QObject *>())
+            QMetaObject::invokeMethod(browser, "Refresh2", Q_ARG(int, 3));
+        return;
+    }
+    ExplorerHost::call(explorer, shelvix::ExplorerViewMember::Refresh);
 }
 
 void Explo::InitListCaption()

@@ -68,6 +68,15 @@ public:
     QHash<QString, FakeControl *> created;
 };
 
+// The explorer's constituent browser: records the levels of its complete reloads.
+class FakeBrowser final : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void Refresh2(int level) { levels << level; }
+    QList<int> levels;
+};
+
 } // namespace
 
 class TestExploExplorerHost : public QObject
@@ -103,6 +112,35 @@ private Q_SLOTS:
         QVERIFY(window.commands().isEnabled(QStringLiteral("mnuEditSelAll")));
         ex->sink->fire(ExplorerViewEvent::NavigateComplete, {QStringLiteral("Home"), QStringLiteral("/home/lisa")});
         QCOMPARE(window.panes().AddCombo->currentText(), QStringLiteral("/home/lisa"));
+    }
+
+    void refreshInTheExplorerView_data()
+    {
+        QTest::addColumn<bool>("inWebView");
+        QTest::newRow("folder") << false;
+        QTest::newRow("document") << true;
+    }
+
+    // View > Refresh reloads a folder through the control, a document through its browser.
+    void refreshInTheExplorerView()
+    {
+        QFETCH(bool, inWebView);
+        test::FakeMainWindowServices services;
+        Explo window(&services);
+        FakeLibrary library;
+        window.explorerHost().setLibraryProvider([&](const QString &) { return &library; });
+        window.MDIForm_Load(QString());
+        FakeControl *ex = library.created.value(QLatin1String(ExplorerViewProgId));
+        QVERIFY(ex);
+        FakeBrowser browser;
+        ex->values.insert(ExplorerViewMember::InWebView, inWebView);
+        ex->values.insert(ExplorerViewMember::WebBrowser, QVariant::fromValue<QObject *>(&browser));
+        ex->calls.clear();
+        QCOMPARE(window.ToolInt(), quint8(avExplorer));
+        window.RefreshAll();
+        const QString refresh = QStringLiteral("%1:%2").arg(int(InvokeKind::Method)).arg(ExplorerViewMember::Refresh, 0, 16);
+        QCOMPARE(ex->calls.contains(refresh), !inWebView);
+        QCOMPARE(browser.levels, inWebView ? QList<int>{3} : QList<int>{});
     }
 
     void withoutTheLibraryThePanesStayEmptyAndQuiet()
