@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -75,6 +76,16 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
     m_jobs = new JobMonitorState(this);
     m_panes->TreeView1->setModel(&m_jobs->jobTree());
     m_panes->ListView2->setModel(&m_jobs->jobList());
+    {
+        // The job list's design column widths in twips; the last column keeps its own
+        // width as well instead of filling the rest of the list.
+        static constexpr int ColumnTwips[] = {2250, 1440, 1440, 1700, 1440, 1440, 1440, 1440, 1440, 1440, 1440};
+        const Twips t(this);
+        QHeaderView *header = m_panes->ListView2->header();
+        header->setStretchLastSection(false);
+        for (int column = 0; column < int(std::size(ColumnTwips)) && column < header->count(); ++column)
+            header->resizeSection(column, t.toPixelsX(ColumnTwips[column]));
+    }
     connect(m_jobs, &JobMonitorState::objectCountTextChanged, m_panes->StatusPanel1, &QLabel::setText);
 
     m_timer2 = new QTimer(this);

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -230,8 +231,19 @@ private Q_SLOTS:
         // The explorer view's commands are those of the explorer.
         QVERIFY(m_window->commands().isEnabled(QStringLiteral("mnuFileNewFolder")));
         QVERIFY(!m_window->commands().isEnabled(QStringLiteral("mnuFileSave")));
-        // The split is clamped into the job monitor.
+        // The job list starts with its design columns and widths.
         const Twips t(m_window.get());
+        const QStringList captions{"Task Name",      "Task ID",   "Task Status", "Progress",
+                                   "Next Run Time",  "Task Repetition", "Peak Mem Usage", "I/O Count",
+                                   "CPU Time",       "System Units",    "Report File"};
+        const int widths[] = {2250, 1440, 1440, 1700, 1440, 1440, 1440, 1440, 1440, 1440, 1440};
+        QHeaderView *header = p.ListView2->header();
+        QCOMPARE(header->count(), int(captions.size()));
+        for (int column = 0; column < header->count(); ++column) {
+            QCOMPARE(p.ListView2->model()->headerData(column, Qt::Horizontal).toString(), captions.at(column));
+            QCOMPARE(header->sectionSize(column), t.toPixelsX(widths[column]));
+        }
+        // The split is clamped into the job monitor.
         const int jobsHeight = t.fromPixelsY(p.Jobs->height());
         QCOMPARE(m_window->panes().splitterTop(t), t.fromPixelsY(t.toPixelsY(clampSplit(10000, jobsHeight))));
     }
