@@ -135,6 +135,28 @@ void searchBackward(benchmark::State &state, bool upper)
     reportMemory(state, RUSAGE_SELF);
 }
 
+// Every match of a frequent text in the first 16 MiB, one search per match, as a line
+// with N= or a column test steps from match to match.
+void BM_FileRcEveryMatch(benchmark::State &state)
+{
+    const std::string &path = preparedLog();
+    qv::setSearchBlockSize(qsizetype(state.range(0)));
+    const qint32 file = qv::OpenSearchFile(QStringLiteral("R"), 0, QString::fromStdString(path));
+    const QString text = QStringLiteral("WARN ");
+    constexpr qint64 Span = 16 << 20;
+    qint64 matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        qint64 position = 0;
+        while ((position = qv::SearchFileForward(file, text, false, position + 1, Span)) > 0)
+            ++matches;
+        benchmark::DoNotOptimize(matches);
+    }
+    qv::OpenSearchFile(QStringLiteral("C"), file, QString());
+    state.counters["matches"] = double(matches);
+    state.SetBytesProcessed(qint64(state.iterations()) * Span);
+}
+
 void BM_FileRcForward(benchmark::State &state)
 {
     searchForward(state, false);
@@ -170,6 +192,7 @@ BENCHMARK(BM_FileRcForward)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(b
 BENCHMARK(BM_FileRcForwardUpperCase)->Arg(256 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileRcBackward)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileRcBackwardUpperCase)->Arg(256 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileRcEveryMatch)->Arg(256 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepFixedCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

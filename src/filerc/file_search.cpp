@@ -22,6 +22,9 @@ namespace {
 
 constexpr qint32 MaxFileNumber = 511;
 constexpr qsizetype DefaultBlockSize = 256 * 1024;
+// The first read of a search is small and the reads grow from there: a search that is
+// repeated for every match (N=, a column test) mostly finds its match close by.
+constexpr qsizetype FirstBlockSize = 4 * 1024;
 constexpr int DefaultEventIntervalMs = 50;
 
 struct SearchFile
@@ -159,7 +162,8 @@ qint64 SearchFileForward(qint32 fileNumber, const QString &text, bool useUpperCa
         return 0; // the file's bytes cannot spell a character the code page lacks
 
     const ByteSearcher searcher(needle, useUpperCase);
-    const qint64 block = qMax<qint64>(g_blockSize, qMax<qint64>(m, 1));
+    const qint64 maxBlock = qMax<qint64>(g_blockSize, qMax<qint64>(m, 1));
+    qint64 block = qMax<qint64>(qMin<qint64>(FirstBlockSize, g_blockSize), qMax<qint64>(m, 1));
     qint64 readPos = start;
     for (;;) {
         bool stopped = false;
@@ -186,6 +190,7 @@ qint64 SearchFileForward(qint32 fileNumber, const QString &text, bool useUpperCa
         if (last)
             return 0;
         readPos += chunk - m + 1; // overlap so that a match across the boundary is found
+        block = qMin(block * 2, maxBlock);
     }
 }
 
@@ -211,7 +216,8 @@ qint64 SearchFileBackward(qint32 fileNumber, const QString &text, bool useUpperC
         return 0;
 
     const ByteSearcher searcher(needle, useUpperCase);
-    const qint64 block = qMax<qint64>(g_blockSize, qMax<qint64>(m, 1));
+    const qint64 maxBlock = qMax<qint64>(g_blockSize, qMax<qint64>(m, 1));
+    qint64 block = qMax<qint64>(qMin<qint64>(FirstBlockSize, g_blockSize), qMax<qint64>(m, 1));
     for (;;) {
         bool stopped = false;
         file = resume(fileNumber, &stopped);
@@ -235,6 +241,7 @@ qint64 SearchFileBackward(qint32 fileNumber, const QString &text, bool useUpperC
         if (last)
             return 0;
         high = low + m - 2; // overlap so that a match across the boundary is found
+        block = qMin(block * 2, maxBlock);
     }
 }
 

@@ -126,6 +126,34 @@ private Q_SLOTS:
         }
     }
 
+    // With the default block size the reads start small and grow: matches found in the
+    // first small read, in a grown one and across the boundaries between them.
+    void agreesWithReferenceWhileBlocksGrow()
+    {
+        QRandomGenerator random(99);
+        QByteArray data;
+        for (int i = 0; i < 300 * 1024; ++i)
+            data.append("abcdefgh"[random.bounded(8)]);
+        const QString path = writeFile(QStringLiteral("g.bin"), data);
+        const qint32 file = OpenSearchFile(QStringLiteral("R"), 0, path);
+        QVERIFY(file > 0);
+        auto closeFile = qScopeGuard([file] { OpenSearchFile(QStringLiteral("C"), file, QString()); });
+        for (int probe = 0; probe < 30; ++probe) {
+            // Seven letters: about one match in 2 MiB, so most searches cross many blocks.
+            const qint64 at = random.bounded(qint64(data.size() - 7));
+            const QByteArray needle = probe % 3 == 0 ? QByteArray("hgfedcb") : data.mid(at, 7);
+            const QString text = fromFileBytes(needle);
+            const qint64 start = 1 + random.bounded(qint64(data.size()));
+            QCOMPARE(SearchFileForward(file, text, false, 1, 0), naiveForward(data, needle, false, 1, 0));
+            QCOMPARE(SearchFileForward(file, text, false, start, 0), naiveForward(data, needle, false, start, 0));
+            qint64 backStart = -1;
+            QCOMPARE(SearchFileBackward(file, text, false, backStart, 0), naiveBackward(data, needle, false, -1, 0));
+            backStart = start;
+            QCOMPARE(SearchFileBackward(file, text, false, backStart, 0),
+                     naiveBackward(data, needle, false, start, 0));
+        }
+    }
+
     // A rare-byte scan that meets a common byte many times falls back to another scan.
     void commonRareByteStillFindsTheMatch()
     {
