@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 
 namespace qv {
@@ -105,6 +106,42 @@ void readLocalJobInfo(JobListModel &list, const QString &localPath, bool inFolde
     list.setMarked(row, true);
 }
 
+// User nodes whose folder is being scanned, per view. The scan lets pending events run
+// after every folder; a click on the same node arriving then must not start a second
+// scan, whose end would clear the marks the first one still counts on and so make it
+// drop the folders it had already seen.
+QSet<QString> &scansInProgress()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+class ScanScope
+{
+public:
+    ScanScope(const JobMonitorView &view, const QString &key)
+        : m_id(QString::number(quintptr(&view), 16) + u'|' + key)
+    {
+        m_owner = !scansInProgress().contains(m_id);
+        if (m_owner)
+            scansInProgress().insert(m_id);
+    }
+    ~ScanScope()
+    {
+        if (m_owner)
+            scansInProgress().remove(m_id);
+    }
+    ScanScope(const ScanScope &) = delete;
+    ScanScope &operator=(const ScanScope &) = delete;
+
+    // False when a scan of the same node is already running further up the stack.
+    bool owner() const { return m_owner; }
+
+private:
+    QString m_id;
+    bool m_owner = false;
+};
+
 QString objectCountText(const JobListModel &list)
 {
     return QString::number(list.rowCount()) + QStringLiteral(" object(s)");
@@ -186,6 +223,9 @@ void ExpandJobUser(JobMonitorView &view, const QString &key, int flag)
 {
     JobTreeModel &tree = view.jobTree();
     if (!tree.exists(key) || tree.tag(key) != JobNode::UserTag)
+        return;
+    const ScanScope scan(view, key);
+    if (!scan.owner())
         return;
     WaitCursor wait;
     letEventsRun();

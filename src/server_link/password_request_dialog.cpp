@@ -34,17 +34,13 @@ public:
     }
 };
 
-QFrame *separatorLine(QWidget *parent, const QString &name, bool grey)
+// Both separators are the full etched pair: the grey line with the white one beside it.
+QFrame *separatorLine(QWidget *parent, const QString &name)
 {
     auto *line = new QFrame(parent);
     line->setObjectName(name);
     line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(grey ? QFrame::Plain : QFrame::Sunken);
-    if (grey) {
-        QPalette p = line->palette();
-        p.setColor(QPalette::WindowText, p.color(QPalette::Mid));
-        line->setPalette(p);
-    }
+    line->setFrameShadow(QFrame::Sunken);
     return line;
 }
 
@@ -88,8 +84,8 @@ QVServPassRequest::QVServPassRequest(QWidget *parent)
     m_command1->setDefault(true);
     m_command2 = new QPushButton(QStringLiteral("Cancel"), this);
     m_command2->setObjectName(QStringLiteral("Command2"));
-    m_line1 = separatorLine(this, QStringLiteral("QVLine1"), false);
-    m_line2 = separatorLine(this, QStringLiteral("QVLine2"), true);
+    m_line1 = separatorLine(this, QStringLiteral("QVLine1"));
+    m_line2 = separatorLine(this, QStringLiteral("QVLine2"));
 
     auto *fields = new QGridLayout;
     fields->addWidget(m_label1, 0, 0);

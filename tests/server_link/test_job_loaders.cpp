@@ -164,6 +164,24 @@ private Q_SLOTS:
         QCOMPARE(tree().childCount(QStringLiteral("\\\\SRV\\$JQ\\CORP\\")), 1);
     }
 
+    void clickDuringAScanKeepsTheTaskFolders()
+    {
+        // The scan lets pending events run after each folder it adds; a click on the
+        // same user node arriving then must not leave the scan without its marks.
+        QVERIFY(RememberProfile(QStringLiteral("SRV/\\CORP/\\ANNA")));
+        QVERIFY(ExpJobs());
+        int nested = 0;
+        const auto connection = connect(&tree(), &QAbstractItemModel::rowsInserted, this, [&] {
+            if (nested++ == 0)
+                QMetaObject::invokeMethod(this, [] { ExpandJobUser(UserKey); }, Qt::QueuedConnection);
+        });
+        ExpandJobUser(UserKey);
+        disconnect(connection);
+        QVERIFY(nested > 0);
+        QCOMPARE(tree().childKeys(UserKey), (QStringList{TaskKey, UserKey + QStringLiteral("REPORT EXPORT")}));
+        QVERIFY(!tree().isMarked(TaskKey));
+    }
+
     void jobRowsFromInfoFiles()
     {
         writeJob(QStringLiteral("000001"), jobLines(QStringLiteral("Nightly Backup"), QStringLiteral("000001"),

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -306,6 +307,48 @@ private Q_SLOTS:
         QCOMPARE(LogonSession::current().LogonDomain, QStringLiteral("CORP"));
         QCOMPARE(CurrentProfileKey(), QStringLiteral("SRV/\\CORP/\\ANNA"));
         QVERIFY(f->server->log().join(u'\n').contains(QStringLiteral("CREDENTIALS ANNA")));
+    }
+
+    // The server checks the domain as typed: empty for an account local to the server
+    // and for user@domain, though the logon itself keeps a marker.
+    void credentialCheckGetsTheDomainAsTyped_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QStringList>("request"); // user and domain fields of the request
+        QTest::addColumn<QString>("logonDomain");
+        QTest::newRow("local account") << "anna" << "" << QStringList{"ANNA", ""} << "$LOCALS$";
+        QTest::newRow("user@domain") << "anna@corp" << "" << QStringList{"ANNA@CORP", ""} << "$ADS$";
+        QTest::newRow("domain") << "anna" << "corp" << QStringList{"ANNA", "CORP"} << "CORP";
+    }
+
+    void credentialCheckGetsTheDomainAsTyped()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, domain);
+        QFETCH(QStringList, request);
+        QFETCH(QString, logonDomain);
+        f->server->setAcceptAnyPassword(true);
+        frmLogin dlg;
+        dlg.show();
+        type(dlg, user, domain, QStringLiteral("SRV"), QStringLiteral("secret"));
+        QStringList fields;
+        f->waiter.onWait = [&](int, int) {
+            if (fields.isEmpty()) {
+                QDir inQ(f->srvFolder() + QStringLiteral("/$InQ"));
+                const QStringList files = inQ.entryList({QStringLiteral("*.urf")}, QDir::Files);
+                if (files.size() == 1)
+                    fields = peer::SimServer::parseRecord(
+                        QString::fromLatin1(test::readAll(inQ.filePath(files.first()))));
+            }
+            f->server->tick();
+        };
+        click(dlg, "cmdOK");
+        QCOMPARE(fields.size(), 5);
+        QCOMPARE(fields[0], QStringLiteral("CREDENTIALS"));
+        QCOMPARE((QStringList{fields[1], fields[3]}), request);
+        QVERIFY(dlg.LoginSucceeded());
+        QCOMPARE(LogonSession::current().LogonDomain, logonDomain);
     }
 
     void failedCheckChangesNothing()

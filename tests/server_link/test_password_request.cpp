@@ -5,6 +5,7 @@
 #include "server_link_fixture.h"
 
 #include <QCursor>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,12 @@ private Q_SLOTS:
         QCOMPARE(user->palette().color(QPalette::Base), dlg.palette().color(QPalette::Window));
         QCOMPARE(child<QLineEdit>(dlg, "Text2")->echoMode(), QLineEdit::Password);
         QCOMPARE(dlg.focusWidget(), child<QLineEdit>(dlg, "Text2"));
+        // Two separators, each the etched pair of a grey and a white line.
+        for (const char *name : {"QVLine1", "QVLine2"}) {
+            QFrame *line = child<QFrame>(dlg, name);
+            QCOMPARE(line->frameShape(), QFrame::HLine);
+            QCOMPARE(line->frameShadow(), QFrame::Sunken);
+        }
     }
 
     void rightPasswordConnects()

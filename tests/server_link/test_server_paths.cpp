@@ -52,6 +52,19 @@ private Q_SLOTS:
         QCOMPARE(CurrentInQueuePath(QStringLiteral("SRV")), QStringLiteral("\\\\SRV\\$JQ\\$InQ\\"));
     }
 
+    void currentInQueuePathOfThisComputer()
+    {
+        // This computer: the server product's queue path, through the cache.
+        setServPath(RegistryScope::User, QStringLiteral("C:\\Q"));
+        QCOMPARE(CurrentInQueuePath(QStringLiteral("ws1")), QStringLiteral("C:\\Q\\$InQ\\"));
+        setServPath(RegistryScope::User, QStringLiteral("C:\\R\\"));
+        QCOMPARE(CurrentInQueuePath(QStringLiteral("WS1")), QStringLiteral("C:\\Q\\$InQ\\"));
+        setCachedServPath(QString());
+        QCOMPARE(CurrentInQueuePath(QStringLiteral("WS1")), QStringLiteral("C:\\R\\$InQ\\"));
+        // An empty name counts as another computer.
+        QCOMPARE(CurrentInQueuePath(QString()), QStringLiteral("\\\\\\$JQ\\$InQ\\"));
+    }
+
     void localServerObject()
     {
         std::unique_ptr<LocalServerTask> object;
