@@ -104,6 +104,20 @@ private Q_SLOTS:
         compareToGolden(t);
     }
 
+    void sectionLinesAreTrimmedValuesAreNot()
+    {
+        QByteArray bytes = goldenBytes();
+        bytes.replace("\r\n<GENERAL>\r\n", "\r\n  <GENERAL>\t\r\n");
+        bytes.replace("\r\n<STEP>\r\n", "\r\n <STEP> \r\n");
+        bytes.replace("\r\n<TASKFILE>\r\n", "\r\n\t<TASKFILE>\r\n");
+        bytes.replace("\r\n<ENVIRON>\r\n", "\r\n<ENVIRON>\x01 \r\n");
+        const QString file = path(QStringLiteral("trimmed.qvf"));
+        QVERIFY(writeAll(file, bytes));
+        TaskRecords t;
+        QVERIFY(t.load(file));
+        compareToGolden(t);
+    }
+
     void valuesSurviveEscaping_data()
     {
         QTest::addColumn<QString>("value");
@@ -247,6 +261,32 @@ private Q_SLOTS:
         QVERIFY(!r.ok);
         QCOMPARE(r.description, QStringLiteral("Invalid File Version."));
         QCOMPARE(r.progress, 6);
+
+        // The wrapper declines it without a word; the reader reports the file's own first line.
+        InstantPollWaiter waiter;
+        RecordingPrompts prompts;
+        TaskRecords back;
+        QVERIFY(!back.load(file, false));
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{LoadTaskMessage(file, QStringLiteral("Invalid File Version."), 6)});
+        QVERIFY(prompts.messageTexts().first().endsWith(QStringLiteral("\n\nLoad Progress Number: 6")));
+    }
+
+    void encipheredFileMustCarryItsDigest()
+    {
+        // An enciphered body without the EDITPPP line: the key is mandatory there.
+        QByteArray plain = goldenBytes();
+        plain.chop(2);
+        const QString file = path(QStringLiteral("nodigest.qvf"));
+        QVERIFY(writeAll(file, AnsiCodec::instance().encode(EncryptTaskText(AnsiCodec::instance().decode(plain)))
+                                   + "\r\n"));
+        InstantPollWaiter waiter;
+        RecordingPrompts prompts;
+        TaskRecords t;
+        QVERIFY(!t.load(file, false));
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{QStringLiteral("ERROR: Cannot Open \"") + file
+                             + QStringLiteral("\". \n\nInvalid Data: EDITPPP\n\nLoad Progress Number: 6")});
     }
 
     void passwordFileIsReadableByItsOwnerOnly()
