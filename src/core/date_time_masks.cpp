@@ -53,7 +53,13 @@ struct MaskCheck
 MaskCheck checkMask(const QString &rawMask, const MaskKind &k)
 {
     MaskCheck r;
-    const QString mask = rawMask.toUpper();
+    // Only the ASCII letters change: a full Unicode upper-casing would turn characters
+    // such as "\u00df" into mask letters ("SS").
+    QString mask = rawMask;
+    for (QChar &c : mask) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
         if (!k.letters.contains(c) && !isDelimiter(k, c)) {
@@ -117,7 +123,8 @@ MaskCheck checkMask(const QString &rawMask, const MaskKind &k)
         }
     }
     if (r.delimiterParts > 0) {
-        if (r.parts.size() == 2 || r.parts.at(1).at(0) != r.delimiter) {
+        // A mask of a lone delimiter has no second part at all.
+        if (r.parts.size() <= 2 || r.parts.at(1).at(0) != r.delimiter) {
             r.error = QStringLiteral("1st Delimiter is on Wrong Place");
             return r;
         }

@@ -32,6 +32,8 @@ private Q_SLOTS:
         QTest::newRow("second delimiter at the end") << "DD.MMYY." << "2nd Delimiter is on Wrong Place";
         QTest::newRow("year alone") << "YYYY" << "0";
         QTest::newRow("time letter") << "HH.MM" << "Wrong Mask Letter";
+        QTest::newRow("lone dot") << "." << "1st Delimiter is on Wrong Place";
+        QTest::newRow("lone slash") << "/" << "1st Delimiter is on Wrong Place";
     }
     void dateMaskAlone()
     {
@@ -58,6 +60,9 @@ private Q_SLOTS:
         QTest::newRow("three letters") << "HHH:MM" << "Invalid Mask";
         QTest::newRow("second delimiter misplaced") << "HH:MMSS:" << "2nd Delimiter is on Wrong Place";
         QTest::newRow("empty") << "" << "Invalid Number of Parameters";
+        QTest::newRow("lone colon") << ":" << "1st Delimiter is on Wrong Place";
+        QTest::newRow("sharp s is no second") << QString::fromUtf8("HH:MM:\u00df") << "Wrong Mask Letter";
+        QTest::newRow("long s is no second") << QString::fromUtf8("HH:MM:\u017f\u017f") << "Wrong Mask Letter";
     }
     void timeMaskAlone()
     {
