@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,8 +25,10 @@ void bringToFront(QWidget *window)
 {
     if (!window)
         return;
+    // Restored to the state it had before it was minimised: a maximised window comes
+    // back maximised.
     if (window->isMinimized())
-        window->showNormal();
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
 }
@@ -116,8 +120,23 @@ void UnloadAllForms()
         if (w)
             w->close();
     }
-    if (mainWindow)
-        mainWindow->close();
+    if (!mainWindow)
+        return;
+    // The child windows go before the main window, the most recently opened first, so
+    // the offers to save come in that order. A child that stays open (its user kept
+    // the unsaved changes) ends the exit there rather than being asked twice.
+    const QPointer<QWidget> main(mainWindow);
+    if (const auto *area = mainWindow->findChild<QMdiArea *>()) {
+        QList<QPointer<QMdiSubWindow>> children;
+        for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder))
+            children.prepend(sub);
+        for (const QPointer<QMdiSubWindow> &sub : std::as_const(children)) {
+            if (sub && !sub->isHidden() && !sub->close())
+                return;
+        }
+    }
+    if (main)
+        main->close();
 }
 
 } // namespace qv

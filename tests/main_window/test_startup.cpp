@@ -8,7 +8,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLocalSocket>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,6 +60,90 @@ QString splashStatus()
     }
     return QStringLiteral("<no splash>");
 }
+
+// A child window that notes when it is asked to close and may keep itself open.
+class RecordingChild final : public QWidget
+{
+public:
+    RecordingChild(QString name, QStringList *log, bool keepOpen = false)
+        : m_name(std::move(name)), m_log(log), m_keepOpen(keepOpen)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_log->append(m_name);
+        if (m_keepOpen)
+            event->ignore();
+        else
+            event->accept();
+    }
+
+private:
+    QString m_name;
+    QStringList *m_log;
+    bool m_keepOpen;
+};
+
+// A main window with an area of child windows, as the program's main window has.
+class FakeMainWindow final : public QWidget, public MainWindowPort
+{
+public:
+    explicit FakeMainWindow(QStringList *log) : m_log(log)
+    {
+        auto *layout = new QVBoxLayout(this);
+        area = new QMdiArea(this);
+        layout->addWidget(area);
+    }
+
+    QMdiSubWindow *addChild(const QString &name, bool keepOpen = false)
+    {
+        QMdiSubWindow *sub = area->addSubWindow(new RecordingChild(name, m_log, keepOpen));
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        return sub;
+    }
+
+    QMdiArea *area = nullptr;
+
+    bool ExecuteIPC(const QString &) override { return false; }
+    void TOpen(const QString &) override {}
+    void LoadNewJob(const QString &) override {}
+    void LoadNewDoc(const QString &) override {}
+    bool SaveJobFile() override { return false; }
+    bool OpenedFileItemExists(const QString &) const override { return false; }
+    QWidget *ActiveForm() const override { return nullptr; }
+    void SETTOOL(bool) override {}
+    void UpdateTaskD() override {}
+    void UpdateMainCommands() override {}
+    void MainPicVis() override {}
+    void setJobChangeLogonEnabled(bool) override {}
+    void setJobChangeEditPasswordEnabled(bool) override {}
+    void setFileReopenEnabled(bool) override {}
+    void SetLText(const QString &) override {}
+    void LoadNoItems(const QString &, bool) override {}
+    bool LOGOK() const override { return false; }
+    void setLOGOK(bool) override {}
+    bool ServerShareConnected() const override { return false; }
+    void setServerShareConnected(bool) override {}
+    QWidget *dialogOwner() const override { return const_cast<FakeMainWindow *>(this); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        area->closeAllSubWindows();
+        if (!area->subWindowList().isEmpty()) {
+            event->ignore();
+            return;
+        }
+        m_log->append(QStringLiteral("main"));
+        event->accept();
+    }
+
+private:
+    QStringList *m_log;
+};
 
 } // namespace
 
@@ -128,6 +217,29 @@ private Q_SLOTS:
         second.connectToServer(server);
         QVERIFY(second.waitForConnected(5000));
         QTRY_VERIFY(!window->isMinimized());
+        QVERIFY(!window->isMaximized());
+    }
+
+    void secondStartRestoresAMaximisedWindowMaximised()
+    {
+        test::RecordingPrompts prompts;
+        const QString server = nextServer();
+        std::unique_ptr<QWidget> window;
+        QCOMPARE(Main({}, [&](const QString &) -> QWidget * {
+                     window = std::make_unique<QWidget>();
+                     return window.get();
+                 },
+                 {server, {}}),
+                 StartOutcome::MainWindowShown);
+        window->showMaximized();
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+
+        QLocalSocket second;
+        second.connectToServer(server);
+        QVERIFY(second.waitForConnected(5000));
+        QTRY_VERIFY(!window->isMinimized());
+        QVERIFY(window->isMaximized());
     }
 
     void handsOverToARunningInstance_data()
@@ -170,6 +282,43 @@ private Q_SLOTS:
             first.kill();
             first.waitForFinished(10000);
         }
+    }
+
+    void unloadAllFormsClosesTheNewestChildFirstAndTheMainWindowLast()
+    {
+        QStringList log;
+        FakeMainWindow window(&log);
+        window.addChild(QStringLiteral("task a.qvf"));
+        window.addChild(QStringLiteral("document b.txt"));
+        window.addChild(QStringLiteral("task c.qvf"));
+        window.show();
+        MainWindowPort::setInstance(&window);
+        const auto restore = qScopeGuard([] { MainWindowPort::setInstance(nullptr); });
+
+        UnloadAllForms();
+
+        QCOMPARE(log, (QStringList{QStringLiteral("task c.qvf"), QStringLiteral("document b.txt"),
+                                   QStringLiteral("task a.qvf"), QStringLiteral("main")}));
+        QVERIFY(!window.isVisible());
+    }
+
+    void unloadAllFormsStopsAtAChildThatStaysOpen()
+    {
+        QStringList log;
+        FakeMainWindow window(&log);
+        window.addChild(QStringLiteral("oldest"));
+        window.addChild(QStringLiteral("kept"), true);
+        window.addChild(QStringLiteral("newest"));
+        window.show();
+        MainWindowPort::setInstance(&window);
+        const auto restore = qScopeGuard([] { MainWindowPort::setInstance(nullptr); });
+
+        UnloadAllForms();
+
+        // The user kept the unsaved changes: the exit ends there, nobody is asked twice.
+        QCOMPARE(log, (QStringList{QStringLiteral("newest"), QStringLiteral("kept")}));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.area->subWindowList().size(), 2);
     }
 
     void loaderWithoutWindowFails()
