@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace qv {
@@ -194,9 +195,17 @@ QString KeyMaterial::check() const
                 return QStringLiteral("Alphabet %1 holds the character %2 more than once.").arg(n).arg(QLatin1Char(c));
             chars.insert(c);
         }
-        for (int other = 1; other < n; ++other)
+        for (int other = 1; other < n; ++other) {
             if (alphabet(other) == a)
                 return QStringLiteral("Alphabets %1 and %2 are the same.").arg(other).arg(n);
+            // Each alphabet has its own set of characters, not just its own order.
+            QByteArray mine = a;
+            QByteArray theirs = alphabet(other);
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+            if (mine == theirs)
+                return QStringLiteral("Alphabets %1 and %2 hold the same characters.").arg(other).arg(n);
+        }
     }
 
     QString fault = markerFault(QStringLiteral("begin marker"), m_beginMarker, *this);

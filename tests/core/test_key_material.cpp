@@ -145,6 +145,8 @@ private Q_SLOTS:
             << "Alphabet 6 may hold only printable ASCII characters.";
         QTest::newRow("alphabets alike") << "alphabet_2" << '"' + a1.mid(1) + a1.left(1) + '"'
             << "Alphabets 1 and 2 are the same.";
+        QTest::newRow("alphabets of one set") << "alphabet_2" << '"' + a1.mid(2) + a1.left(2) + '"'
+            << "Alphabets 1 and 2 hold the same characters.";
         QTest::newRow("marker short") << "begin_marker" << QByteArray(78, 'A')
             << "The begin marker must give 40 characters (80 hexadecimal digits), not 39.";
         QTest::newRow("marker with line feed") << "end_marker" << QByteArray(78, '2') + "0A"
