@@ -58,6 +58,10 @@ bool writeIfChanged(const QString &path, const QByteArray &content, bool &failed
 
 QString XdgRegistration::dataHome()
 {
+    // A test run must never re-register the user's own desktop (Qt's test mode keeps
+    // its data under ~/.qttest instead).
+    if (QStandardPaths::isTestModeEnabled())
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString env = qEnvironmentVariable("XDG_DATA_HOME");
     if (!env.isEmpty() && QDir::isAbsolutePath(env))
         return QDir::cleanPath(env);

@@ -36,7 +36,8 @@ public:
     // Runs a helper tool with an argument list (never through a shell).
     using ToolRunner = std::function<void(const QString &program, const QStringList &arguments)>;
 
-    // $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute.
+    // $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute; Qt's test
+    // location while QStandardPaths' test mode is on.
     static QString dataHome();
 
     // One argument of an Exec key, quoted and escaped by the Desktop Entry rules:

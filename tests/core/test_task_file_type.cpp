@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +62,16 @@ private Q_SLOTS:
         QCOMPARE(XdgRegistration::dataHome(), QDir::cleanPath(m_home.path()));
         qputenv("XDG_DATA_HOME", "relative/ignored");
         QCOMPARE(XdgRegistration::dataHome(), QDir::homePath() + QStringLiteral("/.local/share"));
+    }
+
+    void testModeKeepsTheUsersDesktopAlone()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const auto restore = qScopeGuard([] { QStandardPaths::setTestModeEnabled(false); });
+        const QString home = XdgRegistration::dataHome();
+        QCOMPARE(home, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        QVERIFY2(home.contains(QLatin1String("/.qttest/")), qPrintable(home));
+        QVERIFY(home != QDir::cleanPath(m_home.path()));
     }
 
     void writesMimePackageAndDesktopEntry()
