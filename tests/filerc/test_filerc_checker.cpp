@@ -71,6 +71,12 @@ private Q_SLOTS:
         row("F one-character name", QStringLiteral("F=(R,\"a\">=0)"), v1 + " Invalid F= Syntax" + CrLf);
         row("F lower-case mode", QStringLiteral("F=(r,\"ab\")"), v1 + " Invalid F= Syntax" + CrLf);
         row("F three operators", QStringLiteral("F=(\"ab\"=1=2=3)"), v1 + " Invalid F= Syntax" + CrLf);
+        // Two faults: the size test is read before the mode and name, the mask before its
+        // operator, and the first faulty parameter ends the line.
+        row("F bad size and bad mode", QStringLiteral("F=(r,\"ab\">=-5)"), v1 + " Invalid Length (r,\"ab\">=-5)" + CrLf);
+        row("F bad mask and bad operator", QStringLiteral("F=(R,\"ab\">=0>AX)"),
+            v1 + " Invalid Attribute (R,\"ab\">=0>AX)" + CrLf);
+        row("first fault wins", QStringLiteral("R=100 X=1 N=-1"), v1 + " Invalid R=100" + CrLf);
         // S=
         row("S too many", QStringLiteral("S=(0,\"a\",1,2,3,4,5)"), v1 + " Invalid S=Too many parameter's" + CrLf);
         row("S number as text", QStringLiteral("S=(0,5)"), v1 + " Invalid S= Syntax" + CrLf);

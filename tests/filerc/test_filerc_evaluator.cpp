@@ -84,6 +84,8 @@ private Q_SLOTS:
         row("missing, size <= 0", "-> F=(R,\"%M\"<=0) R=5", QString(), met);
         row("missing, size >= 1", "-> F=(R,\"%M\">=1) R=5", "-1 RC=5     Invalid file \"%M\"\r\n", QString());
         row("missing with R never met", "-> F=(R,\"%M\") R=R5", QString(), notMet);
+        row("missing with R and size > 0", "-> F=(R,\"%M\">0) R=R5", QString(), notMet);
+        row("missing with R and size < 0", "-> F=(R,\"%M\"<0) R=R5", QString(), notMet);
         row("hidden counts as missing", "-> F=(R,\"%H\">0) R=2", "-1 RC=2     Invalid file \"%H\"\r\n", QString());
         row("folder counts as missing", "-> F=(R,\"/tmp\">0) R=2", "-1 RC=2     Invalid file \"/tmp\"\r\n", QString());
         row("after step prefix", "+> F=(R,\"%M\">0) R=5", "+1 RC=5     Invalid file \"%M\"\r\n", QString());
