@@ -124,18 +124,19 @@ void UnloadAllForms()
         return;
     // The child windows go before the main window, the most recently opened first, so
     // the offers to save come in that order. A child that stays open (its user kept
-    // the unsaved changes) ends the exit there rather than being asked twice.
+    // the unsaved changes) keeps the main window open too, without being asked again.
     const QPointer<QWidget> main(mainWindow);
+    bool childKept = false;
     if (const auto *area = mainWindow->findChild<QMdiArea *>()) {
         QList<QPointer<QMdiSubWindow>> children;
         for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder))
             children.prepend(sub);
         for (const QPointer<QMdiSubWindow> &sub : std::as_const(children)) {
             if (sub && !sub->isHidden() && !sub->close())
-                return;
+                childKept = true;
         }
     }
-    if (main)
+    if (main && !childKept)
         main->close();
 }
 

@@ -302,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
     }
 
-    void unloadAllFormsStopsAtAChildThatStaysOpen()
+    void unloadAllFormsKeepsTheMainWindowForAChildThatStaysOpen()
     {
         QStringList log;
         FakeMainWindow window(&log);
@@ -315,10 +315,11 @@ private Q_SLOTS:
 
         UnloadAllForms();
 
-        // The user kept the unsaved changes: the exit ends there, nobody is asked twice.
-        QCOMPARE(log, (QStringList{QStringLiteral("newest"), QStringLiteral("kept")}));
+        // Every child is asked once, newest first; the one whose user kept the unsaved
+        // changes stays, and so does the main window.
+        QCOMPARE(log, (QStringList{QStringLiteral("newest"), QStringLiteral("kept"), QStringLiteral("oldest")}));
         QVERIFY(window.isVisible());
-        QCOMPARE(window.area->subWindowList().size(), 2);
+        QCOMPARE(window.area->subWindowList().size(), 1);
     }
 
     void loaderWithoutWindowFails()
