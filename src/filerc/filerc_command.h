@@ -28,7 +28,7 @@ inline constexpr int TokenComma = 4;
 
 // The condition of the FileRC line parsed last. One instance lives in the process
 // (fileRcCommand()); the checker fills it, the evaluator reads it and the editor
-// window shows it. Fields marked "kept" in parseLine() keep the previous line's value.
+// window shows it. The fields resetForLine() leaves alone keep the previous line's value.
 struct FileRcCommand
 {
     bool AfterStep = false;
