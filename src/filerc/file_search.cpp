@@ -127,7 +127,9 @@ qint32 OpenSearchFile(const QString &mode, qint32 fileNumber, const QString &pat
     if (fileNumber < 1 || fileNumber > MaxFileNumber || lookup(fileNumber) || path.isEmpty())
         return -1;
 
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe given as the path is refused below instead of
+    // waiting for a writer; reads of a regular file are not affected.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat st {};

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -272,6 +273,11 @@ private Q_SLOTS:
         QCOMPARE(SearchFileForward(a, QStringLiteral("h"), false, 1, 0), qint64(-1)); // closed
         QCOMPARE(OpenSearchFile(QStringLiteral("R"), 0, m_dir.filePath(QStringLiteral("none"))), -1);
         QCOMPARE(OpenSearchFile(QStringLiteral("R"), 0, m_dir.path()), -1); // a folder
+        // A named pipe without a writer is refused at once instead of blocking the open.
+        const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QCOMPARE(OpenSearchFile(QStringLiteral("R"), 0, pipe), -1);
+        QCOMPARE(OpenSearchFile(QStringLiteral("W"), 0, pipe), -1);
     }
 
     void fileThatShrinksEndsTheSearch()
