@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -129,7 +130,9 @@ private Q_SLOTS:
 
     void storedConnectionsAreListedFromTheSettings()
     {
-        // The program's own services against a temporary settings folder.
+        // The program's own services against a temporary settings folder; test mode keeps
+        // the file-type registration of the load out of the user's desktop folders.
+        QStandardPaths::setTestModeEnabled(true);
         test::TempSettings settings;
         QVERIFY(settings.isValid());
         SaveRegSetting(QStringLiteral("Profiles"), QStringLiteral("FARHOST/\\OFFICE/\\lisa"), QStringLiteral("1"));
