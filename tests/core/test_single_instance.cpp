@@ -1,5 +1,6 @@
 #include "core/ports/main_window_port.h"
 #include "core/single_instance.h"
+#include "recording_main_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,39 +20,6 @@ namespace {
 // The same test binary started again plays the other process.
 const char *const SecondStartArg = "--qv-second-start";
 const char *const FirstInstanceArg = "--qv-first-instance";
-
-// Records what the relay hands to the main window.
-class RecordingMainWindow final : public MainWindowPort
-{
-public:
-    QStringList lines;
-
-    bool ExecuteIPC(const QString &IPC) override
-    {
-        lines.append(IPC);
-        return !IPC.isEmpty();
-    }
-    void TOpen(const QString &) override {}
-    void LoadNewJob(const QString &) override {}
-    void LoadNewDoc(const QString &) override {}
-    bool SaveJobFile() override { return false; }
-    bool OpenedFileItemExists(const QString &) const override { return false; }
-    QWidget *ActiveForm() const override { return nullptr; }
-    void SETTOOL(bool) override {}
-    void UpdateTaskD() override {}
-    void UpdateMainCommands() override {}
-    void MainPicVis() override {}
-    void setJobChangeLogonEnabled(bool) override {}
-    void setJobChangeEditPasswordEnabled(bool) override {}
-    void setFileReopenEnabled(bool) override {}
-    void SetLText(const QString &) override {}
-    void LoadNoItems(const QString &, bool) override {}
-    bool LOGOK() const override { return false; }
-    void setLOGOK(bool) override {}
-    bool ServerShareConnected() const override { return false; }
-    void setServerShareConnected(bool) override {}
-    QWidget *dialogOwner() const override { return nullptr; }
-};
 
 // Exit codes of the second-start helper.
 enum { HandedOver = 10, NoInstance = 11 };
@@ -81,7 +49,8 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    RecordingMainWindow m_window;
+    // Installed for the whole run: the relay hands every line it receives to it.
+    test::RecordingMainWindow m_window;
 
     QString serverName(const QString &tag) const { return m_dir.filePath(QStringLiteral("qv-%1.sock").arg(tag)); }
 
@@ -102,13 +71,8 @@ class TestSingleInstance : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        MainWindowPort::setInstance(&m_window);
-    }
-    void cleanupTestCase() { MainWindowPort::setInstance(nullptr); }
-    void init() { m_window.lines.clear(); }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init() { m_window.ipcLines.clear(); }
 
     void secondStartHandsItsLineToTheFirstAndEnds()
     {
@@ -121,9 +85,9 @@ private Q_SLOTS:
         const QString b = m_dir.filePath(QStringLiteral("b c.txt"));
         QCOMPARE(secondStart(first.serverName(), {a, b}, m_dir.path()), int(HandedOver));
         // The sender waited for the answer, so the line is here already.
-        QCOMPARE(m_window.lines, QStringList{a + QStringLiteral(" \"") + b + QLatin1Char('"')});
+        QCOMPARE(m_window.ipcLines, QStringList{a + QStringLiteral(" \"") + b + QLatin1Char('"')});
         QCOMPARE(raised.count(), 1);
-        const CommandLineItems items = SplitCommandLine(m_window.lines.value(0));
+        const CommandLineItems items = SplitCommandLine(m_window.ipcLines.value(0));
         QCOMPARE(items.files, (QStringList{a, b}));
         QVERIFY(!items.lockOptions);
     }
@@ -140,10 +104,10 @@ private Q_SLOTS:
                                                   QStringLiteral("../up.txt")},
                              work),
                  int(HandedOver));
-        QCOMPARE(m_window.lines.size(), 1);
+        QCOMPARE(m_window.ipcLines.size(), 1);
         const QString expected = work + QStringLiteral("/a.qvf \"") + work + QStringLiteral("/b c.txt\" /l ") + m_dir.path()
                                  + QStringLiteral("/up.txt");
-        QCOMPARE(m_window.lines.value(0), expected);
+        QCOMPARE(m_window.ipcLines.value(0), expected);
     }
 
     void emptyLineOnlyRaisesTheFirst()
@@ -157,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(secondStart(first.serverName(), {}, m_dir.path()), int(HandedOver));
         QTRY_COMPARE(raised.count(), 1);
         QCOMPARE(received.count(), 0);
-        QVERIFY(m_window.lines.isEmpty());
+        QVERIFY(m_window.ipcLines.isEmpty());
     }
 
     void withoutARunningInstanceTheSecondStartCarriesOn()
@@ -189,7 +153,7 @@ private Q_SLOTS:
         first.HookMainWindow();
         const QString a = m_dir.filePath(QStringLiteral("after.qvf"));
         QCOMPARE(secondStart(server, {a}, m_dir.path()), int(HandedOver));
-        QCOMPARE(m_window.lines, QStringList{a});
+        QCOMPARE(m_window.ipcLines, QStringList{a});
     }
 
     void liveInstanceIsNotTakenOver()
@@ -211,9 +175,9 @@ private Q_SLOTS:
         QVERIFY(sender.waitForConnected(5000));
         sender.write(packCopyData(CopyDataCommandLine, "/tmp/early.qvf"));
         QVERIFY(received.wait(5000));
-        QVERIFY(m_window.lines.isEmpty());
+        QVERIFY(m_window.ipcLines.isEmpty());
         first.HookMainWindow();
-        QCOMPARE(m_window.lines, QStringList{QStringLiteral("/tmp/early.qvf")});
+        QCOMPARE(m_window.ipcLines, QStringList{QStringLiteral("/tmp/early.qvf")});
     }
 
     void otherDwDataIsIgnoredAndTextIsCutAtNul()
@@ -232,7 +196,7 @@ private Q_SLOTS:
         sender.write(second.mid(5));
         QVERIFY(received.wait(5000));
         QCOMPARE(received.count(), 1);
-        QCOMPARE(m_window.lines, QStringList{QStringLiteral("/tmp/x.qvf")});
+        QCOMPARE(m_window.ipcLines, QStringList{QStringLiteral("/tmp/x.qvf")});
         // Each frame is answered once it was handled.
         QTRY_VERIFY(sender.bytesAvailable() >= 16 || sender.waitForReadyRead(100));
     }

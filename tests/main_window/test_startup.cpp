@@ -2,6 +2,7 @@
 #include "core/ports/main_window_port.h"
 #include "core/single_instance.h"
 #include "main_window/startup.h"
+#include "recording_main_window.h"
 #include "recording_prompts.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -87,11 +87,12 @@ private:
 };
 
 // A main window with an area of child windows, as the program's main window has.
-class FakeMainWindow final : public QWidget, public MainWindowPort
+class FakeMainWindow final : public QWidget, public test::RecordingMainWindow
 {
 public:
     explicit FakeMainWindow(QStringList *log) : m_log(log)
     {
+        owner = this;
         auto *layout = new QVBoxLayout(this);
         area = new QMdiArea(this);
         layout->addWidget(area);
@@ -106,28 +107,6 @@ public:
     }
 
     QMdiArea *area = nullptr;
-
-    bool ExecuteIPC(const QString &) override { return false; }
-    void TOpen(const QString &) override {}
-    void LoadNewJob(const QString &) override {}
-    void LoadNewDoc(const QString &) override {}
-    bool SaveJobFile() override { return false; }
-    bool OpenedFileItemExists(const QString &) const override { return false; }
-    QWidget *ActiveForm() const override { return nullptr; }
-    void SETTOOL(bool) override {}
-    void UpdateTaskD() override {}
-    void UpdateMainCommands() override {}
-    void MainPicVis() override {}
-    void setJobChangeLogonEnabled(bool) override {}
-    void setJobChangeEditPasswordEnabled(bool) override {}
-    void setFileReopenEnabled(bool) override {}
-    void SetLText(const QString &) override {}
-    void LoadNoItems(const QString &, bool) override {}
-    bool LOGOK() const override { return false; }
-    void setLOGOK(bool) override {}
-    bool ServerShareConnected() const override { return false; }
-    void setServerShareConnected(bool) override {}
-    QWidget *dialogOwner() const override { return const_cast<FakeMainWindow *>(this); }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -292,8 +271,6 @@ private Q_SLOTS:
         window.addChild(QStringLiteral("document b.txt"));
         window.addChild(QStringLiteral("task c.qvf"));
         window.show();
-        MainWindowPort::setInstance(&window);
-        const auto restore = qScopeGuard([] { MainWindowPort::setInstance(nullptr); });
 
         UnloadAllForms();
 
@@ -310,8 +287,6 @@ private Q_SLOTS:
         window.addChild(QStringLiteral("kept"), true);
         window.addChild(QStringLiteral("newest"));
         window.show();
-        MainWindowPort::setInstance(&window);
-        const auto restore = qScopeGuard([] { MainWindowPort::setInstance(nullptr); });
 
         UnloadAllForms();
 

@@ -62,6 +62,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<test::ServerLinkFixture>();
         window = std::make_unique<test::RecordingMainWindow>();
+        window->openKeys = QStringList{QStringLiteral("/open.qvf")};
         monitor = std::make_unique<JobMonitorState>();
         JobMonitorView::setInstance(monitor.get());
         setLastJobListFolder(QString());

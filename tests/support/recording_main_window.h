@@ -4,23 +4,36 @@
 
 #include <QStringList>
 
+class QWidget;
+
 namespace qv::test {
 
-// Records the job monitor's callbacks; every other member does nothing.
-class RecordingMainWindow final : public MainWindowPort
+// A main window that notes what it is asked and otherwise does nothing. It installs
+// itself as MainWindowPort::instance() for its lifetime, so a test only has to
+// create it.
+class RecordingMainWindow : public MainWindowPort
 {
 public:
     RecordingMainWindow() { MainWindowPort::setInstance(this); }
     ~RecordingMainWindow() override { MainWindowPort::setInstance(nullptr); }
+    RecordingMainWindow(const RecordingMainWindow &) = delete;
+    RecordingMainWindow &operator=(const RecordingMainWindow &) = delete;
 
-    QStringList calls; // "SetLText:<text>", "LoadNoItems:<key>:<0|1>"
+    QStringList ipcLines; // every line handed to ExecuteIPC
+    QStringList calls;    // "SetLText:<text>", "LoadNoItems:<key>:<0|1>"
+    QStringList openKeys; // the keys OpenedFileItemExists finds
+    QWidget *owner = nullptr; // what dialogOwner() answers
 
-    bool ExecuteIPC(const QString &) override { return false; }
+    bool ExecuteIPC(const QString &IPC) override
+    {
+        ipcLines.append(IPC);
+        return !IPC.isEmpty();
+    }
     void TOpen(const QString &) override {}
     void LoadNewJob(const QString &) override {}
     void LoadNewDoc(const QString &) override {}
     bool SaveJobFile() override { return false; }
-    bool OpenedFileItemExists(const QString &key) const override { return key == QLatin1String("/open.qvf"); }
+    bool OpenedFileItemExists(const QString &key) const override { return openKeys.contains(key); }
     QWidget *ActiveForm() const override { return nullptr; }
     void SETTOOL(bool) override {}
     void UpdateTaskD() override {}
@@ -38,7 +51,7 @@ public:
     void setLOGOK(bool ok) override { m_logok = ok; }
     bool ServerShareConnected() const override { return m_connected; }
     void setServerShareConnected(bool connected) override { m_connected = connected; }
-    QWidget *dialogOwner() const override { return nullptr; }
+    QWidget *dialogOwner() const override { return owner; }
 
 private:
     bool m_logok = false;
