@@ -1,43 +1,20 @@
 #pragma once
 
+#include "../server_link/server_link_fixture.h"
 #include "core/settings_store.h"
-#include "instant_poll_waiter.h"
 #include "main_window/explo.h"
 #include "main_window/job_monitor.h"
-#include "server_link/job_monitor_view.h"
 #include "main_window/main_window_services.h"
-#include "platform/share_backend.h"
-#include "platform/system_identity.h"
-#include "recording_prompts.h"
 #include "server_link/job_loaders.h"
+#include "server_link/job_monitor_view.h"
 #include "server_link/logon_session.h"
 #include "server_link/server_paths.h"
 #include "sim_server.h"
-#include "temp_settings.h"
-
-#include <QDir>
-#include <QHash>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
 namespace qv::test {
-
-// The workstation WS1, used by anna of the domain CORP: its IdentityKey is CORP-WS1-ANNA.
-class JobMonitorIdentity final : public SystemIdentitySource
-{
-public:
-    JobMonitorIdentity() { SystemIdentitySource::setInstance(this); }
-    ~JobMonitorIdentity() override { SystemIdentitySource::setInstance(nullptr); }
-    std::optional<QString> loginName() const override { return QStringLiteral("anna"); }
-    QString environment(const char *name) const override
-    {
-        return qstrcmp(name, "USERDOMAIN") == 0 ? QStringLiteral("CORP") : QString();
-    }
-    QString hostName() const override { return QStringLiteral("ws1.example.org"); }
-    std::optional<QList<NetworkAdapter>> adapters() const override { return QList<NetworkAdapter>(); }
-};
 
 // The main window's services with the real settings store (in a temporary folder) and
 // the real ExpJobs; the logon dialog is whatever the test makes of it; nothing is
@@ -71,19 +48,10 @@ public:
     void removeRelay() override {}
 };
 
-// A loaded main window showing its job monitor, in front of the server SRV played by
-// a SimServer on a temporary folder mapped as its share, with the account CORP\ANNA
-// (password "secret"). Polls give the server one tick each.
-struct JobMonitorFixture
+// A loaded main window showing its job monitor, in front of the server-link fixture's
+// server SRV with the account CORP\ANNA (password "secret").
+struct JobMonitorFixture : ServerLinkFixture
 {
-    TempSettings settings;
-    JobMonitorIdentity identity;
-    RecordingPrompts prompts;
-    InstantPollWaiter waiter;
-    QTemporaryDir dir;
-    QHash<QString, QString> shareMap; // upper-case server name -> folder
-    MappedFolderShareBackend backend{[this](const QString &server) { return shareMap.value(server.toUpper()); }};
-    std::unique_ptr<peer::SimServer> server;
     JobMonitorServices services;
     std::unique_ptr<Explo> window;
 
@@ -92,15 +60,7 @@ struct JobMonitorFixture
 
     JobMonitorFixture()
     {
-        const QString folder = dir.path() + QStringLiteral("/srv");
-        QDir().mkpath(folder);
-        shareMap.insert(QStringLiteral("SRV"), folder);
-        server = std::make_unique<peer::SimServer>(folder);
-        server->setUp();
         server->addAccount({QStringLiteral("ANNA"), QStringLiteral("CORP"), QStringLiteral("secret"), true});
-        backend.setLogonGuard(server.get());
-        ShareBackend::setInstance(&backend);
-        waiter.onWait = [this](int, int) { server->tick(); };
         setLastJobListFolder(QString());
         setCachedServPath(QString());
     }
@@ -110,7 +70,6 @@ struct JobMonitorFixture
         window.reset();
         JobMonitor::setDialogRunner({});
         JobMonitor::setPopupRunner({});
-        ShareBackend::setInstance(nullptr);
         LogonSession::setCurrent(LogonSession());
         setCurrentProfileKey(QString());
         setLastJobListFolder(QString());
