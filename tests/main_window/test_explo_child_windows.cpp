@@ -1,9 +1,6 @@
 // Opening child windows: captions, keys, the opened-files list, refusals.
 
-#include "fake_child_windows.h"
-#include "fake_main_window_services.h"
-#include "instant_poll_waiter.h"
-#include "main_window/explo.h"
+#include "explo_test.h"
 #include "main_window/main_panes.h"
 #include "recording_prompts.h"
 
@@ -16,7 +13,7 @@
 
 using namespace qv;
 
-class TestExploChildWindows : public QObject
+class TestExploChildWindows : public test::ExploTest
 {
     Q_OBJECT
 
@@ -43,18 +40,9 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_services = std::make_unique<test::FakeMainWindowServices>();
-        m_services->logonResult = true;
-        m_window = std::make_unique<Explo>(m_services.get());
-        m_window->setChildWindowFactory(&m_factory);
-        m_window->MDIForm_Load(QString());
+        loadWindow(true);
     }
-    void cleanup()
-    {
-        m_window.reset();
-        m_services.reset();
-        m_factory = test::FakeChildFactory();
-    }
+    void cleanup() { unloadWindow(); }
 
     void newAndFileWindowsAreCaptionedAndKeyed()
     {
@@ -205,11 +193,7 @@ private Q_SLOTS:
     }
 
 private:
-    test::InstantPollWaiter m_waiter;
     QTemporaryDir m_dir;
-    std::unique_ptr<test::FakeMainWindowServices> m_services;
-    test::FakeChildFactory m_factory;
-    std::unique_ptr<Explo> m_window;
 };
 
 QTEST_MAIN(TestExploChildWindows)

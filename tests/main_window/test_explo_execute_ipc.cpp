@@ -1,9 +1,6 @@
 // Command lines: the program's own and those a second start hands over.
 
-#include "fake_child_windows.h"
-#include "fake_main_window_services.h"
-#include "instant_poll_waiter.h"
-#include "main_window/explo.h"
+#include "explo_test.h"
 #include "main_window/main_panes.h"
 #include "recording_prompts.h"
 
@@ -16,7 +13,7 @@
 
 using namespace qv;
 
-class TestExploExecuteIpc : public QObject
+class TestExploExecuteIpc : public test::ExploTest
 {
     Q_OBJECT
 
@@ -50,19 +47,8 @@ private Q_SLOTS:
         makeFile(QStringLiteral("Upper.QvF"));
         makeFile(QStringLiteral("lists/lines.txt"));
     }
-    void init()
-    {
-        m_services = std::make_unique<test::FakeMainWindowServices>();
-        m_window = std::make_unique<Explo>(m_services.get());
-        m_window->setChildWindowFactory(&m_factory);
-        m_window->MDIForm_Load(QString());
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_services.reset();
-        m_factory = test::FakeChildFactory();
-    }
+    void init() { loadWindow(); }
+    void cleanup() { unloadWindow(); }
 
     void commandLines_data()
     {
@@ -109,11 +95,8 @@ private Q_SLOTS:
 
     void ownCommandLineIsExecutedAtLoad()
     {
-        cleanup();
-        m_services = std::make_unique<test::FakeMainWindowServices>();
-        m_window = std::make_unique<Explo>(m_services.get());
-        m_window->setChildWindowFactory(&m_factory);
-        m_window->MDIForm_Load(QStringLiteral("/l \"") + m_dir.path() + QStringLiteral("/notes.txt\""));
+        unloadWindow();
+        loadWindow(false, QStringLiteral("/l \"") + m_dir.path() + QStringLiteral("/notes.txt\""));
         QCOMPARE(opened(), QStringList{"doc:notes.txt"});
         QVERIFY(!m_window->menus().item(QStringLiteral("mnuToolsOptions"))->isEnabled());
     }
@@ -132,11 +115,7 @@ private Q_SLOTS:
     }
 
 private:
-    test::InstantPollWaiter m_waiter;
     QTemporaryDir m_dir;
-    std::unique_ptr<test::FakeMainWindowServices> m_services;
-    test::FakeChildFactory m_factory;
-    std::unique_ptr<Explo> m_window;
 };
 
 QTEST_MAIN(TestExploExecuteIpc)

@@ -1,9 +1,6 @@
 // Which pane and which bar the user sees after each change of view.
 
-#include "fake_child_windows.h"
-#include "fake_main_window_services.h"
-#include "instant_poll_waiter.h"
-#include "main_window/explo.h"
+#include "explo_test.h"
 #include "main_window/main_panes.h"
 
 #include <QLabel>
@@ -13,26 +10,13 @@
 
 using namespace qv;
 
-class TestExploViews : public QObject
+class TestExploViews : public test::ExploTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_services = std::make_unique<test::FakeMainWindowServices>();
-        m_services->logonResult = true;
-        m_window = std::make_unique<Explo>(m_services.get());
-        m_window->setChildWindowFactory(&m_factory);
-        m_window->MDIForm_Load(QString());
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_services.reset();
-        m_factory.documents.clear();
-        m_factory.tasks.clear();
-    }
+    void init() { loadWindow(true); }
+    void cleanup() { unloadWindow(); }
 
     void viewChangesShowTheirPaneAndBar_data()
     {
@@ -126,12 +110,6 @@ private Q_SLOTS:
         m_window->UpdateTaskD();
         QCOMPARE(m_window->panes().Label4->text(), QStringLiteral("Quorvane Server: SRV1"));
     }
-
-private:
-    test::InstantPollWaiter m_waiter;
-    std::unique_ptr<test::FakeMainWindowServices> m_services;
-    test::FakeChildFactory m_factory;
-    std::unique_ptr<Explo> m_window;
 };
 
 QTEST_MAIN(TestExploViews)
