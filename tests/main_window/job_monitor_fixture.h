@@ -4,12 +4,17 @@
 #include "core/settings_store.h"
 #include "main_window/explo.h"
 #include "main_window/job_monitor.h"
+#include "main_window/main_panes.h"
 #include "main_window/main_window_services.h"
+#include "server_link/job_list_model.h"
 #include "server_link/job_loaders.h"
 #include "server_link/job_monitor_view.h"
 #include "server_link/logon_session.h"
+#include "server_link/job_tree_model.h"
 #include "server_link/server_paths.h"
 #include "sim_server.h"
+
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -100,6 +105,29 @@ struct JobMonitorFixture : ServerLinkFixture
         job.steps = steps;
         job.runningStep = runningStep;
         return server->addJob(job);
+    }
+};
+
+// Base of the tests that drive the job monitor of a JobMonitorFixture's window: a
+// test's init() makes `f`, its cleanup() drops it.
+class JobMonitorTest : public QObject
+{
+protected:
+    std::unique_ptr<JobMonitorFixture> f;
+
+    Explo &w() { return *f->window; }
+    JobMonitor &monitor() { return f->window->monitor(); }
+    MainPanes &p() { return f->window->panes(); }
+    JobListModel &list() { return f->window->jobMonitor().jobList(); }
+    JobTreeModel &tree() { return f->window->jobMonitor().jobTree(); }
+
+    // The texts of one column of the job list, top to bottom.
+    QStringList column(int c)
+    {
+        QStringList texts;
+        for (int r = 0; r < list().rowCount(); ++r)
+            texts << list().text(r, c);
+        return texts;
     }
 };
 

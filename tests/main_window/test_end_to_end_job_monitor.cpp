@@ -28,25 +28,10 @@
 
 using namespace qv;
 
-class TestEndToEndJobMonitor : public QObject
+class TestEndToEndJobMonitor : public test::JobMonitorTest
 {
     Q_OBJECT
 
-    std::unique_ptr<test::JobMonitorFixture> f;
-
-    Explo &w() { return *f->window; }
-    JobMonitor &monitor() { return f->window->monitor(); }
-    MainPanes &p() { return f->window->panes(); }
-    JobListModel &list() { return f->window->jobMonitor().jobList(); }
-    JobTreeModel &tree() { return f->window->jobMonitor().jobTree(); }
-
-    QStringList column(int c)
-    {
-        QStringList texts;
-        for (int r = 0; r < list().rowCount(); ++r)
-            texts << list().text(r, c);
-        return texts;
-    }
     QStringList nodeTexts(const QString &key)
     {
         QStringList texts;

@@ -29,25 +29,10 @@ namespace {
 const QString NoItems = QStringLiteral("There are no items to show in this view.");
 }
 
-class TestJobMonitor : public QObject
+class TestJobMonitor : public test::JobMonitorTest
 {
     Q_OBJECT
 
-    std::unique_ptr<test::JobMonitorFixture> f;
-
-    Explo &w() { return *f->window; }
-    JobMonitor &monitor() { return f->window->monitor(); }
-    MainPanes &p() { return f->window->panes(); }
-    JobListModel &list() { return f->window->jobMonitor().jobList(); }
-    JobTreeModel &tree() { return f->window->jobMonitor().jobTree(); }
-
-    QStringList column(int c)
-    {
-        QStringList texts;
-        for (int r = 0; r < list().rowCount(); ++r)
-            texts << list().text(r, c);
-        return texts;
-    }
 
     // Anna's logon is remembered and her server's share connected.
     void loadWithAnna(bool connect = true)

@@ -18,16 +18,11 @@ namespace {
 const QString Folder = QStringLiteral("\\\\SRV\\$JQ\\CORP\\ANNA\\NIGHTLY");
 }
 
-class TestJobReports : public QObject
+class TestJobReports : public test::JobMonitorTest
 {
     Q_OBJECT
 
-    std::unique_ptr<test::JobMonitorFixture> f;
-
-    Explo &w() { return *f->window; }
     JobReports &reports() { return f->window->reports(); }
-    MainPanes &p() { return f->window->panes(); }
-    JobListModel &list() { return f->window->jobMonitor().jobList(); }
 
     QStringList captions()
     {

@@ -28,16 +28,10 @@ QStringList requestFiles(const QString &serverFolder)
 
 } // namespace
 
-class TestTaskCommandsExplo : public QObject
+class TestTaskCommandsExplo : public test::JobMonitorTest
 {
     Q_OBJECT
 
-    std::unique_ptr<test::JobMonitorFixture> f;
-
-    Explo &w() { return *f->window; }
-    JobMonitor &monitor() { return w().monitor(); }
-    JobListModel &list() { return w().jobMonitor().jobList(); }
-    JobTreeModel &tree() { return w().jobMonitor().jobTree(); }
 
     void trigger(const char *name)
     {
