@@ -14,17 +14,6 @@
 
 namespace qv {
 
-namespace {
-QFrame *etchedLine(const QString &name, QWidget *parent)
-{
-    auto *l = new QFrame(parent);
-    l->setObjectName(name);
-    l->setFrameShape(QFrame::HLine);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-} // namespace
-
 frmAbout::frmAbout(QWidget *parent, SystemInfoLauncher *launcher)
     : QDialog(parent), m_launcher(launcher)
 {
@@ -67,9 +56,9 @@ frmAbout::frmAbout(QWidget *parent, SystemInfoLauncher *launcher)
     layout->addWidget(title);
     layout->addWidget(version);
     layout->addWidget(copyright);
-    layout->addWidget(etchedLine(QStringLiteral("VorLine1"), this));
+    layout->addWidget(etchedLine(this, QStringLiteral("VorLine1")));
     layout->addLayout(bottom);
-    layout->addWidget(etchedLine(QStringLiteral("VorLine2"), this));
+    layout->addWidget(etchedLine(this, QStringLiteral("VorLine2")));
     ApplyFormFont(this);
 }
 

@@ -10,17 +10,6 @@
 
 namespace qv {
 
-namespace {
-QFrame *line(const QString &name, QWidget *parent)
-{
-    auto *l = new QFrame(parent);
-    l->setObjectName(name);
-    l->setFrameShape(QFrame::HLine);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-} // namespace
-
 frmSplash::frmSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
@@ -49,10 +38,10 @@ frmSplash::frmSplash(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(image);
     layout->addWidget(version);
-    layout->addWidget(line(QStringLiteral("Line1"), this));
+    layout->addWidget(etchedLine(this, QStringLiteral("Line1")));
     layout->addWidget(warning);
     layout->addWidget(copyright);
-    layout->addWidget(line(QStringLiteral("Line2"), this));
+    layout->addWidget(etchedLine(this, QStringLiteral("Line2")));
     layout->addWidget(m_status);
     ApplyFormFont(this);
 }

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -38,28 +37,6 @@ namespace {
 
 // The ScrambleText block holds at most this many characters of a password.
 constexpr int MaxPasswordLength = 39;
-
-// Password boxes of the program show "*" for every character.
-class StarPasswordStyle final : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return u'*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-QFrame *separatorLine(QWidget *parent, const QString &name)
-{
-    auto *line = new QFrame(parent);
-    line->setObjectName(name);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
@@ -200,10 +177,7 @@ void frmLogin::buildControls()
     m_passwordLabel = label(this, QStringLiteral("Label8"), QStringLiteral("Password:"));
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
-    auto *starStyle = new StarPasswordStyle;
-    starStyle->setParent(m_password);
-    m_password->setStyle(starStyle);
-    m_password->setEchoMode(QLineEdit::Password);
+    setStarPasswordBox(m_password);
 
     m_check1 = new QCheckBox(QStringLiteral("Check User Name, Password And Domain"), this);
     m_check1->setObjectName(QStringLiteral("Check1"));
@@ -227,9 +201,9 @@ void frmLogin::buildControls()
         box->addWidget(busy);
     }
 
-    m_line1 = separatorLine(this, QStringLiteral("VorLine1"));
-    m_line2 = separatorLine(this, QStringLiteral("VorLine2"));
-    m_line3 = separatorLine(this, QStringLiteral("VorLine3"));
+    m_line1 = etchedLine(this, QStringLiteral("VorLine1"));
+    m_line2 = etchedLine(this, QStringLiteral("VorLine2"));
+    m_line3 = etchedLine(this, QStringLiteral("VorLine3"));
 
     auto *passwordRow = new QHBoxLayout;
     passwordRow->addWidget(m_passwordLabel);

@@ -13,36 +13,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qv {
 
 namespace {
-
-// Password boxes of the program show "*" for every character.
-class StarPasswordStyle final : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return u'*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-// Both separators are the full etched pair: the grey line with the white one beside it.
-QFrame *separatorLine(QWidget *parent, const QString &name)
-{
-    auto *line = new QFrame(parent);
-    line->setObjectName(name);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 void setShareConnected(bool connected)
 {
@@ -75,17 +51,14 @@ QVServPassRequest::QVServPassRequest(QWidget *parent)
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_text2 = new QLineEdit(this);
     m_text2->setObjectName(QStringLiteral("Text2"));
-    auto *starStyle = new StarPasswordStyle;
-    starStyle->setParent(m_text2);
-    m_text2->setStyle(starStyle);
-    m_text2->setEchoMode(QLineEdit::Password);
+    setStarPasswordBox(m_text2);
     m_command1 = new QPushButton(QStringLiteral("OK"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setDefault(true);
     m_command2 = new QPushButton(QStringLiteral("Cancel"), this);
     m_command2->setObjectName(QStringLiteral("Command2"));
-    m_line1 = separatorLine(this, QStringLiteral("QVLine1"));
-    m_line2 = separatorLine(this, QStringLiteral("QVLine2"));
+    m_line1 = etchedLine(this, QStringLiteral("QVLine1"));
+    m_line2 = etchedLine(this, QStringLiteral("QVLine2"));
 
     auto *fields = new QGridLayout;
     fields->addWidget(m_label1, 0, 0);

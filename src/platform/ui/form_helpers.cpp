@@ -3,8 +3,11 @@
 #include "core/common_helpers.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTreeView>
 #include <QWidget>
@@ -127,6 +130,39 @@ void RemoveMinWindowSize(QWidget *window)
         return;
     window->setMinimumSize(state.previous);
     state.window.clear();
+}
+
+namespace {
+
+class StarPasswordStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+QFrame *etchedLine(QWidget *parent, const QString &name)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+void setStarPasswordBox(QLineEdit *box)
+{
+    auto *starStyle = new StarPasswordStyle;
+    starStyle->setParent(box); // the box does not own its style
+    box->setStyle(starStyle);
+    box->setEchoMode(QLineEdit::Password);
 }
 
 } // namespace qv

@@ -3,6 +3,8 @@
 #include <QString>
 
 class QComboBox;
+class QFrame;
+class QLineEdit;
 class QTreeView;
 class QWidget;
 
@@ -38,5 +40,13 @@ double twipsPerPixelY(const QWidget *window);
 // back the minimum it had before. One such window per process (the main window).
 void SetMinWindowSize(QWidget *window, int minWidth, int minHeight);
 void RemoveMinWindowSize(QWidget *window);
+
+// A sunken horizontal line with that object name: the etched separator of the
+// program's dialogs, the grey line with the white one beside it.
+QFrame *etchedLine(QWidget *parent, const QString &name);
+
+// Makes `box` a password box that shows "*" for every character typed, whatever the
+// platform's own password character is.
+void setStarPasswordBox(QLineEdit *box);
 
 } // namespace qv
