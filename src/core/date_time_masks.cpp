@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -264,19 +266,32 @@ bool placeDelimited(QString &work, const QString &value, const MaskCheck &mask, 
     return putPart(work, mask.parts, 2, value.mid(first + 1), slotTable);
 }
 
+// The steps the date and the time parser share: the value's length and the mask are
+// checked, then the value's parts are put into `work` by the slots of the table. The
+// answer when the parse ends here ("0", or why the mask is refused); nothing when the
+// parts are placed, with the checked mask in `m`.
+std::optional<QString> placeByMask(QString &work, const QString &value, const QString &mask, const MaskKind &k,
+                                   const QList<Slot> &slotTable, MaskCheck &m)
+{
+    if (value.size() > k.maxValueLength)
+        return QStringLiteral("0");
+    m = checkMask(mask, k);
+    if (!m.error.isEmpty())
+        return m.error;
+    if (value.isEmpty())
+        return QStringLiteral("0");
+    const bool placed = m.delimiterParts == 0 ? placeUndelimited(work, value, m, slotTable)
+                                              : placeDelimited(work, value, m, slotTable);
+    if (!placed)
+        return QStringLiteral("0");
+    return std::nullopt;
+}
+
 } // namespace
 
 QString ParseDateByMask(const QString &value, const QString &mask, OleDate &date)
 {
     date = OleDate();
-    const MaskKind &k = dateKind();
-    if (value.size() > k.maxValueLength)
-        return QStringLiteral("0");
-    const MaskCheck m = checkMask(mask, k);
-    if (!m.error.isEmpty())
-        return m.error;
-    if (value.isEmpty())
-        return QStringLiteral("0");
 
     static const QList<Slot> slotTable = {
         {QStringLiteral("D"), 8, 2, true, QLatin1Char('0')},   {QStringLiteral("DD"), 8, 2, false, QChar()},
@@ -284,12 +299,10 @@ QString ParseDateByMask(const QString &value, const QString &mask, OleDate &date
         {QStringLiteral("YY"), 2, 2, false, QChar()},          {QStringLiteral("YYYY"), 0, 4, false, QChar()},
     };
     QString work = QStringLiteral("20  -00-00");
-    if (m.delimiterParts == 0) {
-        if (!placeUndelimited(work, value, m, slotTable))
-            return QStringLiteral("0");
-    } else {
-        if (!placeDelimited(work, value, m, slotTable))
-            return QStringLiteral("0");
+    MaskCheck m;
+    if (const auto answer = placeByMask(work, value, mask, dateKind(), slotTable, m))
+        return *answer;
+    if (m.delimiterParts != 0) {
         // A part the mask asks for may be neither left out nor given as zero.
         if ((m.has[0] && work.mid(8, 2) == QLatin1String("00")) || (m.has[1] && work.mid(5, 2) == QLatin1String("00"))
             || (m.has[2] && work.mid(2, 2) == QLatin1String("  ")))
@@ -319,14 +332,6 @@ QString ParseDateByMask(const QString &value, const QString &mask, OleDate &date
 QString ParseTimeByMask(const QString &value, const QString &mask, OleDate &time)
 {
     time = OleDate();
-    const MaskKind &k = timeKind();
-    if (value.size() > k.maxValueLength)
-        return QStringLiteral("0");
-    const MaskCheck m = checkMask(mask, k);
-    if (!m.error.isEmpty())
-        return m.error;
-    if (value.isEmpty())
-        return QStringLiteral("0");
 
     static const QList<Slot> slotTable = {
         {QStringLiteral("H"), 0, 2, true, QLatin1Char(' ')}, {QStringLiteral("HH"), 0, 2, false, QChar()},
@@ -335,12 +340,10 @@ QString ParseTimeByMask(const QString &value, const QString &mask, OleDate &time
     };
     const QString blank = QStringLiteral("  ");
     QString work = QStringLiteral("  :  :  ");
-    if (m.delimiterParts == 0) {
-        if (!placeUndelimited(work, value, m, slotTable))
-            return QStringLiteral("0");
-    } else {
-        if (!placeDelimited(work, value, m, slotTable))
-            return QStringLiteral("0");
+    MaskCheck m;
+    if (const auto answer = placeByMask(work, value, mask, timeKind(), slotTable, m))
+        return *answer;
+    if (m.delimiterParts != 0) {
         if ((m.has[0] && work.mid(0, 2) == blank) || (m.has[1] && work.mid(3, 2) == blank)
             || (m.has[2] && work.mid(6, 2) == blank))
             return QStringLiteral("0");
