@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -88,13 +89,31 @@ void letEventsRun()
     timer.restart();
 }
 
-// The file of the number, after pending events had their turn; an event handler may
-// have closed it, so the caller asks again every block.
-SearchFile *resume(qint32 fileNumber, bool *stopped)
+// Lets pending events run, then finds the file of the number again: an event handler
+// may have stopped the search or closed the file, so a search asks before every block.
+// Nothing when the search goes on with `file`; otherwise what the search returns
+// (SearchStopped, or -1 for a file that was closed).
+std::optional<qint64> resume(qint32 fileNumber, SearchFile *&file)
 {
     letEventsRun();
-    *stopped = g_stopRequested.load(std::memory_order_relaxed);
-    return lookup(fileNumber);
+    const bool stopped = g_stopRequested.load(std::memory_order_relaxed);
+    file = lookup(fileNumber);
+    if (stopped)
+        return SearchStopped;
+    if (!file)
+        return -1;
+    return std::nullopt;
+}
+
+// The first block a search reads and the largest it grows to; either holds at least
+// the `m` bytes of the text, so that a match fits in one block.
+qint64 firstBlockSize(qint64 m)
+{
+    return qMax<qint64>(qMin<qint64>(FirstBlockSize, g_blockSize), qMax<qint64>(m, 1));
+}
+qint64 maxBlockSize(qint64 m)
+{
+    return qMax<qint64>(g_blockSize, qMax<qint64>(m, 1));
 }
 
 char *blockBuffer(SearchFile &file, qint64 length)
@@ -164,16 +183,12 @@ qint64 SearchFileForward(qint32 fileNumber, const QString &text, bool useUpperCa
         return 0; // the file's bytes cannot spell a character the code page lacks
 
     const ByteSearcher searcher(needle, useUpperCase);
-    const qint64 maxBlock = qMax<qint64>(g_blockSize, qMax<qint64>(m, 1));
-    qint64 block = qMax<qint64>(qMin<qint64>(FirstBlockSize, g_blockSize), qMax<qint64>(m, 1));
+    const qint64 maxBlock = maxBlockSize(m);
+    qint64 block = firstBlockSize(m);
     qint64 readPos = start;
     for (;;) {
-        bool stopped = false;
-        file = resume(fileNumber, &stopped);
-        if (stopped)
-            return SearchStopped;
-        if (!file)
-            return -1;
+        if (const auto answer = resume(fileNumber, file))
+            return *answer;
         qint64 chunk = qMin(block, end - readPos + 1);
         bool last = readPos + chunk - 1 >= end;
         char *data = blockBuffer(*file, chunk);
@@ -218,15 +233,11 @@ qint64 SearchFileBackward(qint32 fileNumber, const QString &text, bool useUpperC
         return 0;
 
     const ByteSearcher searcher(needle, useUpperCase);
-    const qint64 maxBlock = qMax<qint64>(g_blockSize, qMax<qint64>(m, 1));
-    qint64 block = qMax<qint64>(qMin<qint64>(FirstBlockSize, g_blockSize), qMax<qint64>(m, 1));
+    const qint64 maxBlock = maxBlockSize(m);
+    qint64 block = firstBlockSize(m);
     for (;;) {
-        bool stopped = false;
-        file = resume(fileNumber, &stopped);
-        if (stopped)
-            return SearchStopped;
-        if (!file)
-            return -1;
+        if (const auto answer = resume(fileNumber, file))
+            return *answer;
         const qint64 low = qMax(lower, high - block + 1);
         const bool last = low == lower;
         qint64 chunk = high - low + 1;
