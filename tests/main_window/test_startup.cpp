@@ -178,8 +178,15 @@ private Q_SLOTS:
         QVERIFY(prompts.messages().isEmpty());
     }
 
+    void secondStartBringsTheWindowBack_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("normal window") << false;
+        QTest::newRow("maximised window comes back maximised") << true;
+    }
     void secondStartBringsTheWindowBack()
     {
+        QFETCH(bool, maximised);
         test::RecordingPrompts prompts;
         const QString server = nextServer();
         std::unique_ptr<QWidget> window;
@@ -189,6 +196,8 @@ private Q_SLOTS:
                  },
                  {server, {}}),
                  StartOutcome::MainWindowShown);
+        if (maximised)
+            window->showMaximized();
         window->showMinimized();
         QTRY_VERIFY(window->isMinimized());
 
@@ -196,29 +205,7 @@ private Q_SLOTS:
         second.connectToServer(server);
         QVERIFY(second.waitForConnected(5000));
         QTRY_VERIFY(!window->isMinimized());
-        QVERIFY(!window->isMaximized());
-    }
-
-    void secondStartRestoresAMaximisedWindowMaximised()
-    {
-        test::RecordingPrompts prompts;
-        const QString server = nextServer();
-        std::unique_ptr<QWidget> window;
-        QCOMPARE(Main({}, [&](const QString &) -> QWidget * {
-                     window = std::make_unique<QWidget>();
-                     return window.get();
-                 },
-                 {server, {}}),
-                 StartOutcome::MainWindowShown);
-        window->showMaximized();
-        window->showMinimized();
-        QTRY_VERIFY(window->isMinimized());
-
-        QLocalSocket second;
-        second.connectToServer(server);
-        QVERIFY(second.waitForConnected(5000));
-        QTRY_VERIFY(!window->isMinimized());
-        QVERIFY(window->isMaximized());
+        QCOMPARE(window->isMaximized(), maximised);
     }
 
     void handsOverToARunningInstance_data()
