@@ -242,7 +242,10 @@ private Q_SLOTS:
         QTRY_VERIFY((text += first.readAllStandardOutput()).contains("raised"));
         if (!received.isEmpty()) {
             QTRY_VERIFY((text += first.readAllStandardOutput()).contains(received));
-            QVERIFY(first.waitForFinished(10000));
+            // waitForFinished() answers false for a process that has already ended, which
+            // happens when the loop above ran long enough to see it go.
+            QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(10000));
+            QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         } else {
             QVERIFY(!text.contains("line:"));
             first.kill();
