@@ -205,27 +205,27 @@ QToolBar *buildBar(const QString &name, QWidget *parent, CommandSet &commands)
         bar->setOrientation(Qt::Vertical);
         bar->setIconSize(QSize(24, 24));
     }
-    for (const BarButtonSpec &spec : specOf(name)) {
-        if (spec.style == ButtonStyle::Separator) {
+    for (const BarButtonSpec &entry : specOf(name)) {
+        if (entry.style == ButtonStyle::Separator) {
             bar->addSeparator();
             continue;
         }
-        const QString key = QLatin1String(spec.key);
-        const QString caption = QString::fromLatin1(spec.caption);
-        const QIcon icon = imageIcon(QLatin1String(spec.image));
+        const QString key = QLatin1String(entry.key);
+        const QString caption = QString::fromLatin1(entry.caption);
+        const QIcon icon = imageIcon(QLatin1String(entry.image));
         // A button without caption and without picture would be invisible; it shows
         // its tool tip text instead.
         const QString text = !caption.isEmpty() ? caption
-                             : icon.isNull()    ? QString::fromLatin1(spec.toolTip)
+                             : icon.isNull()    ? QString::fromLatin1(entry.toolTip)
                                                 : QString();
         auto *action = new QAction(icon, text, bar);
         action->setObjectName(key);
-        if (*spec.toolTip)
-            action->setToolTip(QString::fromLatin1(spec.toolTip));
-        if (spec.style == ButtonStyle::Check)
+        if (*entry.toolTip)
+            action->setToolTip(QString::fromLatin1(entry.toolTip));
+        if (entry.style == ButtonStyle::Check)
             action->setCheckable(true);
         bar->addAction(action);
-        if (spec.style == ButtonStyle::DropDown) {
+        if (entry.style == ButtonStyle::DropDown) {
             auto *menu = new QMenu(bar);
             menu->setObjectName(key + QStringLiteral("Menu"));
             for (const BarButtonSpec &item : ViewsItems) {

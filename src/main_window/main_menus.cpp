@@ -138,38 +138,38 @@ constexpr MenuSpec Menus[] = {
 void fillMenu(QMenu *menu, std::span<const MenuItemSpec> items, MainMenus &built, CommandSet &commands,
               QActionGroup *&viewGroup)
 {
-    for (const MenuItemSpec &spec : items) {
-        const QString name = QLatin1String(spec.name);
+    for (const MenuItemSpec &entry : items) {
+        const QString name = QLatin1String(entry.name);
         if (name.isEmpty()) {
             menu->addSeparator();
             continue;
         }
         QAction *action = nullptr;
-        if (!spec.submenu.empty()) {
-            QMenu *sub = menu->addMenu(QString::fromLatin1(spec.caption));
+        if (!entry.submenu.empty()) {
+            QMenu *sub = menu->addMenu(QString::fromLatin1(entry.caption));
             sub->setObjectName(name);
             built.menus.insert(name, sub);
             action = sub->menuAction();
-            fillMenu(sub, spec.submenu, built, commands, viewGroup);
+            fillMenu(sub, entry.submenu, built, commands, viewGroup);
         } else {
-            action = menu->addAction(QString::fromLatin1(spec.caption));
-            if (*spec.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+            action = menu->addAction(QString::fromLatin1(entry.caption));
+            if (*entry.shortcut)
+                action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         }
         action->setObjectName(name);
-        action->setEnabled(spec.enabledAtStart);
+        action->setEnabled(entry.enabledAtStart);
         QString key = name;
-        if (spec.arrayIndex >= 0) {
+        if (entry.arrayIndex >= 0) {
             // A control array: one check mark among its items.
             if (!viewGroup) {
                 viewGroup = new QActionGroup(menu);
                 viewGroup->setExclusive(true);
             }
             action->setCheckable(true);
-            action->setChecked(spec.checkedAtStart);
-            action->setProperty("index", spec.arrayIndex);
+            action->setChecked(entry.checkedAtStart);
+            action->setProperty("index", entry.arrayIndex);
             viewGroup->addAction(action);
-            key = QStringLiteral("%1(%2)").arg(name).arg(spec.arrayIndex);
+            key = QStringLiteral("%1(%2)").arg(name).arg(entry.arrayIndex);
             built.viewModes.append(action);
         }
         built.items.insert(key, action);
@@ -188,13 +188,13 @@ MainMenus buildMainMenus(QMenuBar *bar, CommandSet &commands)
 {
     MainMenus built;
     QActionGroup *viewGroup = nullptr;
-    for (const MenuSpec &spec : Menus) {
-        QMenu *menu = bar->addMenu(QString::fromLatin1(spec.caption));
-        const QString name = QLatin1String(spec.name);
+    for (const MenuSpec &entry : Menus) {
+        QMenu *menu = bar->addMenu(QString::fromLatin1(entry.caption));
+        const QString name = QLatin1String(entry.name);
         menu->setObjectName(name);
         menu->menuAction()->setObjectName(name);
         built.menus.insert(name, menu);
-        fillMenu(menu, spec.items, built, commands, viewGroup);
+        fillMenu(menu, entry.items, built, commands, viewGroup);
     }
     return built;
 }
