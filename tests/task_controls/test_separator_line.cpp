@@ -22,6 +22,16 @@ QRgb rgb(const QColor &c)
     return c.rgb();
 }
 
+// A 6000 x 4500 twip form filled blue, so that a line drawn on it and its removal show.
+void paintBlue(QWidget &form)
+{
+    form.setAutoFillBackground(true);
+    QPalette pal = form.palette();
+    pal.setColor(QPalette::Window, Qt::blue);
+    form.setPalette(pal);
+    form.resize(qRound(6000 / twipsPerPixelX(&form)), qRound(4500 / twipsPerPixelY(&form)));
+}
+
 } // namespace
 
 class TestSeparatorLine : public QObject
@@ -157,12 +167,8 @@ private Q_SLOTS:
     void drawnLineIsOnTheContainer()
     {
         QWidget form;
-        form.setAutoFillBackground(true);
-        QPalette pal = form.palette();
-        pal.setColor(QPalette::Window, Qt::blue);
-        form.setPalette(pal);
+        paintBlue(form);
         const double tx = twipsPerPixelX(&form), ty = twipsPerPixelY(&form);
-        form.resize(qRound(6000 / tx), qRound(4500 / ty));
 
         QVLine line;
         line.InitQVLine(120, 600, &form, false, true, 0);
@@ -181,12 +187,8 @@ private Q_SLOTS:
     void drawnLineInitTwiceLeavesOnlyTheSecond()
     {
         QWidget form;
-        form.setAutoFillBackground(true);
-        QPalette pal = form.palette();
-        pal.setColor(QPalette::Window, Qt::blue);
-        form.setPalette(pal);
+        paintBlue(form);
         const double tx = twipsPerPixelX(&form), ty = twipsPerPixelY(&form);
-        form.resize(qRound(6000 / tx), qRound(4500 / ty));
 
         QVLine line;
         line.InitQVLine(120, 600, &form, false, true, 0);
