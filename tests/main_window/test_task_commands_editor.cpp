@@ -4,6 +4,7 @@
 #include "core/ports/child_windows.h"
 #include "core/qv_error.h"
 #include "core/task_records.h"
+#include "fake_child_windows.h"
 #include "main_window/task_commands.h"
 #include "recording_prompts.h"
 #include "server_link/job_monitor_view.h"
@@ -20,22 +21,15 @@ namespace {
 
 // Editor windows that record what the commands asked of them.
 template<typename Interface>
-class RecordingWindow : public QWidget, public Interface
+class RecordingWindow : public test::FakeChildBase<Interface>
 {
 public:
     RecordingWindow(QString key, bool changed, bool isNew = false)
-        : m_key(std::move(key))
-        , m_changed(changed)
-        , m_new(isNew)
     {
+        this->m_key = std::move(key);
+        this->m_changed = changed;
+        this->m_new = isNew;
     }
-    QWidget *widget() override { return this; }
-    bool myNew() const override { return m_new; }
-    void setMyNew(bool isNew) override { m_new = isNew; }
-    QString key() const override { return m_key; }
-    void setKey(const QString &key) override { m_key = key; }
-    bool hasChanges() const override { return m_changed; }
-    void setHasChanges(bool changed) override { m_changed = changed; }
     void Form_Activate() override {}
 
     QStringList calls;
@@ -50,10 +44,6 @@ protected:
             throw QvError(QStringLiteral("Disk full"), 61);
         return saveResult;
     }
-
-    QString m_key;
-    bool m_changed;
-    bool m_new;
 };
 
 class DocWindow final : public RecordingWindow<DocumentWindow>
