@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/ports/task_command_dialogs.h"
+
 #include <exception>
 #include <functional>
 #include <optional>
@@ -16,25 +18,6 @@ namespace qv {
 class CommandSet;
 class Explo;
 class JobMonitorView;
-
-// The task editor's own dialogs that the task commands open. The task editor
-// registers them with the main window; until it does, Change Task Edit Password does
-// nothing and Submit Task stops before the submission dialog.
-class TaskCommandDialogs
-{
-public:
-    virtual ~TaskCommandDialogs() = default;
-
-    // The change-password dialog, modal over `owner`; with `canBeBlank` an empty new
-    // password (which removes the protection) is accepted. The typed new password when
-    // the user confirmed it, nothing when the dialog was cancelled.
-    virtual std::optional<QString> changeEditPassword(QWidget *owner, bool canBeBlank) = 0;
-
-    // Closes a submission dialog that is still loaded.
-    virtual void unloadSubmitDialog() = 0;
-    // The submission dialog, modal over `owner`, for the task handed over just now.
-    virtual void showSubmitDialog(QWidget *owner) = 0;
-};
 
 // The commands of the Task Controls menu (and the job monitor and task editor bars)
 // that act on the server's jobs, on the stored connections and on the active task
