@@ -83,10 +83,8 @@ void FolderListView::watch(const QString &path)
 
 bool FolderListView::isEditing() const
 {
-    // An item editor is a child of the view's viewport and has the focus while open.
-    const QWidget *focus = QApplication::focusWidget();
-    const QWidget *viewport = currentView()->viewport();
-    return focus && focus != viewport && viewport->isAncestorOf(focus);
+    const QModelIndex current = m_selection->currentIndex();
+    return current.isValid() && currentView()->indexWidget(current.siblingAtColumn(FolderListModel::NameColumn)) != nullptr;
 }
 
 void FolderListView::reload()
