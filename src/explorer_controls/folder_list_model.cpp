@@ -157,7 +157,7 @@ QString FolderListModel::typeOf(const Entry &e) const
         return *it;
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(e.info, QMimeDatabase::MatchExtension);
-    QString text = type.comment();
+    QString text = type.isDefault() ? QString() : type.comment();
     if (text.isEmpty())
         text = suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
     m_typeBySuffix.insert(suffix, text);
@@ -225,7 +225,11 @@ QVariant FolderListModel::data(const QModelIndex &index, int role) const
         case TypeColumn:
             return typeOf(e);
         case ModifiedColumn:
-            return QLocale().toString(e.info.lastModified(), QLocale::ShortFormat);
+        {
+            const QLocale locale;
+            const QDateTime when = e.info.lastModified();
+            return locale.toString(when.date(), QLocale::ShortFormat) + u' ' + locale.toString(when.time(), QLocale::ShortFormat);
+        }
         default:
             return {};
         }

@@ -42,7 +42,6 @@ FolderListView::FolderListView(QWidget *parent)
         m_stack->addWidget(view);
     }
     m_icons->setObjectName(QStringLiteral("ShellListIcons"));
-    m_icons->setUniformItemSizes(true);
     m_icons->setWordWrap(true);
     m_icons->setResizeMode(QListView::Adjust);
     m_icons->setMovement(QListView::Static);
@@ -57,7 +56,7 @@ FolderListView::FolderListView(QWidget *parent)
     m_details->header()->resizeSection(FolderListModel::NameColumn, 220);
     m_details->header()->resizeSection(FolderListModel::SizeColumn, 90);
     m_details->header()->resizeSection(FolderListModel::TypeColumn, 150);
-    m_details->header()->resizeSection(FolderListModel::ModifiedColumn, 140);
+    m_details->header()->resizeSection(FolderListModel::ModifiedColumn, 170);
     applyMode();
 }
 
