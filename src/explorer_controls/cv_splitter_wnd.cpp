@@ -52,7 +52,8 @@ void CVSplitterWnd::InitSplitterMetrics()
 
 int CVSplitterWnd::currentClientWidth() const
 {
-    return m_parent ? m_parent->width() : 0;
+    // A parent not shown yet has not been laid out: its width is no width to measure by.
+    return m_parent && m_parent->isVisible() ? m_parent->width() : 0;
 }
 
 quint8 CVSplitterWnd::Percent() const
@@ -117,7 +118,7 @@ void CVSplitterWnd::AdjustSplitterPosition(bool fUpdateCtrls)
     if (!m_parent)
         return;
     const QRect client = m_parent->rect();
-    if (m_pendingPercent >= 0 && client.width() > 0) {
+    if (m_pendingPercent >= 0 && currentClientWidth() > 0) {
         m_left = roundHalfEven(m_pendingPercent * 0.01 * client.width());
         m_pendingPercent = -1;
     }

@@ -76,8 +76,9 @@ private:
     bool m_splitting = false;
     int m_dragStart = 0;
     int m_lastLaidOutLeft = 0;
-    // A percentage set while the parent had no width yet: applied at the first layout
-    // with a width instead of turning into a split at 0.
+    // A percentage set while the parent had no width yet (or was not shown, so not laid
+    // out): applied at the first layout with a width instead of turning into a split at
+    // 0 or at a percentage of a make-believe width.
     int m_pendingPercent = -1;
 };
 

@@ -186,6 +186,7 @@ void ExplorerView::layoutControl()
 void ExplorerView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    layoutControl();
     const QModelIndex folder = m_tree->selectedIndex();
     raiseNavigateComplete(m_tree->displayName(folder), m_tree->fullPath(folder));
 }

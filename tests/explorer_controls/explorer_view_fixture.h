@@ -30,6 +30,7 @@ public:
             &window, QList<FolderTreeModel::Root>{{QStringLiteral("Home Folder"), home}, {QStringLiteral("File System"), root.path()}});
         control->widget()->resize(800, 500);
         control->advise(&sink);
+        window.show();
     }
 
     ExplorerView *view() const { return control->view(); }

@@ -207,6 +207,7 @@ private Q_SLOTS:
     void zeroWidthNeverSavesAZeroSplit()
     {
         ExplorerFixture f;
+        f.window.hide();
         f.control->widget()->resize(0, 0);
         f.control->initNewProperties();
         f.put(E::SplitPercent, 42);

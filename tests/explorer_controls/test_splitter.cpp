@@ -20,6 +20,7 @@ struct Form
         left->setFrameShape(QFrame::NoFrame);
         right = new QWidget(&parent);
         bar = new QFrame(&parent);
+        parent.show();
     }
     QWidget parent;
     QFrame *left;
@@ -127,6 +128,20 @@ private Q_SLOTS:
     // split into 0; the split is applied once the width is known.
     void zeroWidthKeepsTheSplit()
     {
+        // Also a parent not shown yet, whose size is nobody's choice.
+        {
+            QWidget hidden;
+            hidden.resize(100, 30);
+            CVSplitterWnd s;
+            QFrame bar(&hidden);
+            s.SetControls(&hidden, nullptr, nullptr, &bar);
+            s.setPercent(35);
+            QCOMPARE(int(s.Percent()), 35);
+            hidden.resize(1000, 300);
+            hidden.show();
+            s.AdjustSplitterPosition(true);
+            QCOMPARE(s.Left(), 350);
+        }
         Form f(0, 0);
         CVSplitterWnd s;
         s.SetControls(&f.parent, f.left, f.right, f.bar);
