@@ -415,8 +415,8 @@ void VorField::layoutControls()
         break;
     }
     const int heightPixels = toPixels(l.controlHeight, ty);
-    if (height() != heightPixels)
-        resize(width(), heightPixels);
+    if (height() != heightPixels || minimumHeight() != heightPixels)
+        setFixedHeight(heightPixels);
 }
 
 void VorField::browse()

@@ -54,8 +54,8 @@ VorFieldSplitter::VorFieldSplitter(QWidget *parent)
     m_check->move(m_check->x(), toPixels(CheckTopTwips, ty));
     connect(m_check, &QCheckBox::clicked, this, &VorFieldSplitter::boxClicked);
 
-    setAutoFillBackground(false);
-    resize(width(), bandHeightPixels());
+    // The header is always as high as its band.
+    setFixedHeight(bandHeightPixels());
     layoutControls();
 
     // The caption stands centred on the icon.
@@ -154,9 +154,7 @@ void VorFieldSplitter::paintEvent(QPaintEvent *)
 
 void VorFieldSplitter::layoutControls()
 {
-    // The header is always as high as its band; the box keeps its gap to the right edge.
-    if (height() != bandHeightPixels())
-        resize(width(), bandHeightPixels());
+    // The box keeps its gap to the right edge.
     const int gap = toPixels(CheckRightGapTwips, twipsPerPixelX(this));
     m_check->move(width() - m_check->width() - gap, m_check->y());
 }
