@@ -213,9 +213,11 @@ void VorField::setResults(const QString &value)
     } catch (const std::exception &) {
         // The control carries on with what it could set.
     }
-    QFont f = font();
-    f.setFamily(ProgramFontFamily);
-    setFont(f);
+    if (font().family() != ProgramFontFamily) {
+        QFont f = font();
+        f.setFamily(ProgramFontFamily);
+        setFont(f);
+    }
     Q_EMIT ResultsChanged(Results());
 }
 
@@ -375,7 +377,8 @@ void VorField::layoutControls()
     const int textHeightTwips = roundTwips(m_T1->height() * ty);
     const VorFieldLayout l = VorFieldLayout::compute(widthTwips, m_percent, m_type, buttonTwips, textHeightTwips);
 
-    m_L1->setGeometry(0, toPixels(CaptionTopTwips, ty), std::max(0, toPixels(l.captionWidth, tx)), m_L1->height());
+    m_L1->setGeometry(0, toPixels(CaptionTopTwips, ty), std::max(0, toPixels(l.captionWidth, tx)),
+                      m_L1->sizeHint().height());
     const int left = toPixels(l.textLeft, tx);
     switch (m_type) {
     case vText:

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -50,7 +51,9 @@ VorFieldSplitter::VorFieldSplitter(QWidget *parent)
 
     m_check = new QCheckBox(QStringLiteral("Execute"), this);
     m_check->setObjectName(QStringLiteral("Check1"));
-    m_check->resize(toPixels(CheckWidthTwips, tx), toPixels(CheckHeightTwips, ty));
+    // The design width, or more when the font needs it to show the whole caption.
+    m_check->resize(std::max(toPixels(CheckWidthTwips, tx), m_check->sizeHint().width()),
+                    std::max(toPixels(CheckHeightTwips, ty), m_check->sizeHint().height()));
     m_check->move(m_check->x(), toPixels(CheckTopTwips, ty));
     connect(m_check, &QCheckBox::clicked, this, &VorFieldSplitter::boxClicked);
 

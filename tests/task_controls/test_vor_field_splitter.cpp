@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(header.width(), qRound(9000 / tx));
         const int gap = header.width() - header.checkBox()->x() - header.checkBox()->width();
         QCOMPARE(gap, qRound(100 / tx));
-        QCOMPARE(header.checkBox()->width(), qRound(915 / tx));
+        QVERIFY(header.checkBox()->width() >= qRound(915 / tx));
     }
 };
 
