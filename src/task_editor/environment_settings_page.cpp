@@ -10,6 +10,7 @@
 #include "task_controls/vor_field_splitter.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -32,6 +33,9 @@ constexpr int FieldBelow = 150;
 constexpr int PanelBottom = 100;
 constexpr int HeaderRightMargin = 200;
 constexpr int FieldRightMargin = 400;
+// The longest value the scrambler of password fields keeps; a longer one would be
+// stored as nothing.
+constexpr int MaxPasswordLength = 127;
 
 const QString TaskOptionsCaption = QStringLiteral("Task Options");
 
@@ -213,6 +217,8 @@ void EnvironmentSettingsPage::UpdateFields(bool NewF)
             if (NewF) {
                 field->setLItem(fieldDefinition(rows.rowKey(j), row));
                 field->Update();
+                if (isPasswordField(row))
+                    field->textBox()->setMaxLength(MaxPasswordLength);
             }
             if (hidden) {
                 field->hide();
