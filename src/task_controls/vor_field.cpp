@@ -169,7 +169,8 @@ void VorField::setResults(const QString &value)
             }
             if (passwordChar.isEmpty()) {
                 m_T1->setEchoMode(QLineEdit::Normal);
-                m_T1->setStyle(nullptr);
+                if (qobject_cast<PasswordCharStyle *>(m_T1->style()))
+                    m_T1->setStyle(nullptr); // back to the application's style
             } else {
                 auto *style = m_T1->findChild<PasswordCharStyle *>();
                 if (!style)
