@@ -2,7 +2,7 @@
 // through the host's own loading code, and driven only by member id.
 
 #include "explorer_controls/explorer_contract.h"
-#include "main_window/explorer_host.h"
+#include "main_window/frame/explorer_host.h"
 
 #include <QDir>
 #include <QFile>
