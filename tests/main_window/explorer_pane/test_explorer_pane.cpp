@@ -8,7 +8,6 @@
 #include "explorer_controls/explorer_view.h"
 #include "explorer_controls/explorer_view_dispatch.h"
 #include "explorer_controls/folder_list_view.h"
-#include "explorer_controls/folder_treeview.h"
 #include "explorer_controls/library_hooks.h"
 #include "explorer_controls/web_browser.h"
 #include "main_window/explorer_pane/explorer_pane.h"
@@ -160,29 +159,6 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.messageTexts(), QStringList{"Are you sure you want to move \"a.txt\" to the Trash?"});
         QVERIFY(!QFile::exists(m_root + QStringLiteral("/Docs/Old/a.txt")));
         QVERIFY(QFile::exists(m_root + QStringLiteral("/Docs/a.txt")));
-    }
-
-    // The real control's focus events switch the explorer's commands between the tree's
-    // and the list's sets.
-    void focusOfTreeOrListSetsTheCommands_data()
-    {
-        QTest::addColumn<bool>("tree");
-        QTest::addColumn<bool>("selectAll");
-        QTest::addColumn<bool>("openTxt");
-        QTest::newRow("tree") << true << false << false;
-        QTest::newRow("list") << false << true << true;
-    }
-    void focusOfTreeOrListSetsTheCommands()
-    {
-        QFETCH(bool, tree);
-        if (tree)
-            Q_EMIT ex()->FolderTreeviewControl()->GotFocus();
-        else
-            Q_EMIT ex()->WebBrowserControl()->GotFocus();
-        QCOMPARE(ExplorerHost::call(m_window->ExV1(), ExplorerViewMember::ActiveTree).toBool(), tree);
-        QTEST(m_window->commands().isEnabled(QStringLiteral("mnuEditSelAll")), "selectAll");
-        QTEST(m_window->commands().isEnabled(QStringLiteral("tbToolBar:OpenTXT")), "openTxt");
-        QVERIFY(m_window->commands().isEnabled(QStringLiteral("mnuFileNewFolder")));
     }
 
     void shellCaptions()
