@@ -9,11 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QProcess>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -88,38 +83,15 @@ void ExplorerPane::connectCommands()
     for (int i = 0; i < 4; ++i)
         on(viewItemName(i), [this, i] { mnuViewL_Click(i); });
     on(QStringLiteral("mnuFileNewFolder"), [this] { NewFolder_Click(); });
-    on(QStringLiteral("mnuFileProp"), [this] { Prop_Click(); });
-    on(QStringLiteral("mnuToolsFind"), [this] { Find_Click(); });
-    on(QStringLiteral("mnuFileMapNet"), [this] { MapNet_Click(); });
-    on(QStringLiteral("mnuFileDiscNet"), [this] { DiscNet_Click(); });
     if (QComboBox *address = m_panes.AddCombo) {
         address->installEventFilter(this);
-        if (address->lineEdit()) {
+        if (address->lineEdit())
             address->lineEdit()->installEventFilter(this);
-            address->lineEdit()->setAcceptDrops(true);
-        }
     }
 }
 
 bool ExplorerPane::eventFilter(QObject *watched, QEvent *event)
 {
-    // Files dropped on the address box put the first one's path there; Enter goes to it.
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-        auto *drag = static_cast<QDropEvent *>(event);
-        if (drag->mimeData() && drag->mimeData()->hasUrls()) {
-            drag->acceptProposedAction();
-            return true;
-        }
-    } else if (event->type() == QEvent::Drop) {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>{};
-        if (!urls.isEmpty() && urls.first().isLocalFile()) {
-            m_panes.AddCombo->setEditText(urls.first().toLocalFile());
-            m_panes.AddCombo->setFocus();
-            drop->acceptProposedAction();
-            return true;
-        }
-    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -327,85 +299,6 @@ void ExplorerPane::OpenTXT()
             m_hooks.loadNewDoc(path);
         }
     }
-}
-
-void ExplorerPane::refreshTree()
-{
-    if (QObject *tree = ExplorerHost::get(exV1(), ExplorerViewMember::FolderTreeview).value<QObject *>())
-        QMetaObject::invokeMethod(tree, "Refresh");
-}
-
-void ExplorerPane::networkDrivesNote()
-{
-    // There is no network drive dialog on this system: servers are folders mapped in the settings.
-    UiPrompts::instance().message(
-        QStringLiteral("Network drives are not mapped from here on this system.\n\n"
-                       "A server's queue share is reached through a folder named for the server in the "
-                       "ShareMap section of the settings; the folder view shows such folders like any other."),
-        MsgIcon::Information);
-}
-
-void ExplorerPane::MapNet_Click()
-{
-    networkDrivesNote();
-    refreshTree();
-}
-
-void ExplorerPane::DiscNet_Click()
-{
-    networkDrivesNote();
-    refreshTree();
-}
-
-QStringList ExplorerPane::findBelow(const QString &folder, const QString &pattern)
-{
-    QStringList found;
-    if (!QFileInfo(folder).isDir() || pattern.isEmpty())
-        return found;
-    QDirIterator it(folder, {pattern}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext() && found.size() < MaxFindMatches)
-        found << it.next();
-    found.sort();
-    return found;
-}
-
-void ExplorerPane::Find_Click()
-{
-    const QString folder = selectedFolder();
-    const QString tool = m_hooks.setting ? m_hooks.setting(QLatin1String(FindToolSection), QLatin1String(FindToolName), QString())
-                                         : QString();
-    if (!tool.trimmed().isEmpty()) {
-        // The tool named in the settings, with the folder as its one argument.
-        const bool started = m_hooks.launch ? m_hooks.launch(tool.trimmed(), {folder})
-                                            : QProcess::startDetached(tool.trimmed(), {folder});
-        if (!started)
-            UiPrompts::instance().message(QStringLiteral("The find tool \"%1\" could not be started.").arg(tool.trimmed()),
-                                          MsgIcon::Exclamation);
-        return;
-    }
-    if (!folder.startsWith(u'/')) {
-        UiPrompts::instance().message(QStringLiteral("Current Folder Is Empty Or Is Virtual Folder."), MsgIcon::Information);
-        return;
-    }
-    const std::optional<QString> pattern = UiPrompts::instance().inputBox(
-        QStringLiteral("Find files or folders in\n%1\n\nNamed (* and ? allowed):").arg(folder),
-        QStringLiteral("Find Files or Folders"), QStringLiteral("*"));
-    if (!pattern || pattern->trimmed().isEmpty())
-        return;
-    const QStringList found = findBelow(folder, pattern->trimmed());
-    if (found.isEmpty()) {
-        UiPrompts::instance().message(QStringLiteral("No files or folders named \"%1\" were found.").arg(pattern->trimmed()),
-                                      MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Find Files or Folders"));
-        return;
-    }
-    QString text = QStringLiteral("%1 found:\n\n%2").arg(found.size()).arg(found.mid(0, 50).join(u'\n'));
-    if (found.size() > 50)
-        text += QStringLiteral("\n...");
-    UiPrompts::instance().message(text, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Find Files or Folders"));
-    // The first match is shown in the explorer.
-    const QFileInfo first(found.first());
-    ExplorerHost::call(exV1(), ExplorerViewMember::NavigateTo, {first.isDir() ? first.absoluteFilePath() : first.absolutePath()});
 }
 
 } // namespace qv

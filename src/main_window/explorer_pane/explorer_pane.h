@@ -25,18 +25,7 @@ public:
         std::function<void()> refreshAll;
         std::function<void(const QString &path)> loadNewDoc;
         std::function<void(const QString &path)> loadNewJob;
-        // A value of the settings store (section, name, default).
-        std::function<QString(const QString &, const QString &, const QString &)> setting;
-        // Starts a program with an argument list, never through a shell; false when it
-        // could not be started. Empty: started detached.
-        std::function<bool(const QString &program, const QStringList &arguments)> launch;
     };
-
-    // Settings of the find tool: section and value name of the program to start.
-    static constexpr const char FindToolSection[] = "Settings";
-    static constexpr const char FindToolName[] = "FindTool";
-    // At most this many matches are searched for and listed by the built-in find.
-    static constexpr int MaxFindMatches = 200;
 
     ExplorerPane(MainPanes &panes, const CommandSet &commands, Hooks hooks, QObject *parent = nullptr);
 
@@ -44,8 +33,6 @@ public:
     static int viewValueOf(int index);
     // The shell's caption of a command word ("Cut" -> "Cu&t"); "" for other words.
     static QString shellCaption(const QString &verb);
-
-    void setLauncher(std::function<bool(const QString &, const QStringList &)> launch) { m_hooks.launch = std::move(launch); }
 
     void ExV1_NavigateComplete(const QString &DisplayName, const QString &Path);
     void mnuViewL_Click(int index);
@@ -65,12 +52,6 @@ public:
     void SelectAll_Click();
     void NewFolder_Click();
     void OpenTXT();
-    void Find_Click();
-    void MapNet_Click();
-    void DiscNet_Click();
-    // The built-in find: the paths below `folder` whose names match `pattern` (wildcards,
-    // case ignored), at most MaxFindMatches of them.
-    static QStringList findBelow(const QString &folder, const QString &pattern);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -80,8 +61,6 @@ private:
     bool addressHasFocus() const;
     void connectCommands();
     void goUp();
-    void refreshTree();
-    void networkDrivesNote();
     QString selectedFolder() const;
 
     MainPanes &m_panes;

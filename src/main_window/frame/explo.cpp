@@ -106,9 +106,6 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
         paneHooks.refreshAll = [this] { RefreshAll(); };
         paneHooks.loadNewDoc = [this](const QString &path) { LoadNewDoc(path); };
         paneHooks.loadNewJob = [this](const QString &path) { LoadNewJob(path); };
-        paneHooks.setting = [this](const QString &section, const QString &name, const QString &def) {
-            return m_services->regSetting(section, name, def);
-        };
         m_explorerPane = new ExplorerPane(*m_panes, m_commands, std::move(paneHooks), this);
     }
     m_exV1Events = std::make_unique<ExplorerEvents>(this, 1);

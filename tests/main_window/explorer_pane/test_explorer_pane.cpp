@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -218,48 +217,6 @@ private Q_SLOTS:
         // The folder among the selection is skipped; the task file opens in a task window.
         QCOMPARE(documents, QStringList({m_root + "/Docs/a.txt", m_root + "/Docs/c.txt"}));
         QCOMPARE(tasks, QStringList({m_root + "/Docs/b.qvf"}));
-    }
-
-    void findWithTheBuiltInSearch()
-    {
-        m_prompts.answerInput(QStringLiteral("*.TXT"));
-        m_window->commands().action(QStringLiteral("mnuToolsFind"))->trigger();
-        QCOMPARE(m_prompts.messageTexts(), QStringList{QStringLiteral("2 found:\n\n%1/Docs/a.txt\n%1/Docs/c.txt").arg(m_root)});
-        QCOMPARE(ExplorerPane::findBelow(m_root, QStringLiteral("Old")), QStringList{m_root + QStringLiteral("/Docs/Old")});
-    }
-
-    void findWithTheToolOfTheSettings()
-    {
-        m_services->settings.insert(QStringLiteral("Settings/FindTool"), QStringLiteral("/opt/finder/bin/find-gui"));
-        QStringList started;
-        m_window->explorerPane().setLauncher([&](const QString &program, const QStringList &args) {
-            started << program << args;
-            return true;
-        });
-        m_window->commands().action(QStringLiteral("mnuToolsFind"))->trigger();
-        QCOMPARE(started, QStringList({"/opt/finder/bin/find-gui", m_root + QStringLiteral("/Docs")}));
-        QVERIFY(m_prompts.prompts().isEmpty());
-    }
-
-    void networkDrivesAreExplained()
-    {
-        m_window->explorerPane().MapNet_Click();
-        QCOMPARE(m_prompts.messages().size(), 1);
-        QVERIFY(m_prompts.messageTexts().first().contains(QStringLiteral("ShareMap")));
-    }
-
-    void filesDroppedOnTheAddressBox()
-    {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(m_root + QStringLiteral("/Docs/Old"))});
-        QLineEdit *edit = m_window->panes().AddCombo->lineEdit();
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(edit, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(edit, &drop);
-        QCOMPARE(address(), m_root + QStringLiteral("/Docs/Old"));
-        QCOMPARE(selected(), m_root + QStringLiteral("/Docs"));
     }
 
     // The server folder view comes up in details after every navigation.
