@@ -71,7 +71,6 @@ public:
     QString serverName = QStringLiteral("SRV1");
     QString user = QStringLiteral("anna");
     QString domainName = QStringLiteral("DOM");
-    QString task;
     QStringList opened;
     int newJobs = 0;
     int logons = 0;
@@ -82,7 +81,6 @@ public:
     QString server() const override { return serverName; }
     QString userName() const override { return user; }
     QString domain() const override { return domainName; }
-    QString taskName() const override { return task; }
     bool OpenJob(const QString &path) override
     {
         opened << path;

@@ -85,9 +85,6 @@ public:
     virtual QString server() const = 0;
     virtual QString userName() const = 0;
     virtual QString domain() const = 0;
-    // The task's name (the name box of its general page); names its task folder on the
-    // server. "" when the window cannot tell.
-    virtual QString taskName() const { return {}; }
 
     // Reads the task file; reports its own failures and answers false.
     virtual bool OpenJob(const QString &path) = 0;

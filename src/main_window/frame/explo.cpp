@@ -176,7 +176,7 @@ void Explo::connectCommands()
     for (const QString &key : {QStringLiteral("Folders"), QStringLiteral("Reports"), QStringLiteral("Tasks"),
                               QStringLiteral("Docs"), QStringLiteral("Open")})
         on(QStringLiteral("Toolbar5:") + key, [this, key] { Toolbar5_ButtonClick(key); });
-    on(QStringLiteral("Toolbar3:JobView"), [this] { GoToReports(); });
+    on(QStringLiteral("Toolbar3:JobView"), [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
     on(QStringLiteral("Toolbar3:New"), [this] { LoadNewJob(); });
     on(QStringLiteral("Toolbar4:New"), [this] { LoadNewJob(); });
     on(QStringLiteral("Toolbar1:New"), [this] {
@@ -302,15 +302,6 @@ void Explo::Toolbar5_ButtonClick(const QString &key)
         // The recent-files dialog joins with the documents.
     }
     finishViewChange();
-}
-
-void Explo::GoToReports()
-{
-    auto *task = dynamic_cast<TaskWindow *>(ActiveForm());
-    if (!task)
-        return;
-    m_monitor->GoToReports(task->server(), task->domain(), task->userName(), task->taskName(),
-                           [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
 }
 
 void Explo::SETTOOL(bool Task)

@@ -75,8 +75,6 @@ public:
     // ---- views ------------------------------------------------------------------------
     // The side bar: "Folders", "Reports", "Tasks", "Docs", "Open".
     void Toolbar5_ButtonClick(const QString &key);
-    // The task bar's Go To Reports: the active task's folder in the job monitor.
-    void GoToReports();
     quint8 ToolInt() const { return m_toolInt; }
     // Help context of the current pane (1001 explorer, 1002 job monitor).
     int helpContext() const { return m_helpContext; }

@@ -629,31 +629,4 @@ void JobMonitor::mnuJobViewFolder_Click()
     ToggleReportView(true);
 }
 
-// ---- Go To Reports -------------------------------------------------------------------------
-
-void JobMonitor::GoToReports(const QString &server, const QString &domain, const QString &user, const QString &taskName,
-                             const std::function<void()> &showReports)
-{
-    const QString userKey = (IsLocalComputer(server)
-                                 ? QStringLiteral("$LOCALSERVER$\\") + domain + u'\\' + user + u'\\'
-                                 : QStringLiteral("\\\\") + server + QStringLiteral("\\$JQ\\") + domain + u'\\' + user + u'\\')
-                                .toUpper();
-    if (m_expJobs)
-        m_expJobs();
-    if (!nodeExists(userKey))
-        return;
-    TreeView1_Expand(userKey);
-    // The task's name is one folder of the user's folder, or the user's node is taken.
-    QString key = userKey;
-    if (isValidPathComponent(taskName)) {
-        const QString taskKey = (ResolveLocalServerPath(userKey, true) + taskName).toUpper();
-        if (nodeExists(taskKey))
-            key = taskKey;
-    }
-    if (showReports)
-        showReports();
-    if (nodeExists(key))
-        clickNode(key);
-}
-
 } // namespace qv

@@ -100,14 +100,6 @@ public:
     // Task Controls > View Task Folder On Server.
     void mnuJobViewFolder_Click();
 
-    // ---- Go To Reports ---------------------------------------------------------------
-    // The task bar's Go To Reports for a task of `server` run as DOMAIN\USER: when the
-    // user's node exists (its logon is stored), its task folders are read,
-    // `showReports` switches to the job monitor, and the task's folder node (else the
-    // user's node) is selected and clicked. Nothing happens for a logon not stored.
-    void GoToReports(const QString &server, const QString &domain, const QString &user, const QString &taskName,
-                     const std::function<void()> &showReports);
-
 private:
     void ConnectNodeServer(const QString &key);
     void connectPasswordRequired(const QString &server, const QString &name);
