@@ -23,7 +23,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,27 +43,11 @@ const QString UserCaption = QStringLiteral("User Name: ");
 const QString DomainCaption = QStringLiteral("Domain: ");
 constexpr int CaptionTopTwips = 450;
 
-// The folder view browses this computer's files: a server folder in the Windows form
-// ("\\SRV\$JQ\DOM\USER", or a local server's queue path) is handed over as the local
-// folder the share stands for. A folder the share cannot reach stays as it is, which
-// the view shows as no folder of this computer, and which as a filter admits nothing.
-QString folderViewLocation(const QString &location)
-{
-    static const QRegularExpression windowsForm(QStringLiteral("^(\\\\\\\\|[A-Za-z]:\\\\)"));
-    if (!windowsForm.match(location).hasMatch())
-        return location;
-    return ShareBackend::instance().toLocal(location).value_or(location);
-}
-
 // Late-bound calls on the folder view that ignore a missing control.
 void folderViewPut(shelvix::DispatchControl *view, shelvix::DispId member, const QVariant &value)
 {
-    if (!view)
-        return;
-    QVariant given = value;
-    if (member == shelvix::VorFolderViewMember::FolderPath || member == shelvix::VorFolderViewMember::WebFilter)
-        given = folderViewLocation(value.toString());
-    view->invoke(member, shelvix::InvokeKind::PropertyPut, {given}, nullptr);
+    if (view)
+        view->invoke(member, shelvix::InvokeKind::PropertyPut, {value}, nullptr);
 }
 
 void folderViewCall(shelvix::DispatchControl *view, shelvix::DispId member)
@@ -155,11 +138,6 @@ JobMonitor::JobMonitor(JobMonitorHost &host, const JobMonitorControls &controls,
        [this] { folderViewCall(m_window.VorFolderView1(), shelvix::VorFolderViewMember::GoBack); });
     on("Toolbar4:GoForward",
        [this] { folderViewCall(m_window.VorFolderView1(), shelvix::VorFolderViewMember::GoForward); });
-    // The folder view is not shown at first: its buttons wait for it, and View Task Folder
-    // On Server waits for a folder node.
-    for (const char *name : {"Toolbar4:GoBack", "Toolbar4:GoForward", "Toolbar4:GoUp", "Toolbar4:ViewFolders"})
-        if (QAction *a = m_window.command(QLatin1String(name)))
-            a->setEnabled(false);
 }
 
 JobMonitor::~JobMonitor() = default;
