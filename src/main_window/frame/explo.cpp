@@ -1,7 +1,5 @@
 #include "main_window/frame/explo.h"
 
-#include "main_window/explorer_pane/explorer_pane.h"
-
 #include "core/ports/child_windows.h"
 #include "main_window/frame/child_window_manager.h"
 #include "main_window/frame/explorer_host.h"
@@ -100,14 +98,6 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
                                [this] { return m_services->expJobs(*m_jobs); });
 
     m_explorer = new ExplorerHost(this);
-    {
-        ExplorerPane::Hooks paneHooks;
-        paneHooks.exV1 = [this] { return ExV1(); };
-        paneHooks.refreshAll = [this] { RefreshAll(); };
-        paneHooks.loadNewDoc = [this](const QString &path) { LoadNewDoc(path); };
-        paneHooks.loadNewJob = [this](const QString &path) { LoadNewJob(path); };
-        m_explorerPane = new ExplorerPane(*m_panes, m_commands, std::move(paneHooks), this);
-    }
     m_exV1Events = std::make_unique<ExplorerEvents>(this, 1);
     m_folderViewEvents = std::make_unique<ExplorerEvents>(this, 2);
 
@@ -161,18 +151,6 @@ void Explo::connectCommands()
     on(QStringLiteral("mnuViewFolders"), [this] { Toolbar5_ButtonClick(QStringLiteral("Folders")); });
     on(QStringLiteral("mnuViewReports"), [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
     on(QStringLiteral("mnuViewRefresh"), [this] { RefreshAll(); });
-    // The Edit menu acts on the explorer while it is the active view.
-    auto onExplorer = [this, on](const char *name, void (ExplorerPane::*command)()) {
-        on(QLatin1String(name), [this, command] {
-            if (m_toolInt == avExplorer)
-                (m_explorerPane->*command)();
-        });
-    };
-    onExplorer("mnuEditCut", &ExplorerPane::Cut_Click);
-    onExplorer("mnuEditCopy", &ExplorerPane::Copy_Click);
-    onExplorer("mnuEditPaste", &ExplorerPane::Paste_Click);
-    onExplorer("mnuEditClear", &ExplorerPane::Del_Click);
-    onExplorer("mnuEditSelAll", &ExplorerPane::SelectAll_Click);
     for (const QString &key : {QStringLiteral("Folders"), QStringLiteral("Reports"), QStringLiteral("Tasks"),
                               QStringLiteral("Docs"), QStringLiteral("Open")})
         on(QStringLiteral("Toolbar5:") + key, [this, key] { Toolbar5_ButtonClick(key); });
@@ -515,12 +493,6 @@ void Explo::createExplorerControls()
 
 void Explo::onExplorerEvent(int source, int event, const QVariantList &args)
 {
-    if (source == 2) {
-        // Every folder the server folder view shows comes up in details.
-        if (event == shelvix::VorFolderViewEvent::NavigateComplete)
-            ExplorerHost::put(VorFolderView1(), shelvix::VorFolderViewMember::View, int(shelvix::evDetails));
-        return;
-    }
     if (source != 1)
         return;
     switch (event) {
@@ -531,7 +503,8 @@ void Explo::onExplorerEvent(int source, int event, const QVariantList &args)
         FolChk();
         break;
     case shelvix::ExplorerViewEvent::NavigateComplete:
-        m_explorerPane->ExV1_NavigateComplete(args.value(0).toString(), args.value(1).toString());
+        if (args.size() >= 2)
+            m_panes->AddCombo->setEditText(args.at(1).toString());
         break;
     default:
         break;

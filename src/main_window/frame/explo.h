@@ -18,7 +18,6 @@ namespace qv {
 class ChildWindowFactory;
 class ChildWindowManager;
 class ExplorerHost;
-class ExplorerPane;
 class JobMonitor;
 class JobMonitorState;
 class JobReports;
@@ -129,8 +128,6 @@ public:
     const CommandSet &commands() const { return m_commands; }
     const MainMenus &menus() const { return m_menus; }
     ExplorerHost &explorerHost() const { return *m_explorer; }
-    // The address box, explorer tool bar, view modes and file commands over ExV1.
-    ExplorerPane &explorerPane() const { return *m_explorerPane; }
     shelvix::DispatchControl *ExV1() const;
     shelvix::DispatchControl *VorFolderView1() const override;
 
@@ -168,7 +165,6 @@ private:
     MainPanes *m_panes = nullptr;
     ChildWindowManager *m_children = nullptr;
     ExplorerHost *m_explorer = nullptr;
-    ExplorerPane *m_explorerPane = nullptr;
     JobMonitorState *m_jobs = nullptr;
     JobReports *m_reports = nullptr;
     JobMonitor *m_monitor = nullptr;
