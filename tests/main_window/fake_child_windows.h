@@ -72,6 +72,7 @@ public:
     QString user = QStringLiteral("anna");
     QString domainName = QStringLiteral("DOM");
     QStringList opened;
+    std::function<bool()> exSubmit; // the hand-over; none refuses it
     int newJobs = 0;
     int logons = 0;
 
@@ -96,7 +97,7 @@ public:
             w->UpdateMainCommands();
         }
     }
-    bool ExSubmit() override { return false; }
+    bool ExSubmit() override { return exSubmit ? exSubmit() : false; }
     void AddLogonInf() override { ++logons; }
     void ChangegEditPPP(const QString &) override {}
     void RefreshServRoot() override {}

@@ -238,6 +238,21 @@ private Q_SLOTS:
         QVERIFY(f.inQueue().isEmpty());
     }
 
+    void aTaskThatCannotBeWrittenLeavesNothingInTheQueue()
+    {
+        test::SubmitFixture f;
+        SubmitSteps[0].Command = QStringLiteral("echo \u0101"); // not in the code page
+        JobSubmiter dialog;
+        QVERIFY(!dialog.Submit());
+        QCOMPARE(f.pictures(dialog), (QList<int>{0, 0, 0, 2}));
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QVERIFY(f.prompts.messageTexts().first().startsWith(QStringLiteral("SAVETASK ERROR:\n\n\t")));
+        QCOMPARE(f.prompts.messages().first().icon, MsgIcon::Critical);
+        QVERIFY(f.queued.isEmpty());
+        QVERIFY(f.inQueue().isEmpty()); // the temporary file is gone too
+        QCOMPARE(SubmitGeneral.Password, f.password);
+    }
+
     void namesMustBeOnePathComponent_data()
     {
         QTest::addColumn<QString>("task");
