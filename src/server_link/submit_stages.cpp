@@ -197,6 +197,7 @@ bool SubmitStages::EnsureJobFolder()
             return false;
         if (m_localMode)
             return true;
+        WaitCursor wait;
         for (int poll = 0; poll < ControlFilePollCount; ++poll) {
             PollWaiter::instance().wait(ControlFilePollMilliseconds);
             if (ServerFiles::fileExists(controlFile))
