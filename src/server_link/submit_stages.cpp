@@ -8,6 +8,7 @@
 #include "core/qv_error.h"
 #include "core/task_file.h"
 #include "core/text_scramblers.h"
+#include "platform/ansi_codec.h"
 #include "platform/no_replace_rename.h"
 #include "server_link/credential_exchange.h"
 #include "server_link/queue_request.h"
@@ -84,12 +85,12 @@ QString folderMessage(const QString &description)
 
 QByteArray handOverPasswordBytes(const QString &password)
 {
-    return password.toLatin1();
+    return AnsiCodec::instance().encode(password);
 }
 
 QString handOverPasswordText(const QByteArray &scrambled)
 {
-    return QString::fromLatin1(scrambled);
+    return AnsiCodec::instance().decode(scrambled);
 }
 
 int GetStepExecuteMode(const StepRecords &steps, int step)

@@ -23,8 +23,9 @@ inline constexpr int SubmitNumberDraws = 100;
 // The file a task folder holds once the server made it.
 inline const QString TaskControlFileName = QStringLiteral("Quorvane.ctf");
 
-// The hand-over's Password holds the scrambled password block, one character per
-// byte, so that every byte value survives in the text record.
+// The hand-over's Password holds the scrambled password block decoded through the ANSI
+// code page, whose table gives every byte a character of its own, so that every byte
+// survives the text record. Encoding throws QvError for a text that is no such block.
 QByteArray handOverPasswordBytes(const QString &password);
 QString handOverPasswordText(const QByteArray &scrambled);
 
