@@ -1,0 +1,43 @@
+#include "task_editor/digits_box.h"
+
+#include "task_editor/task_codec.h"
+
+#include <QValidator>
+
+namespace qv {
+
+namespace {
+
+// Typing goes through the same filter as pasting: a letter typed alone is dropped, a
+// pasted "1a2" leaves "12".
+class DigitsValidator : public QValidator
+{
+public:
+    DigitsValidator(int maxLength, QObject *parent)
+        : QValidator(parent)
+        , m_max(maxLength)
+    {
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        const QString before = input.left(pos);
+        input = DigitsOnly(input, m_max);
+        pos = std::min<int>(int(DigitsOnly(before, m_max).size()), int(input.size()));
+        return Acceptable;
+    }
+
+private:
+    int m_max;
+};
+
+} // namespace
+
+DigitsBox::DigitsBox(int maxLength, QWidget *parent)
+    : QLineEdit(parent)
+{
+    setMaxLength(maxLength);
+    setValidator(new DigitsValidator(maxLength, this));
+}
+
+} // namespace qv
