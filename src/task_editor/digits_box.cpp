@@ -36,7 +36,8 @@ private:
 DigitsBox::DigitsBox(int maxLength, QWidget *parent)
     : QLineEdit(parent)
 {
-    setMaxLength(maxLength);
+    // The filter cuts to the length after dropping what is no digit, so that a pasted
+    // "12x345" keeps four digits as typing it would.
     setValidator(new DigitsValidator(maxLength, this));
 }
 

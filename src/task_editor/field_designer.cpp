@@ -64,7 +64,7 @@ void FieldDesigner::buildControls()
     Frame4->setFrameShape(QFrame::NoFrame);
     VorLine2 = new VorLine(Frame4);
     VorLine2->setObjectName(QStringLiteral("VorLine2"));
-    PlaceTwips(VorLine2, QRect(60, 60, 6000, 30));
+    PlaceTwips(VorLine2, QRect(60, VorLine2Top, 6000, 30));
 
     const char *captions[10] = {"Step Number:", "Field Caption:", "Variable Name:", "Help:",    "Field Type:",
                                 "Value:",       "Min Length:",    "Max Length:",    "Password Char:", "Split Percent:"};
@@ -104,27 +104,28 @@ void FieldDesigner::buildControls()
     PMCkSch->setToolTip(QStringLiteral("This will include scheduled time in environment settings. "));
 
     // Design positions in twips inside Frame4: two columns of label and editor.
-    const auto row = [this](int label, QWidget *editor, int left, int top, int width, int height = 315) {
-        PlaceTwips(Label7[label], QRect(left, top + 45, 1400, 255));
-        PlaceTwips(editor, QRect(left + 1450, top, width, height));
+    const auto row = [this](int label, QWidget *editor, int left, int top, int labelWidth, int width,
+                            int height = 315) {
+        PlaceTwips(Label7[label], QRect(left, top + 45, labelWidth, 255));
+        PlaceTwips(editor, QRect(left + labelWidth + 50, top, width, height));
     };
-    row(0, ET1[0], 120, 200, 800);
-    row(1, ET1[1], 120, 560, 2400);
-    row(2, ET1[2], 120, 920, 2400);
-    row(4, Combo1, 120, 1280, 2400);
-    row(5, ET1[3], 120, 1640, 2400);
-    row(3, Help, 120, 2000, 2400, 700);
-    row(6, ET1[5], 4200, 200, 2000);
-    row(7, ET1[6], 4200, 560, 2000);
-    row(8, Combo2, 4200, 920, 2000);
-    row(9, ET1[7], 4200, 1280, 600);
-    PlaceTwips(Command6, QRect(5650, 1640, 2000, 345));
-    PlaceTwips(Command7, QRect(5650, 2030, 2000, 345));
-    PlaceTwips(PMCkSch, QRect(4320, 2420, 3300, 285));
-    PlaceTwips(Command4, QRect(8000, 200, 1425, 345));
-    PlaceTwips(Command5, QRect(8000, 620, 1425, 345));
-    PlaceTwips(Command3, QRect(8000, 200, 1425, 345));
-    Frame4->resize(TwipsToPixelsX(this, 9600), TwipsToPixelsY(this, 2800));
+    row(0, ET1[0], 120, 200, 1400, 800);
+    row(1, ET1[1], 120, 560, 1400, 1900);
+    row(2, ET1[2], 120, 920, 1400, 1900);
+    row(4, Combo1, 120, 1280, 1400, 1900);
+    row(5, ET1[3], 120, 1640, 1400, 1900);
+    row(3, Help, 120, 2000, 1400, 1900, 700);
+    row(6, ET1[5], 5150, 200, 1200, 1700);
+    row(7, ET1[6], 5150, 560, 1200, 1700);
+    row(8, Combo2, 5150, 920, 1200, 1700);
+    row(9, ET1[7], 5150, 1280, 1200, 600);
+    PlaceTwips(Command6, QRect(6400, 1640, 1700, 345));
+    PlaceTwips(Command7, QRect(6400, 2030, 1700, 345));
+    PlaceTwips(PMCkSch, QRect(5150, 2420, 3000, 285));
+    PlaceTwips(Command4, QRect(Combo1Left + Combo1Width + 150, 620, 1425, 345));
+    PlaceTwips(Command5, QRect(Combo1Left + Combo1Width + 150, 1040, 1425, 345));
+    PlaceTwips(Command3, QRect(Combo1Left + Combo1Width + 150, 200, 1425, 345));
+    Frame4->resize(TwipsToPixelsX(this, 8200), TwipsToPixelsY(this, Frame4Height));
     for (int i : {0, 1, 2, 3, 5, 6, 7}) {
         connect(ET1[i], &QLineEdit::textChanged, this, [this, i] { ET1_Change(i); });
         connect(ET1[i], &QLineEdit::editingFinished, this, [this, i] { ET1_Validate(i); });
@@ -207,6 +208,17 @@ void FieldDesigner::markListChanged()
 {
     setEFChange(true);
     Q_EMIT changed();
+}
+
+void FieldDesigner::applyLayout(const QRect &ef, const QRect &frame4, const QRect &vorLine2, int command4Left,
+                                const QPoint &command3)
+{
+    PlaceTwips(EF, ef);
+    PlaceTwips(Frame4, frame4);
+    PlaceTwips(VorLine2, QRect(vorLine2.left(), vorLine2.top(), vorLine2.width(), 30));
+    Command4->move(TwipsToPixelsX(this, command4Left), Command4->y());
+    Command5->move(TwipsToPixelsX(this, command4Left), Command5->y());
+    PlaceTwips(Command3, QRect(command3, QSize(1425, 345)));
 }
 
 void FieldDesigner::StoreFieldEditors()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QPoint>
+#include <QRect>
 
 #include <array>
 #include <functional>
@@ -29,7 +31,18 @@ class FieldDesigner : public QFrame
 {
     Q_OBJECT
 public:
+    // Design values the window's layout keeps (twips, inside Frame4).
+    static constexpr int Combo1Left = 1570;
+    static constexpr int Combo1Width = 1900;
+    static constexpr int ET1Top = 200;
+    static constexpr int VorLine2Top = 60;
+    static constexpr int Frame4Height = 2800;
+
     explicit FieldDesigner(FieldRowsModel *model, QWidget *parent = nullptr);
+
+    // The list and its editors placed by the window's layout (twips).
+    void applyLayout(const QRect &ef, const QRect &frame4, const QRect &vorLine2, int command4Left,
+                     const QPoint &command3);
 
     QTreeView *EF = nullptr;
     QFrame *Frame4 = nullptr;
