@@ -32,24 +32,36 @@ double VorScroll::twipsPerPixel() const
     return twipsPerPixelX(this);
 }
 
+int VorScroll::toPixels(double twips) const
+{
+    return int(std::lround(twips / twipsPerPixel()));
+}
+
 float VorScroll::tWidth() const
 {
+    // A size set in twips reads back as set, not as the whole pixels it became.
+    if (m_twipsWidth && toPixels(*m_twipsWidth) == width())
+        return float(*m_twipsWidth - BarThickness);
     return float(std::lround(width() * twipsPerPixel()) - BarThickness);
 }
 
 void VorScroll::settWidth(float value)
 {
-    resize(int(std::lround((double(value) + BarThickness) / twipsPerPixel())), height());
+    m_twipsWidth = double(value) + BarThickness;
+    resize(toPixels(*m_twipsWidth), height());
 }
 
 float VorScroll::tHeight() const
 {
+    if (m_twipsHeight && toPixels(*m_twipsHeight) == height())
+        return float(*m_twipsHeight - BarThickness);
     return float(std::lround(height() * twipsPerPixel()) - BarThickness);
 }
 
 void VorScroll::settHeight(float value)
 {
-    resize(width(), int(std::lround((double(value) + BarThickness) / twipsPerPixel())));
+    m_twipsHeight = double(value) + BarThickness;
+    resize(width(), toPixels(*m_twipsHeight));
 }
 
 void VorScroll::resizeEvent(QResizeEvent *event)

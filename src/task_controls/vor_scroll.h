@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QScrollBar;
 
 namespace qv {
@@ -42,9 +44,12 @@ protected:
 private:
     void layoutBars();
     double twipsPerPixel() const;
+    int toPixels(double twips) const;
 
     QScrollBar *m_vscroll = nullptr;
     QScrollBar *m_hscroll = nullptr;
+    std::optional<double> m_twipsWidth;  // the outer size last set in twips
+    std::optional<double> m_twipsHeight;
 };
 
 } // namespace qv

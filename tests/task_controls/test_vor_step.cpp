@@ -634,6 +634,41 @@ private Q_SLOTS:
         QCOMPARE(keys, QStringList{"S"});
     }
 
+    void copyToCancelCopiesNothing()
+    {
+        RunnerGuard guard;
+        MainWindowWithActiveForm main;
+        RecordingTaskEditor editor;
+        main.activeForm = &editor;
+        VorStep s1, s2;
+        editor.tabKeys = {QStringLiteral("Step 1"), QStringLiteral("Step 2")};
+        editor.selectedTab = QStringLiteral("Step 1");
+        editor.steps = {{0, &s1}, {1, &s2}};
+        s1.setPMFileRC(QStringLiteral("line"));
+        s1.fileRcList()->setCurrentRow(0);
+        setModalRunner([&](QDialog &dialog) {
+            auto *copy = qobject_cast<CopyToStep *>(&dialog);
+            QCOMPARE(copy->CancelButton()->text(), QStringLiteral("Cancel"));
+            QCOMPARE(copy->OKButton()->text(), QStringLiteral("Copy FileRC"));
+            copy->CancelButton_Click();
+        });
+        s1.C1_Click(VorStep::CopyToButton);
+        QCOMPARE(entries(s2), QStringList{});
+        QVERIFY(!CopyToStepMode());
+    }
+
+    void stepNameGivesEveryControlTheProgramFont()
+    {
+        VorStep step;
+        QFont other = step.Font();
+        other.setFamily(QStringLiteral("Courier"));
+        step.setStepFont(other);
+        step.setStepName(QStringLiteral("x"));
+        QCOMPARE(step.Font().family(), ProgramFontFamily);
+        QCOMPARE(step.commandBox()->font().family(), ProgramFontFamily);
+        QCOMPARE(step.fileRcButton(5)->font().family(), ProgramFontFamily);
+    }
+
     void copyToWithoutSelectionOnlyRaisesChange()
     {
         RunnerGuard guard;
