@@ -461,9 +461,12 @@ QString VorStep::StepName() const
 void VorStep::setStepName(const QString &value)
 {
     m_text1->setText(value);
-    QFont font = m_text1->font();
-    font.setFamily(ProgramFontFamily);
-    m_text1->setFont(font);
+    // The constituents share one font: the name takes the program's family for all.
+    QFont font = Font();
+    if (font.family() != ProgramFontFamily) {
+        font.setFamily(ProgramFontFamily);
+        setStepFont(font);
+    }
 }
 
 qint16 VorStep::PMExecute() const
