@@ -11,11 +11,15 @@
 #include "core/text_cipher.h"
 #include "platform/ui/form_helpers.h"
 #include "server_link/logon_session.h"
-#include "task_controls/check_field_definition.h"
 #include "task_controls/date_time_spin.h"
+#include "task_controls/frm_combo.h"
+#include "task_controls/modal_dialog.h"
 #include "task_controls/separator_line.h"
 #include "task_controls/vor_step.h"
+#include "task_editor/environment_settings_page.h"
+#include "task_editor/environment_validation.h"
 #include "task_editor/field_designer.h"
+#include "task_editor/field_list_port.h"
 #include "task_editor/field_rows_model.h"
 #include "task_editor/general_page.h"
 #include "task_editor/steps_page.h"
@@ -86,28 +90,40 @@ void TabStep::buildPageBar()
 
 void TabStep::buildEntryPage()
 {
-    Frame5 = new QFrame(this);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
-    P1 = new QWidget(Frame5);
-    P1->setObjectName(QStringLiteral("P1"));
-    VSC1 = new QScrollBar(Qt::Vertical, Frame5);
-    VSC1->setObjectName(QStringLiteral("VSC1"));
-    VSC1->hide();
-    SchPic = new QFrame(P1);
-    SchPic->setObjectName(QStringLiteral("SchPic"));
-    PMDT2 = new PMDT(SchPic);
-    PMDT2->setObjectName(QStringLiteral("PMDT2"));
-    PMDT1 = new PMDT(SchPic);
-    PMDT1->setObjectName(QStringLiteral("PMDT1"));
-    NowButt2 = new QPushButton(QStringLiteral("Now"), SchPic);
+    m_fieldList = std::make_unique<FieldListPort>(*EF, *Frame3);
+    Frame5 = new EnvironmentSettingsPage(this, this);
+    // The "now" button of the scheduled-time row sets both spin controls; they report
+    // the change, which carries it over to the general page.
+    QWidget *row = Frame5->scheduleRow();
+    NowButt2 = new QPushButton(QStringLiteral("Now"), row);
     NowButt2->setObjectName(QStringLiteral("NowButt2"));
-    PlaceTwips(PMDT2, QRect(0, 0, 1800, 315));
-    PlaceTwips(PMDT1, QRect(1900, 0, 1500, 315));
-    PlaceTwips(NowButt2, QRect(3500, 0, 800, 315));
-    PlaceTwips(SchPic, QRect(250, 100, 4400, 330));
-    connect(PMDT1, &PMDT::DateChanged, this, &TabStep::PMDT1_DateChanged);
-    connect(PMDT2, &PMDT::DateChanged, this, &TabStep::PMDT2_DateChanged);
+    PlaceTwips(NowButt2, QRect(4600, 0, 800, 345));
+    row->resize(TwipsToPixelsX(row, 5500), row->height());
     connect(NowButt2, &QPushButton::clicked, this, &TabStep::NowButt2_Click);
+    connect(Frame5, &EnvironmentSettingsPage::ScheduledTimeChanged, this, &TabStep::PMDT1_DateChanged);
+    connect(Frame5, &EnvironmentSettingsPage::ScheduledDateChanged, this, &TabStep::PMDT2_DateChanged);
+    connect(Frame5, &EnvironmentSettingsPage::changed, this, &TabStep::markChanged);
+    connect(Frame5, &EnvironmentSettingsPage::entryFormBuilt, this, [this] { setEFChange(false); });
+}
+
+PMDT *TabStep::PMDT1() const
+{
+    return Frame5->scheduleTime();
+}
+
+PMDT *TabStep::PMDT2() const
+{
+    return Frame5->scheduleDate();
+}
+
+QWidget *TabStep::SchPic() const
+{
+    return Frame5->scheduleRow();
+}
+
+bool TabStep::EntryFormUpdating() const
+{
+    return Frame5->BuildingEntryForm();
 }
 
 void TabStep::Form_Load()
@@ -122,6 +138,7 @@ void TabStep::Form_Load()
     EF = new FieldRowsModel(this);
     Frame3 = new FieldDesigner(EF, this);
     buildEntryPage();
+    Frame3->setComboEditor([this](const QString &items) { return editComboItems(items); });
     Frame3->setStepCount([this] { return Frame2->stepCount(); });
     Frame2->files->setTaskFolderPath([this] { return m_taskFolderPath; });
 
@@ -142,10 +159,7 @@ void TabStep::Form_Load()
     Form_Resize();
     ShowPage(1);
 
-    PMDT1->setPMDate(false);
-    PMDT2->setPMDate(true);
     NowButt2_Click();
-    SchPic->hide();
     const QDateTime now = Clock::instance().now();
     Frame1->setScheduled(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
 
@@ -278,30 +292,12 @@ bool TabStep::ShowPage(int page)
 
 bool TabStep::ValidateEnvironmentFields(bool checkValues)
 {
-    for (int row = 0; row < EF->rowCount(); ++row) {
-        const FieldCells c = EF->cells(row);
-        if (!CheckFieldDefinition(c.type, c.variable, c.value, c.min, c.max, c.format, c.percent, checkValues)) {
-            Frame3->selectRow(row, true);
-            return false;
-        }
-    }
-    return true;
+    return qv::ValidateEnvironmentFields(*m_fieldList, checkValues);
 }
 
 void TabStep::UpdateFields(bool NewF)
 {
-    m_entryFormUpdating = true;
-    Q_UNUSED(NewF);
-    if (Frame3->PMCkSch->isChecked()) {
-        const OleDate when = OleDate::fromDateTime(Frame1->DTPicker2->date(), Frame1->DTPicker1->time());
-        PMDT1->setValue(when);
-        PMDT2->setValue(when);
-        SchPic->show();
-    } else {
-        SchPic->hide();
-    }
-    m_entryFormUpdating = false;
-    setEFChange(false);
+    Frame5->UpdateFields(NewF);
 }
 
 bool TabStep::EFChange() const
@@ -318,25 +314,64 @@ void TabStep::NowButt2_Click()
 {
     const QDateTime now = Clock::instance().now();
     const OleDate value = OleDate::fromDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    PMDT1->setValue(value);
-    PMDT2->setValue(value);
+    PMDT1()->setValue(value);
+    PMDT2()->setValue(value);
 }
 
 void TabStep::PMDT1_DateChanged(OleDate PMNewDate)
 {
     const QTime t = PMNewDate.time();
     Frame1->DTPicker1->setTime(QTime(t.hour(), t.minute(), t.second()));
-    if (!m_entryFormUpdating)
-        JobChange = true;
+    JobChange = true;
 }
 
 void TabStep::PMDT2_DateChanged(OleDate PMNewDate)
 {
-    // Changing the picker marks the task changed; while the form is filled that is
-    // undone below.
-    const bool before = JobChange;
     Frame1->DTPicker2->setDate(PMNewDate.date());
-    JobChange = m_entryFormUpdating ? before : true;
+    JobChange = true;
+}
+
+// ---- entry form source -------------------------------------------------------------
+
+QList<EntryFormStep> TabStep::entryFormSteps() const
+{
+    QList<EntryFormStep> list;
+    for (int i = 0; i < Frame2->stepCount(); ++i) {
+        EntryFormStep step;
+        step.index = Frame2->tabKey(i).mid(5).toInt() - 1;
+        if (const VorStep *control = Frame2->stepAt(i)) {
+            step.name = control->StepName();
+            step.executeMode = control->PMExecute();
+        }
+        list.append(step);
+    }
+    return list;
+}
+
+void TabStep::setStepExecuteMode(int index, int mode)
+{
+    if (VorStep *step = Frame2->VorStep1(index))
+        step->setPMExecute(qint16(mode));
+}
+
+EnvironFieldList &TabStep::environFields()
+{
+    return *m_fieldList;
+}
+
+bool TabStep::scheduleOnForm() const
+{
+    return Frame3->PMCkSch->isChecked();
+}
+
+QString TabStep::taskName() const
+{
+    return Frame1->Text1->text();
+}
+
+OleDate TabStep::scheduledDateTime() const
+{
+    return OleDate::fromDateTime(Frame1->DTPicker2->date(), Frame1->DTPicker1->time());
 }
 
 // ---- steps and fields ---------------------------------------------------------------
@@ -373,6 +408,17 @@ void TabStep::AddActiveFRC(const QString &FTRC)
 {
     if (VorStep *step = Frame2->VorStep1(CurrentStepIndex()))
         step->AddRC(FTRC);
+}
+
+std::optional<QString> TabStep::editComboItems(const QString &items)
+{
+    // The dialog's OK writes the items back through setComboItemsText() of the active
+    // task window, which is this one while its button was clicked.
+    MainWindowPort *main = MainWindowPort::instance();
+    FrmCombo dialog(main && main->dialogOwner() ? main->dialogOwner() : window());
+    dialog.setCmbText(items);
+    showModal(dialog);
+    return std::nullopt;
 }
 
 void TabStep::setComboItemsText(const QString &items)
@@ -509,7 +555,7 @@ void TabStep::Form_Resize()
     in.nonClientHeight = std::max(0, frameH);
     in.outerHeight = PixelsToTwipsY(this, height()) + in.nonClientHeight;
     in.toolbar2Height = PixelsToTwipsY(this, Toolbar2->sizeHint().height());
-    in.vsc1Width = PixelsToTwipsX(this, VSC1->sizeHint().width());
+    in.vsc1Width = 0; // the entry form scrolls itself
     in.p1Left = 0;
     in.frame4Height = FieldDesigner::Frame4Height;
     in.vorLine2Top = FieldDesigner::VorLine2Top;
@@ -534,8 +580,6 @@ void TabStep::applyLayout(const TaskLayoutResult &r)
     for (QWidget *page : {static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3), static_cast<QWidget *>(Frame5),
                           static_cast<QWidget *>(Frame1)})
         PlaceTwips(page, r.page);
-    PlaceTwips(VSC1, r.vsc1);
-    P1->resize(TwipsToPixelsX(this, std::max(0, r.p1Width)), std::max(P1->height(), TwipsToPixelsY(this, 600)));
     Frame3->applyLayout(r.ef, r.frame4, r.vorLine2, r.command4Left, r.command3);
     Frame2->applyLayout(r);
 }

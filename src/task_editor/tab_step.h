@@ -2,6 +2,7 @@
 
 #include "core/ports/active_task_editor.h"
 #include "core/ports/child_windows.h"
+#include "core/ports/entry_form_source.h"
 #include "core/task_records.h"
 #include "platform/ole_date.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QFrame;
@@ -18,7 +20,9 @@ class QToolBar;
 
 namespace qv {
 
+class EnvironmentSettingsPage;
 class FieldDesigner;
+class FieldListPort;
 class FieldRowsModel;
 class GeneralPage;
 class PMDT;
@@ -32,7 +36,7 @@ struct TaskLayoutResult;
 // environment settings) switched by the page tool bar. The window keeps the task's
 // public state and the members other windows call, and forwards the work to its page
 // widgets, the field model and the pure conversions of task_codec.h.
-class TabStep : public QWidget, public TaskWindow, public ActiveTaskEditor
+class TabStep : public QWidget, public TaskWindow, public ActiveTaskEditor, public EntryFormSource
 {
     Q_OBJECT
     Q_INTERFACES(qv::TaskWindow qv::ActiveTaskEditor)
@@ -85,6 +89,14 @@ public:
     QWidget *VorStep1(int index) const override;
     void setComboItemsText(const QString &items) override;
 
+    // ---- EntryFormSource ----------------------------------------------------------------
+    QList<EntryFormStep> entryFormSteps() const override;
+    void setStepExecuteMode(int index, int mode) override;
+    EnvironFieldList &environFields() override;
+    bool scheduleOnForm() const override;
+    QString taskName() const override;
+    OleDate scheduledDateTime() const override;
+
     // ---- pages and members other parts call ---------------------------------------------
     // Shows page 1 to 4, or hides them all (99); page 4 only after the field check.
     bool ShowPage(int page);
@@ -103,7 +115,9 @@ public:
     void AddFileToList(const QString &FilePath, const QString &FileName);
     bool Verify() const { return true; }
     QString TaskFolderPath() const { return m_taskFolderPath; }
-    bool EntryFormUpdating() const { return m_entryFormUpdating; }
+    bool EntryFormUpdating() const;
+    // The task report of the window as it stands ("" after its message).
+    QString GetInText();
     bool isLoading() const { return m_loading; }
 
     // The records SaveJob would write now (the defaults of empty boxes applied first);
@@ -116,11 +130,16 @@ public:
         EnvironRecords environs;
     };
     std::optional<Records> buildRecords();
+    // The records as the controls hold them, without defaults or checks (the report).
+    Records recordsAsShown() const;
 
-    // The schedule pair of the entry form and its handlers.
+    // The entry form's "now" button and the scheduled time it reports.
     void NowButt2_Click();
     void PMDT1_DateChanged(qv::OleDate PMNewDate);
     void PMDT2_DateChanged(qv::OleDate PMNewDate);
+    PMDT *PMDT1() const;
+    PMDT *PMDT2() const;
+    QWidget *SchPic() const;
 
     // ---- controls ---------------------------------------------------------------------
     QToolBar *Toolbar2 = nullptr;
@@ -129,12 +148,7 @@ public:
     GeneralPage *Frame1 = nullptr;
     StepsPage *Frame2 = nullptr;
     FieldDesigner *Frame3 = nullptr;
-    QFrame *Frame5 = nullptr;
-    QWidget *P1 = nullptr;
-    QScrollBar *VSC1 = nullptr;
-    QFrame *SchPic = nullptr;
-    PMDT *PMDT1 = nullptr; // time
-    PMDT *PMDT2 = nullptr; // date
+    EnvironmentSettingsPage *Frame5 = nullptr;
     QPushButton *NowButt2 = nullptr;
     FieldRowsModel *EF = nullptr;
 
@@ -154,10 +168,11 @@ private:
     void fillGeneral(const GeneralRecord &general); // throws QvError
     void applyLayout(const TaskLayoutResult &layout);
     void setMenusEditable(bool editable);
+    std::optional<QString> editComboItems(const QString &items);
 
+    std::unique_ptr<FieldListPort> m_fieldList;
     bool m_firstActivation = true;
     QString m_taskFolderPath;
-    bool m_entryFormUpdating = false;
     bool m_handOverToSubmit = false;
     bool m_loading = false;
     bool m_laying = false;

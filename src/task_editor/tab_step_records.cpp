@@ -24,7 +24,9 @@
 #include "task_editor/field_rows_model.h"
 #include "task_editor/general_page.h"
 #include "task_editor/password_check.h"
+#include "task_editor/step_environment.h"
 #include "task_editor/steps_page.h"
+#include "task_editor/task_report.h"
 #include "task_editor/task_files_list.h"
 
 #include <QCheckBox>
@@ -32,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTimeEdit>
 #include <QToolBar>
@@ -97,7 +100,9 @@ std::optional<TabStep::Records> TabStep::buildRecords()
     if (!self || !fieldsValid)
         return std::nullopt;
 
-    const QList<FieldCells> fields = EF->allCells();
+    EnvironRecords fields;
+    for (const FieldCells &f : EF->allCells())
+        fields.append(ToEnvironRecord(f));
     bool anyRuns = false;
     for (int i = 1; i <= Frame2->stepCount(); ++i) {
         VorStep *step = Frame2->stepAt(i - 1);
@@ -113,7 +118,7 @@ std::optional<TabStep::Records> TabStep::buildRecords()
         s.MinRC = QString::number(step->MinRC());
         s.MaxRC = QString::number(step->MaxRC());
         s.Execute = QString::number(step->PMExecute());
-        s.Environment = StepEnvironment(fields, i, g);
+        s.Environment = StepEnvironmentString(fields, i, g);
         if (step->MinRC() > step->MaxRC()) {
             showMessage(QStringLiteral("Min RC is greater than Max RC in step ") + QString::number(i) + QStringLiteral("."),
                         MsgIcon::Exclamation);
@@ -130,9 +135,68 @@ std::optional<TabStep::Records> TabStep::buildRecords()
         return std::nullopt;
     }
     r.files = Frame2->files->records();
-    for (const FieldCells &f : fields)
-        r.environs.append(ToEnvironRecord(f));
+    r.environs = fields;
     return r;
+}
+
+TabStep::Records TabStep::recordsAsShown() const
+{
+    Records r;
+    GeneralRecord &g = r.general;
+    g.TaskName = Frame1->Text1->text();
+    g.User = UserName;
+    g.Domain = Domain;
+    g.Server = Server;
+    g.ServerPath = ServerRoot;
+    g.CpuPriority = GeneralPage::selectedKey(Frame1->ImageCombo2).mid(1);
+    g.ScheduledTime = BuildScheduledTime(Frame1->DTPicker2->date(), Frame1->DTPicker1->time());
+    g.Dependent = Frame1->Text9->text();
+    g.QueuePriority = GeneralPage::selectedKey(Frame1->ImageCombo1).mid(1);
+    g.MaxRC = Frame1->Text3->text();
+    g.TaskReportFile = Frame1->Text4->text();
+    ScheduleValues schedule = Frame1->schedule();
+    g.TaskRepeat = BuildTaskRepeat(schedule);
+    g.NumberSteps = Frame2->stepCount();
+    g.NumberTaskFiles = Frame2->files->count();
+    g.NumberEnviron = EF->rowCount();
+    g.MaxTime = BuildMaxTime(Frame1->DTMax->time());
+    g.TaskClass = GeneralPage::selectedKey(Frame1->ImageCombo4);
+    g.RepeatCancel = Frame1->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    g.Reserved1 = Frame3->PMCkSch->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    for (const FieldCells &f : EF->allCells())
+        r.environs.append(ToEnvironRecord(f));
+    for (int i = 0; i < Frame2->stepCount(); ++i) {
+        const VorStep *step = Frame2->stepAt(i);
+        if (!step)
+            continue;
+        StepRecord s;
+        s.StepName = step->StepName();
+        s.Command = step->PMCommand();
+        s.FileRC = step->PMFileRC();
+        s.WorkingDirectory = step->PMWorkDir();
+        s.BuffHeight = QString::number(step->BuffHeight());
+        s.BuffWidth = QString::number(step->BuffWidth());
+        s.MinRC = QString::number(step->MinRC());
+        s.MaxRC = QString::number(step->MaxRC());
+        s.Execute = QString::number(step->PMExecute());
+        r.steps.append(s);
+    }
+    r.files = Frame2->files->records();
+    return r;
+}
+
+QString TabStep::GetInText()
+{
+    const Records r = recordsAsShown();
+    TaskReportInput input;
+    input.general = r.general;
+    input.steps = r.steps;
+    input.files = r.files;
+    input.environ = r.environs;
+    input.editable = EditPPPOK;
+    for (int i = 0; i < Frame1->ListView3->count(); ++i)
+        input.weekDayNames << Frame1->ListView3->item(i)->text();
+    return qv::GetInText(input);
 }
 
 bool TabStep::SaveJob(const QString &FileName)

@@ -1,7 +1,6 @@
 #include "task_editor/task_codec.h"
 
 #include "core/common_helpers.h"
-#include "core/text_scramblers.h"
 
 namespace qv {
 
@@ -133,27 +132,6 @@ int FieldTypeDigit(const QString &typeText)
     if (typeText.isEmpty() || !typeText.at(0).isDigit())
         return -1;
     return typeText.at(0).digitValue();
-}
-
-QString StepEnvironment(const QList<FieldCells> &fields, int position, const GeneralRecord &general)
-{
-    QString env;
-    for (const FieldCells &f : fields) {
-        bool ok = false;
-        const int step = f.step.trimmed().toInt(&ok);
-        if (!ok || step != position)
-            continue;
-        QString value = f.value;
-        const QChar type = f.type.isEmpty() ? QChar() : f.type.at(0);
-        if (type == u'2' && f.format == QLatin1String("True"))
-            value = general.ServerPath + general.Domain + u'\\' + general.User + u'\\' + general.TaskName + u'\\' +
-                    GetFileName(value);
-        if (type == u'0' && !f.format.isEmpty())
-            env += QStringLiteral("SETP ") + f.variable + u'=' + ScrambleValue(value, u"E") + QStringLiteral("; ");
-        else
-            env += QStringLiteral("SET ") + f.variable + u'=' + value + QStringLiteral("; ");
-    }
-    return env;
 }
 
 QString TaskNameProblem(const QString &name)

@@ -78,12 +78,6 @@ struct FieldCells
 EnvironRecord ToEnvironRecord(const FieldCells &cells);
 FieldCells FromEnvironRecord(const EnvironRecord &record);
 
-// The environment string of the step at tab position `position` (1-based): one entry
-// per field of that step, in list order ("SET v=value; " or, for a password text
-// field, "SETP v=<scrambled again>; "). Copied file fields point into the task's folder
-// on the server named by `general`.
-QString StepEnvironment(const QList<FieldCells> &fields, int position, const GeneralRecord &general);
-
 // The first character of a field type text read as its number, -1 when it is none.
 int FieldTypeDigit(const QString &typeText);
 

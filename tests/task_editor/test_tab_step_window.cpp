@@ -404,27 +404,27 @@ private Q_SLOTS:
         w().JobChange = false;
         w().UpdateFields(true);
         QVERIFY(!w().JobChange);
-        QVERIFY(!w().SchPic->isHidden());
-        QCOMPARE(w().PMDT1->Value().toDateTime().time(), QTime(3, 4, 5));
-        QCOMPARE(w().PMDT2->Value().toDateTime().date(), QDate(2027, 1, 2));
+        QVERIFY(!w().SchPic()->isHidden());
+        QCOMPARE(w().PMDT1()->Value().toDateTime().time(), QTime(3, 4, 5));
+        QCOMPARE(w().PMDT2()->Value().toDateTime().date(), QDate(2027, 1, 2));
         // A change of the time spin goes to the time picker only, and marks the task.
-        w().PMDT1->setValue(OleDate::fromDateTime(QDate(2030, 5, 5), QTime(14, 30, 0)));
+        w().PMDT1()->setValue(OleDate::fromDateTime(QDate(2030, 5, 5), QTime(14, 30, 0)));
         QCOMPARE(w().Frame1->DTPicker1->time(), QTime(14, 30, 0));
         QCOMPARE(w().Frame1->DTPicker2->date(), QDate(2027, 1, 2));
         QVERIFY(w().JobChange);
         w().JobChange = false;
-        w().PMDT2->setValue(OleDate::fromDateTime(QDate(2028, 8, 9), QTime(1, 1, 1)));
+        w().PMDT2()->setValue(OleDate::fromDateTime(QDate(2028, 8, 9), QTime(1, 1, 1)));
         QCOMPARE(w().Frame1->DTPicker2->date(), QDate(2028, 8, 9));
         QCOMPARE(w().Frame1->DTPicker1->time(), QTime(14, 30, 0));
         QVERIFY(w().JobChange);
         // The pickers reach the pair only when the form is built.
         w().Frame1->setScheduled(QDateTime(QDate(2029, 9, 9), QTime(9, 9, 9)));
-        QCOMPARE(w().PMDT2->Value().toDateTime().date(), QDate(2028, 8, 9));
+        QCOMPARE(w().PMDT2()->Value().toDateTime().date(), QDate(2028, 8, 9));
         w().UpdateFields(false);
-        QCOMPARE(w().PMDT2->Value().toDateTime().date(), QDate(2029, 9, 9));
+        QCOMPARE(w().PMDT2()->Value().toDateTime().date(), QDate(2029, 9, 9));
         w().Frame3->PMCkSch->setChecked(false);
         w().UpdateFields(true);
-        QVERIFY(w().SchPic->isHidden());
+        QVERIFY(w().SchPic()->isHidden());
     }
 
     void nowButtons()

@@ -1,7 +1,6 @@
 // The pure conversions of the task editor: schedule string, running time, step
 // environment, names and number boxes, and the layout rules in twips.
 
-#include "core/text_scramblers.h"
 #include "task_editor/task_codec.h"
 #include "task_editor/task_layout.h"
 
@@ -98,28 +97,6 @@ private Q_SLOTS:
         QCOMPARE(FormatStepNumInEF(7), QStringLiteral("07"));
         QCOMPARE(FormatStepNumInEF(12), QStringLiteral("12"));
         QCOMPARE(FormatStepNumInEF(123), QStringLiteral("123"));
-    }
-
-    void stepEnvironment()
-    {
-        GeneralRecord g;
-        g.ServerPath = QStringLiteral("E:\\Q\\");
-        g.Domain = QStringLiteral("D");
-        g.User = QStringLiteral("U");
-        g.TaskName = QStringLiteral("A1");
-        const QString scrambled = ScrambleValue(QStringLiteral("secret"), u"E");
-        const QList<FieldCells> fields{
-            {"01", "c", "IN", "2 - vFile", "C:\\data\\in.txt", "", "", "", "", "True"},
-            {"00", "c", "TASK", "0 - vText", "t", "", "", "", "", ""},
-            {"02", "c", "OTHER", "0 - vText", "o", "", "", "", "", ""},
-            {"01", "c", "PW", "0 - vText", scrambled, "", "", "", "", "*"},
-            {"1", "c", "PLAIN", "1 - vNumber", "5", "", "", "", "", ""},
-        };
-        QCOMPARE(StepEnvironment(fields, 1, g),
-                 QStringLiteral("SET IN=E:\\Q\\D\\U\\A1\\in.txt; SETP PW=") + ScrambleValue(scrambled, u"E") +
-                     QStringLiteral("; SET PLAIN=5; "));
-        QCOMPARE(StepEnvironment(fields, 2, g), QStringLiteral("SET OTHER=o; "));
-        QCOMPARE(StepEnvironment(fields, 3, g), QString());
     }
 
     void taskNames_data()
