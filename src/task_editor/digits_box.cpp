@@ -31,7 +31,42 @@ private:
     int m_max;
 };
 
+class LengthValidator : public QValidator
+{
+public:
+    LengthValidator(int maxLength, QObject *parent)
+        : QValidator(parent)
+        , m_max(maxLength)
+    {
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (input.size() > m_max) {
+            input.truncate(m_max);
+            pos = std::min<int>(pos, m_max);
+        }
+        return Acceptable;
+    }
+
+private:
+    int m_max;
+};
+
 } // namespace
+
+void LimitTypedLength(QLineEdit *box, int maxLength)
+{
+    box->setValidator(new LengthValidator(maxLength, box));
+}
+
+void SetStoredText(QLineEdit *box, const QString &text)
+{
+    const QValidator *filter = box->validator();
+    box->setValidator(nullptr);
+    box->setText(text);
+    box->setValidator(filter);
+}
 
 DigitsBox::DigitsBox(int maxLength, QWidget *parent)
     : QLineEdit(parent)

@@ -13,4 +13,10 @@ public:
     DigitsBox(int maxLength, QWidget *parent = nullptr);
 };
 
+// Limits what the user types or pastes into a box to `maxLength` characters. Text set
+// from code (a task file's value) is kept whole, as the boxes have always done.
+void LimitTypedLength(QLineEdit *box, int maxLength);
+// Sets a box's text from code past its input filter, as a stored value stands.
+void SetStoredText(QLineEdit *box, const QString &text);
+
 } // namespace qv

@@ -63,11 +63,11 @@ void GeneralPage::buildControls()
     auto *general = named(new QGroupBox(QStringLiteral("General"), this), "FrameGeneral");
     auto *g = new QGridLayout(general);
     Text1 = named(new QLineEdit(QStringLiteral("NewTask"), general), "Text1");
-    Text1->setMaxLength(8);
+    LimitTypedLength(Text1, 8);
     Text4 = named(new QLineEdit(QStringLiteral("Report"), general), "Text4");
-    Text4->setMaxLength(8);
+    LimitTypedLength(Text4, 8);
     Text9 = named(new QLineEdit(general), "Text9");
-    Text9->setMaxLength(8);
+    LimitTypedLength(Text9, 8);
     g->addWidget(new QLabel(QStringLiteral("Task Name:"), general), 0, 0);
     g->addWidget(Text1, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Task Report File Name:"), general), 1, 0);
@@ -248,7 +248,7 @@ ScheduleValues GeneralPage::schedule() const
 
 void GeneralPage::setSchedule(const ScheduleValues &v)
 {
-    Text12->setText(v.repeatCount);
+    SetStoredText(Text12, v.repeatCount);
     // Positions without an "X" leave their day as it is.
     for (int i = 0; i < 31; ++i)
         if (v.monthDays[i])
@@ -256,8 +256,8 @@ void GeneralPage::setSchedule(const ScheduleValues &v)
     for (int i = 0; i < 7; ++i)
         if (v.weekDays[i])
             ListView3->item(i)->setCheckState(Qt::Checked);
-    Text13->setText(v.hours);
-    Text14->setText(v.minutes);
+    SetStoredText(Text13, v.hours);
+    SetStoredText(Text14, v.minutes);
     if (!selectKey(ImageCombo3, v.dayType))
         throw QvError(QStringLiteral("Invalid key"));
 }

@@ -251,9 +251,9 @@ bool TabStep::ExSubmit()
 void TabStep::fillGeneral(const GeneralRecord &g)
 {
     const auto keyError = [] { return QvError(QStringLiteral("Invalid key")); };
-    Frame1->Text1->setText(g.TaskName);
-    Frame1->Text4->setText(g.TaskReportFile);
-    Frame1->Text9->setText(g.Dependent);
+    SetStoredText(Frame1->Text1, g.TaskName);
+    SetStoredText(Frame1->Text4, g.TaskReportFile);
+    SetStoredText(Frame1->Text9, g.Dependent);
     const std::optional<QTime> maxTime = ParseMaxTime(g.MaxTime);
     if (!maxTime)
         throw QvError(QStringLiteral("Invalid maximum running time: ") + g.MaxTime);
@@ -262,13 +262,13 @@ void TabStep::fillGeneral(const GeneralRecord &g)
         throw keyError();
     if (!GeneralPage::selectKey(Frame1->ImageCombo2, QStringLiteral("P") + g.CpuPriority))
         throw keyError();
-    Frame1->Text3->setText(g.MaxRC);
+    SetStoredText(Frame1->Text3, g.MaxRC);
     const std::optional<QDateTime> when = ParseScheduledTime(g.ScheduledTime);
     if (!when)
         throw QvError(QStringLiteral("Type mismatch"));
     Frame1->setScheduled(*when);
     const ScheduleValues schedule = ParseTaskRepeat(g.TaskRepeat);
-    Frame1->Text12->setText(schedule.repeatCount);
+    SetStoredText(Frame1->Text12, schedule.repeatCount);
     const QString taskClass = g.TaskClass.size() == 1 ? g.TaskClass : QStringLiteral("A");
     if (!GeneralPage::selectKey(Frame1->ImageCombo4, taskClass))
         throw keyError();

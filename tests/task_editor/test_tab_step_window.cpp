@@ -328,7 +328,8 @@ private Q_SLOTS:
         w().Frame1->Text4->clear();
         Q_EMIT w().Frame1->Text4->editingFinished();
         QCOMPARE(w().Frame1->Text4->text(), QStringLiteral("Report"));
-        QCOMPARE(w().Frame1->Text1->maxLength(), 8);
+        QTest::keyClicks(w().Frame1->Text1, QStringLiteral("123456789"));
+        QCOMPARE(w().Frame1->Text1->text(), QStringLiteral("NewTask1"));
         w().Frame1->Text12->clear();
         QTest::keyClicks(w().Frame1->Text12, QStringLiteral("123456"));
         QCOMPARE(w().Frame1->Text12->text(), QStringLiteral("1234"));
