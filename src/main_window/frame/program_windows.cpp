@@ -1,0 +1,33 @@
+#include "main_window/frame/program_windows.h"
+
+#include "task_editor/frm_change_password.h"
+#include "task_editor/tab_step.h"
+
+namespace qv {
+
+DocumentWindow *ProgramChildWindows::createDocumentWindow()
+{
+    // The document editor registers here once it exists.
+    return nullptr;
+}
+
+TaskWindow *ProgramChildWindows::createTaskWindow()
+{
+    return createTaskEditorWindow();
+}
+
+std::optional<QString> ProgramTaskDialogs::changeEditPassword(QWidget *owner, bool canBeBlank)
+{
+    return RunChangePasswordDialog(owner, canBeBlank);
+}
+
+void ProgramTaskDialogs::unloadSubmitDialog()
+{
+}
+
+void ProgramTaskDialogs::showSubmitDialog(QWidget *)
+{
+    // The submission dialog registers here once it exists.
+}
+
+} // namespace qv
