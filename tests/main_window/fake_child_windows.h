@@ -72,7 +72,6 @@ public:
     QString user = QStringLiteral("anna");
     QString domainName = QStringLiteral("DOM");
     QStringList opened;
-    std::function<bool()> exSubmit; // the hand-over; none refuses it
     int newJobs = 0;
     int logons = 0;
 
@@ -97,7 +96,7 @@ public:
             w->UpdateMainCommands();
         }
     }
-    bool ExSubmit() override { return exSubmit ? exSubmit() : false; }
+    bool ExSubmit() override { return false; }
     void AddLogonInf() override { ++logons; }
     void ChangegEditPPP(const QString &) override {}
     void RefreshServRoot() override {}

@@ -1,17 +1,22 @@
 // A task's road from the logon to a held and resumed job, against the simulated server:
-// logon, the main window's Submit Task with the real submission dialog, the job folder on
-// the server, the job list at its next refresh tick, Hold and Resume.
+// logon, a task composed in a real task window, the main window's Submit Task with the
+// submission dialog, the job folder on the server, the job list at its next refresh tick,
+// Hold and Resume.
 
-#include "core/ports/task_command_dialogs.h"
 #include "core/task_records.h"
-#include "fake_child_windows.h"
 #include "job_monitor_fixture.h"
 #include "main_window/frame/main_menus.h"
+#include "main_window/frame/program_windows.h"
 #include "main_window/job_monitor/task_commands.h"
+#include "platform/ansi_codec.h"
 #include "server_link/job_submiter.h"
 #include "server_link/logon_dialog.h"
 #include "server_link/submit_dialog.h"
-#include "server_link/submit_stages.h"
+#include "task_controls/vor_step.h"
+#include "task_editor/general_page.h"
+#include "task_editor/steps_page.h"
+#include "task_editor/tab_step.h"
+#include "task_editor/task_files_list.h"
 #include "test_files.h"
 
 #include <QAction>
@@ -25,26 +30,12 @@
 
 using namespace qv;
 
-namespace {
-
-// The main window's task dialogs as the program wires them: Submit Task shows the
-// submission dialog through its two free functions.
-class SubmitterDialogs final : public TaskCommandDialogs
-{
-public:
-    std::optional<QString> changeEditPassword(QWidget *, bool) override { return std::nullopt; }
-    void unloadSubmitDialog() override { UnloadSubmitDialog(); }
-    void showSubmitDialog(QWidget *owner) override { ShowSubmitDialog(owner); }
-};
-
-} // namespace
-
 class TestEndToEndSubmission : public test::JobMonitorTest
 {
     Q_OBJECT
 
-    test::FakeChildFactory m_factory;
-    SubmitterDialogs m_dialogs;
+    ProgramChildWindows m_windows;
+    ProgramTaskDialogs m_dialogs;
     QTemporaryDir m_local;
 
     bool logOn(QWidget *owner)
@@ -59,45 +50,12 @@ class TestEndToEndSubmission : public test::JobMonitorTest
         return dialog.LoginSucceeded();
     }
 
-    // What the task window hands over: the task Deploy with one step that uses a file
-    // copied with it, run as the user of the current logon.
-    bool handOver()
-    {
-        const LogonSession &logon = LogonSession::current();
-        GeneralRecord g;
-        g.TaskName = QStringLiteral("Deploy");
-        g.User = logon.LogonUser;
-        g.Password = handOverPasswordText(logon.LogonPassword);
-        g.Domain = logon.LogonDomain;
-        g.Server = logon.LogonServer;
-        g.ServerPath = logon.LogonServerRoot;
-        g.CpuPriority = QStringLiteral("22");
-        g.QueuePriority = QStringLiteral("3");
-        g.MaxRC = QStringLiteral("0");
-        g.TaskReportFile = QStringLiteral("Deploy");
-        g.TaskClass = QStringLiteral("A");
-        g.NumberSteps = 1;
-        g.NumberTaskFiles = 1;
-        SubmitGeneral = g;
-        StepRecord step;
-        step.StepName = QStringLiteral("Copy");
-        step.Command = QStringLiteral("deploy.cmd");
-        step.Execute = QStringLiteral("3");
-        SubmitSteps = {step};
-        SubmitFiles = {{m_local.filePath(QStringLiteral("deploy.cmd")), QString(), QStringLiteral("1")}};
-        SubmitEnviron.clear();
-        return true;
-    }
-
 private Q_SLOTS:
     void init()
     {
         f = std::make_unique<test::JobMonitorFixture>();
         f->load();
-        w().setChildWindowFactory(&m_factory);
-        m_factory.configureTask = [this](test::FakeTaskWindow *task) {
-            task->exSubmit = [this] { return handOver(); };
-        };
+        w().setChildWindowFactory(&m_windows);
         w().taskCommands().setDialogs(&m_dialogs);
         QVERIFY(test::writeAll(m_local.filePath(QStringLiteral("deploy.cmd")), "xcopy build out\r\n"));
     }
@@ -106,7 +64,6 @@ private Q_SLOTS:
     {
         setSubmitDialogRunner({});
         f.reset();
-        m_factory = test::FakeChildFactory();
         SubmitGeneral = GeneralRecord();
         SubmitSteps.clear();
         SubmitFiles.clear();
@@ -117,8 +74,16 @@ private Q_SLOTS:
         // ---- logon and a new task window ------------------------------------------------
         f->services.onLogon = [this](QWidget *owner) { return logOn(owner); };
         w().LoadNewJob();
-        QCOMPARE(m_factory.tasks.size(), 1);
-        QVERIFY(w().ActiveForm() == m_factory.tasks.first().data());
+        auto *task = qobject_cast<TabStep *>(w().ActiveForm());
+        QVERIFY(task);
+        QCOMPARE(task->UserName, QStringLiteral("ANNA"));
+
+        // ---- the task: one step that runs a file copied with it --------------------------
+        task->Frame1->Text1->setText(QStringLiteral("Deploy"));
+        task->Frame2->stepAt(0)->setStepName(QStringLiteral("Copy"));
+        task->Frame2->stepAt(0)->setPMCommand(QStringLiteral("deploy.cmd"));
+        task->Frame2->stepAt(0)->setPMExecute(3);
+        QVERIFY(task->Frame2->files->addFiles({m_local.filePath(QStringLiteral("deploy.cmd"))}));
 
         // ---- Submit Task: the dialog submits and is closed -------------------------------
         QStringList seen;
@@ -136,6 +101,9 @@ private Q_SLOTS:
         w().menus().item(QStringLiteral("mnuJobSubmit"))->trigger();
         QCOMPARE(seen, (QStringList{"Task Name: Deploy", "Task was submitted successfully!"}));
         QVERIFY(!LoadedSubmitDialog());
+        // The hand-over keeps the queue path found and the password's scrambled form.
+        QCOMPARE(SubmitGeneral.ServerPath, f->server->queueRoot());
+        QCOMPARE(AnsiCodec::instance().encode(SubmitGeneral.Password), task->Password);
         QVERIFY(f->prompts.messages().isEmpty());
         const QString folder = f->taskFolder(QStringLiteral("Deploy"));
         QCOMPARE(test::readAll(folder + QStringLiteral("/deploy.cmd")), QByteArrayLiteral("xcopy build out\r\n"));
