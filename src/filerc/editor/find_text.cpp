@@ -177,6 +177,10 @@ void FindText::buildControls()
 
     for (QLineEdit *box : {m_filSize, m_kolona, m_length, m_offset, m_pozicija, m_quantity, m_rc, m_stevilo})
         box->installEventFilter(this);
+    const int digitWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12;
+    m_pozicija->setMinimumWidth(digitWidth);
+    m_quantity->setMinimumWidth(digitWidth);
+    m_varName->setMinimumWidth(digitWidth);
 
     // Layout, top to bottom as the window's sections stand.
     auto *outer = new QVBoxLayout(this);
