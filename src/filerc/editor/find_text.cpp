@@ -417,9 +417,13 @@ void FindText::NarediCMD(quint8 Kako)
         preview = m_ff[0] + CrLf + upperSimple(m_ff[1]) + CrLf + upperSimple(m_ff[2]) + CrLf + m_ff[3] + CrLf + m_ff[4];
         m_line = m_ff[0] + upperSimple(m_ff[1] + m_ff[2]) + QStringLiteral(" ") + m_ff[3] + m_ff[4];
     }
+    m_preview = preview;
     m_cmd->setText(displayText(preview));
-    m_cmd->setProperty("previewText", preview);
-    setResultText(CheckFileRcText(Kako == 1 ? FileRcMode::FileRcRunAll : FileRcMode::FileRcCheckOnly, m_line));
+    // A run lets events through; the window may be gone when it returns.
+    QPointer<FindText> self(this);
+    const QString result = CheckFileRcText(Kako == 1 ? FileRcMode::FileRcRunAll : FileRcMode::FileRcCheckOnly, m_line);
+    if (self)
+        setResultText(result);
 }
 
 QString FindText::okLine() const
@@ -431,17 +435,17 @@ QString FindText::okLine() const
 
 QString FindText::previewText() const
 {
-    return m_cmd->property("previewText").toString();
+    return m_preview;
 }
 
 QString FindText::resultText() const
 {
-    return m_napaka->property("resultText").toString();
+    return m_result;
 }
 
 void FindText::setResultText(const QString &text)
 {
-    m_napaka->setProperty("resultText", text);
+    m_result = text;
     m_napaka->setText(displayText(text));
 }
 
