@@ -57,6 +57,12 @@ void FieldDesigner::buildControls()
     for (int c = 0; c < FieldRowsModel::ColumnCount; ++c)
         EF->header()->resizeSection(c, TwipsToPixelsX(this, FieldRowsModel::columnWidthTwips(c)));
     connect(EF, &QTreeView::clicked, this, [this](const QModelIndex &index) { EF_ItemClick(index.row()); });
+    // A row reached with the keyboard is loaded as a clicked one: the editors must never
+    // show one row while their edits go into another.
+    connect(EF->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (!m_selectingQuietly && current.isValid())
+            EF_ItemClick(current.row());
+    });
     connect(EF->header(), &QHeaderView::sectionClicked, this, &FieldDesigner::EF_ColumnClick);
 
     Frame4 = new QFrame(this);
@@ -188,8 +194,10 @@ void FieldDesigner::selectRow(int row, bool load)
         EF->selectionModel()->clearSelection();
         return;
     }
+    m_selectingQuietly = true;
     EF->selectionModel()->setCurrentIndex(m_model->index(row, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_selectingQuietly = false;
     if (load)
         EF_ItemClick(row);
 }

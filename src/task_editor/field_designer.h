@@ -116,6 +116,7 @@ private:
     std::function<std::optional<QString>(const QString &)> m_comboEditor;
     bool m_loading = false;
     bool m_validating = false;
+    bool m_selectingQuietly = false;
 };
 
 } // namespace qv

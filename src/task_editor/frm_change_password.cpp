@@ -25,29 +25,29 @@ frmChangePassword::frmChangePassword(QWidget *parent)
     setObjectName(QStringLiteral("frmChangePassword"));
     setWindowTitle(QStringLiteral("Change Task Edit Password"));
     setModal(true);
-    resize(px(this, 4700), px(this, 1750));
+    resize(px(this, 5200), px(this, 1750));
 
     lblPasswordNew1 = new QLabel(QStringLiteral("New edit password:"), this);
     lblPasswordNew1->setObjectName(QStringLiteral("lblPasswordNew1"));
     lblPasswordNew1->setGeometry(px(this, 120), px(this, 250), px(this, 2000), px(this, 255));
     txtPasswordNew1 = new QLineEdit(this);
     txtPasswordNew1->setObjectName(QStringLiteral("txtPasswordNew1"));
-    txtPasswordNew1->setGeometry(px(this, 2200), px(this, 200), px(this, 2300), px(this, 315));
+    txtPasswordNew1->setGeometry(px(this, 2700), px(this, 200), px(this, 2300), px(this, 315));
     setStarPasswordBox(txtPasswordNew1);
     lblPasswordNew2 = new QLabel(QStringLiteral("Reenter new edit password:"), this);
     lblPasswordNew2->setObjectName(QStringLiteral("lblPasswordNew2"));
-    lblPasswordNew2->setGeometry(px(this, 120), px(this, 760), px(this, 2050), px(this, 255));
+    lblPasswordNew2->setGeometry(px(this, 120), px(this, 760), px(this, 2500), px(this, 255));
     txtPasswordNew2 = new QLineEdit(this);
     txtPasswordNew2->setObjectName(QStringLiteral("txtPasswordNew2"));
-    txtPasswordNew2->setGeometry(px(this, 2200), px(this, 710), px(this, 2300), px(this, 315));
+    txtPasswordNew2->setGeometry(px(this, 2700), px(this, 710), px(this, 2300), px(this, 315));
     setStarPasswordBox(txtPasswordNew2);
     btnChangePassword = new QPushButton(QStringLiteral("OK"), this);
     btnChangePassword->setObjectName(QStringLiteral("btnChangePassword"));
     btnChangePassword->setDefault(true);
-    btnChangePassword->setGeometry(px(this, 2000), px(this, 1250), px(this, 1200), px(this, 375));
+    btnChangePassword->setGeometry(px(this, 2500), px(this, 1250), px(this, 1200), px(this, 375));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(px(this, 3300), px(this, 1250), px(this, 1200), px(this, 375));
+    btnCancel->setGeometry(px(this, 3800), px(this, 1250), px(this, 1200), px(this, 375));
     connect(btnChangePassword, &QPushButton::clicked, this, &frmChangePassword::btnChangePassword_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmChangePassword::btnCancel_Click);
 

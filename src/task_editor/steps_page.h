@@ -38,7 +38,7 @@ public:
 
     // Design values inside Frame12 that the layout keeps (twips).
     static constexpr int Label5Left = 120;
-    static constexpr int Label5Width = 1000;
+    static constexpr int Label5Width = 1200;
     static constexpr int Text2Top = 200;
     static constexpr int Toolbar1Width = 1400;
     static constexpr int Frame12Height = 620;

@@ -105,6 +105,19 @@ private Q_SLOTS:
         QCOMPARE(model().rowCount(), 0);
     }
 
+    void rowReachedByKeyboardIsLoaded()
+    {
+        model().addRow({"01", "a", "FIRST", "0 - vText", "", "", "", "", "", ""});
+        model().addRow({"01", "b", "SECOND", "0 - vText", "", "", "", "", "", ""});
+        page().selectRow(0, true);
+        page().EF->setFocus();
+        page().EF->setCurrentIndex(model().index(1, 0));
+        QCOMPARE(page().ET1[2]->text(), QStringLiteral("SECOND"));
+        page().ET1[1]->setText(QStringLiteral("edited"));
+        QCOMPARE(model().cell(1, FieldRowsModel::Caption), QStringLiteral("edited"));
+        QCOMPARE(model().cell(0, FieldRowsModel::Caption), QStringLiteral("a"));
+    }
+
     void loadingARowWritesNothingBack()
     {
         // A combo row with three items and index 2, loaded after a row with one item:
