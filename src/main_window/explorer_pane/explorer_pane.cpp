@@ -115,7 +115,11 @@ bool ExplorerPane::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
+        // The key reaches the box's line first and then the box itself: one of them
+        // handles it.
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched != m_controls.AddCombo->lineEdit())
+            break;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             AddCombo_KeyPress(13);
             // The key goes on to the box, which has nothing to add to its list.
@@ -500,7 +504,9 @@ void ExplorerPane::Rename_Click()
 {
     const std::optional<QString> folder = folderOnDisk(selectedFolder());
     // The tool renames what is in the folder: it needs a real folder with an entry.
-    if (folder && !FindFileName(QDir(*folder).filePath(QStringLiteral("*"))).isEmpty()) {
+    const bool holdsEntries =
+        folder && !QDir(*folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+    if (holdsEntries) {
         m_host.showRenameTool(*folder);
         return;
     }
