@@ -9,6 +9,7 @@
 #include "platform/ansi_codec.h"
 #include "platform/local_server_task.h"
 #include "platform/ui/form_helpers.h"
+#include "platform/ui/separator_line.h"
 #include "server_link/credential_exchange.h"
 #include "server_link/logon_session.h"
 #include "server_link/server_paths.h"
@@ -201,9 +202,12 @@ void frmLogin::buildControls()
         box->addWidget(busy);
     }
 
-    m_line1 = etchedLine(this, QStringLiteral("VorLine1"));
-    m_line2 = etchedLine(this, QStringLiteral("VorLine2"));
-    m_line3 = etchedLine(this, QStringLiteral("VorLine3"));
+    m_line1 = new VorLine(this);
+    m_line1->setObjectName(QStringLiteral("VorLine1"));
+    m_line2 = new VorLine(this);
+    m_line2->setObjectName(QStringLiteral("VorLine2"));
+    m_line3 = new VorLine(this);
+    m_line3->setObjectName(QStringLiteral("VorLine3"));
 
     auto *passwordRow = new QHBoxLayout;
     passwordRow->addWidget(m_passwordLabel);

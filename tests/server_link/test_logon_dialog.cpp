@@ -3,6 +3,7 @@
 #include "core/settings_store.h"
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"
+#include "platform/ui/separator_line.h"
 #include "recording_main_window.h"
 #include "server_link/logon_session.h"
 #include "server_link_fixture.h"
@@ -140,6 +141,9 @@ private Q_SLOTS:
         QCOMPARE(dlg.focusWidget(), combo(dlg, "ImageCombo1"));
         QCOMPARE(child<QLabel>(dlg, "Label4")->text(), QStringLiteral("Local Quorvane Server: WS1"));
         QVERIFY(!child<QFrame>(dlg, "Frame1")->isVisible());
+        // The groups are divided by the program's etched separator control.
+        for (const char *name : {"VorLine1", "VorLine2", "VorLine3"})
+            QVERIFY2(dlg.findChild<VorLine *>(QLatin1String(name)), name);
     }
 
     void rememberedLogonsAreListed()

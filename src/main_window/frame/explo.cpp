@@ -9,7 +9,7 @@
 #include "main_window/frame/main_window_services.h"
 #include "main_window/job_monitor/task_commands.h"
 #include "main_window/frame/task_commands_wiring.h"
-#include "task_controls/separator_line.h"
+#include "platform/ui/separator_line.h"
 #include "main_window/frame/startup.h"
 #include "platform/ui/twips.h"
 #include "main_window/frame/view_switching.h"

@@ -3,8 +3,8 @@
 #include "main_window/frame/command_state.h"
 #include "main_window/frame/main_bars.h"
 #include "platform/ui/twips.h"
-#include "task_controls/separator_line.h"
-#include "task_controls/separator_line_vertical.h"
+#include "platform/ui/separator_line.h"
+#include "platform/ui/separator_line_vertical.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

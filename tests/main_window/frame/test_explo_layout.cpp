@@ -5,7 +5,7 @@
 #include "main_window/frame/explo.h"
 #include "main_window/frame/main_layout.h"
 #include "main_window/frame/main_panes.h"
-#include "task_controls/separator_line.h"
+#include "platform/ui/separator_line.h"
 #include "platform/ui/twips.h"
 
 #include <QMdiArea>
