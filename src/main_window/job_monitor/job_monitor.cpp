@@ -115,9 +115,18 @@ JobMonitor::JobMonitor(JobMonitorHost &host, const JobMonitorControls &controls,
             [this](const QPoint &pos) { TreeView1_MouseDown(Qt::RightButton, pos); });
 
     QTreeView *list = m_panes.ListView2;
+    // A row that becomes current, by the mouse or the keyboard, shows its reports at
+    // once (the job commands act on the current row, so the tabs must show that one).
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) {
+                if (!current.isValid())
+                    return;
+                m_reports.ListView2_ItemClick(current.row());
+                m_rowShownByChange = current.row();
+            });
     connect(list, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            m_reports.ListView2_ItemClick(index.row());
+            rowClicked(index.row());
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this,
@@ -434,7 +443,17 @@ void JobMonitor::clickRow(int row)
     JobListModel &list = m_state.jobList();
     if (row >= 0 && row < list.rowCount())
         m_panes.ListView2->setCurrentIndex(list.index(row, 0));
-    m_reports.ListView2_ItemClick(row);
+    rowClicked(row);
+}
+
+void JobMonitor::rowClicked(int row)
+{
+    // A click that made the row current has shown its reports already; a click on the
+    // row that was current reads them again.
+    const bool shown = row >= 0 && row == m_rowShownByChange;
+    m_rowShownByChange = -1;
+    if (!shown)
+        m_reports.ListView2_ItemClick(row);
 }
 
 int JobMonitor::selectedRow() const

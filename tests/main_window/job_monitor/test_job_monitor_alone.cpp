@@ -39,6 +39,78 @@ private Q_SLOTS:
         QCOMPARE(h->reports->tabCaption(0), QStringLiteral("Task Report"));
     }
 
+    // Two jobs of Nightly listed, the newest first; answers their Task IDs in list order.
+    QStringList listTwoJobs()
+    {
+        const QString older = h->addJob(QStringLiteral("Nightly"), QStringLiteral("Completed"), 1);
+        const QString newer = h->addJob(QStringLiteral("Nightly"), QStringLiteral("Running"), 3, 2);
+        h->connectAnna();
+        h->monitor->clickNode(test::JobMonitorHarness::UserKey);
+        h->monitor->clickNode(h->taskKey(QStringLiteral("Nightly")));
+        JobListModel &list = h->state->jobList();
+        if (list.rowCount() != 2)
+            return {};
+        return {list.text(0, 1), list.text(1, 1)};
+    }
+
+    bool tabsShowJob(const QString &taskId)
+    {
+        return h->reports->tabCount() > 0 && h->reports->tabKey(0).contains(u'\\' + taskId + u'\\');
+    }
+
+    void theKeyboardMovesTheReportTabsWithTheRow()
+    {
+        const QStringList ids = listTwoJobs();
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(h->monitor->selectedRow(), 0);
+        QVERIFY(tabsShowJob(ids.at(0)));
+        QCOMPARE(h->reports->tabCount(), 5); // Task Report, Diagnostic, three steps
+
+        QTest::keyClick(h->controls.ListView2, Qt::Key_Down);
+        QCOMPARE(h->monitor->selectedRow(), 1);
+        QVERIFY2(tabsShowJob(ids.at(1)), qPrintable(h->reports->tabKey(0)));
+        QCOMPARE(h->reports->tabCount(), 3);
+
+        QTest::keyClick(h->controls.ListView2, Qt::Key_Up);
+        QCOMPARE(h->monitor->selectedRow(), 0);
+        QVERIFY(tabsShowJob(ids.at(0)));
+    }
+
+    void aMouseClickBuildsTheTabsOnce()
+    {
+        const QStringList ids = listTwoJobs();
+        QCOMPARE(ids.size(), 2);
+        h->controls.JobTab->setCurrentIndex(1);
+        int rebuilt = 0;
+        connect(h->controls.JobTab, &QTabWidget::currentChanged, this, [&] { ++rebuilt; });
+        QTreeView *list = h->controls.ListView2;
+        const QRect second = list->visualRect(h->state->jobList().index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QVERIFY(tabsShowJob(ids.at(1)));
+        const int afterOneClick = rebuilt;
+        QVERIFY(afterOneClick > 0);
+
+        // A second click on the current row reads its reports again.
+        h->controls.JobTab->setCurrentIndex(1);
+        rebuilt = 0;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(h->controls.JobTab->currentIndex(), 0);
+        QCOMPARE(rebuilt, afterOneClick);
+    }
+
+    void aRefreshTickKeepsTheShownTab()
+    {
+        const QStringList ids = listTwoJobs();
+        QCOMPARE(ids.size(), 2);
+        QTest::keyClick(h->controls.ListView2, Qt::Key_Down);
+        h->controls.JobTab->setCurrentIndex(2);
+        h->monitor->Timer2_Timer();
+        QCOMPARE(h->state->jobList().rowCount(), 2);
+        QCOMPARE(h->monitor->selectedRow(), 1);
+        QVERIFY(tabsShowJob(ids.at(1)));
+        QCOMPARE(h->controls.JobTab->currentIndex(), 2);
+    }
+
     void thePopUpRunnerBelongsToOneMonitor()
     {
         h->connectAnna();
