@@ -390,10 +390,11 @@ void JobMonitor::ShowTaskPopupMenu()
         if (QAction *a = m_window.command(QLatin1String(name)))
             hidden << a;
     }
+    // The separators inside the menu go too; the two that frame it stay.
     const QList<QAction *> actions = menu->actions();
-    for (QAction *a : actions) {
-        if (a->isSeparator())
-            hidden << a;
+    for (int i = 1; i < actions.size() - 1; ++i) {
+        if (actions.at(i)->isSeparator())
+            hidden << actions.at(i);
     }
     QList<QPointer<QAction>> restore;
     for (QAction *a : std::as_const(hidden)) {
