@@ -43,7 +43,7 @@ AnswerLook lookAtAnswer(const QString &responsePath)
     if (!ServerFiles::fileExists(responsePath))
         return look;
     try {
-        look.bytes = ServerFiles::read(responsePath);
+        look.bytes = ServerFiles::read(responsePath, ServerFiles::MaxAnswerFileBytes);
     } catch (const QvError &) {
         return look; // unreadable for now
     }

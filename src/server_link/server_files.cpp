@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::ServerFiles {
 
@@ -76,16 +80,53 @@ QStringList subFolders(const QString &serverPath)
     return localSubFolders(requireLocal(serverPath, PathNotFound, QStringLiteral("Path not found")));
 }
 
-QByteArray read(const QString &serverPath)
+std::unique_ptr<QFile> openRegularFile(const QString &local, int *error)
 {
-    const QString local = requireLocal(serverPath, FileNotFound, QStringLiteral("File not found"));
-    QFile f(local);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (!f.exists())
+    const auto fail = [error](int code) {
+        if (error)
+            *error = code;
+        return std::unique_ptr<QFile>();
+    };
+    // Without O_NONBLOCK opening a pipe would wait for a writer; the file's kind is
+    // then taken from what was opened, so nothing can be swapped in between.
+    const int fd = ::open(QFile::encodeName(local).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno == ENOENT || errno == ENOTDIR ? FileNotFound : PathFileAccessError);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(PathFileAccessError);
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>(local);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(PathFileAccessError);
+    }
+    if (error)
+        *error = 0;
+    return file;
+}
+
+QByteArray readLocal(const QString &local, qint64 maxBytes)
+{
+    int error = 0;
+    const std::unique_ptr<QFile> f = openRegularFile(local, &error);
+    if (!f) {
+        if (error == FileNotFound)
             throw QvError(QStringLiteral("File not found"), FileNotFound);
         throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
     }
-    return f.readAll();
+    QByteArray bytes = f->read(std::max<qint64>(maxBytes, 0));
+    if (f->error() != QFileDevice::NoError)
+        throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
+    return bytes;
+}
+
+QByteArray read(const QString &serverPath, qint64 maxBytes)
+{
+    return readLocal(requireLocal(serverPath, FileNotFound, QStringLiteral("File not found")), maxBytes);
 }
 
 void writeAtomically(const QString &serverPath, const QByteArray &bytes, Access access)

@@ -89,7 +89,7 @@ QString GetServerQueuePath(const QString &server, const QByteArray &password, co
                 return QString();
         }
 
-        const QByteArray bytes = ServerFiles::read(share + QStringLiteral("$JobQ\\QPath"));
+        const QByteArray bytes = ServerFiles::read(share + QStringLiteral("$JobQ\\QPath"), ServerFiles::MaxAnswerFileBytes);
         const auto field = firstDelimitedField(AnsiCodec::instance().decode(bytes));
         if (!field)
             throw QvError(QStringLiteral("Input past end of file"), 62);

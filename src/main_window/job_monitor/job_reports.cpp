@@ -172,7 +172,7 @@ void JobReports::JobTab_Click()
         if (!readable || !ServerFiles::fileExists(path)) {
             text = ReportNotAvailableText(path);
         } else {
-            viewer->setPlainText(AnsiCodec::instance().decode(ServerFiles::read(path)));
+            viewer->setPlainText(AnsiCodec::instance().decode(ServerFiles::read(path, MaxReportBytes)));
             // The end of a report is what the user wants to see first.
             QTextCursor cursor = viewer->textCursor();
             cursor.movePosition(QTextCursor::End);
