@@ -6,6 +6,7 @@
 #include "main_window/job_monitor/job_monitor.h"
 #include "main_window/job_monitor/job_reports.h"
 #include "main_window/frame/main_panes.h"
+#include "main_window/job_monitor/report_view.h"
 #include "main_window/frame/main_window_services.h"
 #include "main_window/job_monitor/task_commands.h"
 #include "main_window/frame/task_commands_wiring.h"

@@ -8,6 +8,7 @@
 #include "main_window/frame/child_window_manager.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/frame/main_panes.h"
+#include "main_window/job_monitor/report_view.h"
 #include "main_window/frame/main_window_services.h"
 #include "main_window/frame/startup.h"
 #include "platform/ui/twips.h"

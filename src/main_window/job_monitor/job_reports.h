@@ -17,7 +17,7 @@ class JobListModel;
 // larger number is a damaged file and must not build thousands of tabs.
 inline constexpr int MaxReportStepTabs = 99;
 
-// The most bytes of one report file that are shown.
+// The most bytes of one report file that are shown; of a longer report the end is shown.
 inline constexpr qint64 MaxReportBytes = qint64(512) << 20;
 
 // The number after the first " Of " of a job's progress text ("Step 2 Of 5" gives 5),
