@@ -206,6 +206,7 @@ int CheckCredentials(const QString &user, const QByteArray &password, const QStr
         if (number == ServerFiles::PathFileAccessError)
             text += QStringLiteral("\r\n\r\n") + QStringLiteral("Please check '$JQ' server share write permissions.");
     }
+    const NormalPointer pointer;
     showMessage(text, MsgIcon::Exclamation);
     return 0;
 }

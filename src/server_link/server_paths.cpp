@@ -62,6 +62,7 @@ bool CreateLocalServer(std::unique_ptr<LocalServerTask> &object, const QString &
         return true;
     } catch (const QvError &e) {
         object.reset();
+        const NormalPointer pointer;
         showMessage(QStringLiteral("Local Quorvane Server Is Unavailable.") + QStringLiteral("\n\n") + e.description(),
                     MsgIcon::Exclamation);
         return false;
@@ -98,6 +99,7 @@ QString GetServerQueuePath(const QString &server, const QByteArray &password, co
         return field->text;
     } catch (const QvError &e) {
         wait.restore();
+        const NormalPointer pointer;
         showMessage(queueRootFailure() + QStringLiteral("\n\n") + e.description(), MsgIcon::Exclamation);
         return QString();
     }
@@ -116,6 +118,7 @@ bool ConnectServerShare(const QString &server, const QString &password, const QS
     const int code = ConnectServerShareQuiet(server, password, user);
     if (code == 0)
         return true;
+    const NormalPointer pointer; // the caller's wait may still be on
     showMessage(GetSystemErrorText(code), MsgIcon::Exclamation);
     return false;
 }

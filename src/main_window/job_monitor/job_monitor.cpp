@@ -324,6 +324,8 @@ void JobMonitor::ConnectNodeServer(const QString &key)
             connectPasswordRequired(server, name);
         } else {
             wait.restore();
+            // The node click's own wait is still on: the box must not sit under it.
+            const NormalPointer pointer;
             showMessage(QStringLiteral("Cannot connect to ") + server + QStringLiteral(".\n\n") +
                             GetSystemErrorText(code),
                         MsgIcon::Exclamation);
@@ -331,6 +333,7 @@ void JobMonitor::ConnectNodeServer(const QString &key)
     } catch (const QvError &e) {
         m_window.setServerShareConnected(false);
         wait.restore();
+        const NormalPointer pointer;
         showMessage(QStringLiteral("Error occurred while checking server connection.\n\n") + e.description(),
                     MsgIcon::Exclamation);
     }

@@ -125,8 +125,9 @@ public:
         JobTreeModel &tree = state->jobTree();
         tree.clear();
         tree.addRoot();
+        tree.sortChildren(JobTreeModel::RootKey);
         ExpJobs(*state);
-        controls.TreeView1->expandAll();
+        controls.TreeView1->expand(tree.indexOfKey(JobTreeModel::RootKey));
     }
 
     // ANNA's connection stored and her share connected, the tree built.

@@ -3,6 +3,8 @@
 
 #include "job_monitor_harness.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace qv;
@@ -109,6 +111,28 @@ private Q_SLOTS:
         QCOMPARE(h->monitor->selectedRow(), 1);
         QVERIFY(tabsShowJob(ids.at(1)));
         QCOMPARE(h->controls.JobTab->currentIndex(), 2);
+    }
+
+    void aSystemErrorBoxDuringTheNodeClickHasTheNormalPointer()
+    {
+        // A server without a share: connecting fails with a system error, which is
+        // shown while the node click still waits with the hourglass.
+        RememberProfile(QStringLiteral("NOWHERE/\\CORP/\\ANNA"));
+        h->buildTree();
+        const QString user = QStringLiteral("\\\\NOWHERE\\$JQ\\CORP\\ANNA\\");
+        QVERIFY(h->state->jobTree().exists(user));
+        QList<int> pointers;
+        h->prompts.onMessage = [&](const test::RecordingPrompts::Prompt &) {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            pointers << (cursor ? int(cursor->shape()) : -1);
+        };
+        h->monitor->clickNode(user);
+        QCOMPARE(h->prompts.messages().size(), 1);
+        QVERIFY(h->prompts.messageTexts().constFirst().startsWith(QStringLiteral("Cannot connect to NOWHERE.")));
+        QVERIFY2(pointers.constFirst() == -1 || pointers.constFirst() == int(Qt::ArrowCursor),
+                 qPrintable(QString::number(pointers.constFirst())));
+        // The waits are over afterwards.
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     void thePopUpRunnerBelongsToOneMonitor()
