@@ -1,6 +1,7 @@
 #include "server_link/server_files.h"
 
 #include "platform/qv_error.h"
+#include "platform/regular_file.h"
 #include "platform/share_backend.h"
 
 #include <QDir>
@@ -8,11 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cerrno>
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qv::ServerFiles {
 
@@ -82,30 +79,10 @@ QStringList subFolders(const QString &serverPath)
 
 std::unique_ptr<QFile> openRegularFile(const QString &local, int *error)
 {
-    const auto fail = [error](int code) {
-        if (error)
-            *error = code;
-        return std::unique_ptr<QFile>();
-    };
-    // Without O_NONBLOCK opening a pipe would wait for a writer; the file's kind is
-    // then taken from what was opened, so nothing can be swapped in between.
-    const int fd = ::open(QFile::encodeName(local).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno == ENOENT || errno == ENOTDIR ? FileNotFound : PathFileAccessError);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(PathFileAccessError);
-    }
-    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    auto file = std::make_unique<QFile>(local);
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(PathFileAccessError);
-    }
+    OpenFailure failure = OpenFailure::None;
+    std::unique_ptr<QFile> file = qv::openRegularFile(local, &failure);
     if (error)
-        *error = 0;
+        *error = file ? 0 : failure == OpenFailure::Missing ? FileNotFound : PathFileAccessError;
     return file;
 }
 

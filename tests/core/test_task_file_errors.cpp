@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -145,6 +146,22 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages().first().text,
                  QStringLiteral("ERROR: Cannot Open \"") + file + QStringLiteral("\". \n\n") + probe.errorString()
                      + QStringLiteral("\n\nLoad Progress Number: 907"));
+    }
+
+    void aNamedPipeIsRefusedAtOnce()
+    {
+        // Opening a pipe for reading would wait for a writer: the probe refuses it
+        // without waiting and without retries.
+        InstantPollWaiter waiter;
+        RecordingPrompts prompts;
+        const QString file = path(QStringLiteral("pipe.qvf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        TaskRecords t;
+        QVERIFY(!t.load(file, false));
+        QCOMPARE(waiter.waits(), 0);
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{QStringLiteral("ERROR: Cannot Open \"") + file +
+                             QStringLiteral("\". \n\nNot a regular file.\n\nLoad Progress Number: 907")});
     }
 
     void serverToolsShowNoMessage_data()
