@@ -6,6 +6,7 @@
 #include "explorer_controls/explorer_contract.h"
 #include "main_window/job_monitor/job_monitor_host.h"
 #include "main_window/job_monitor/job_reports.h"
+#include "main_window/job_monitor/tool_images.h"
 #include "platform/ui/twips.h"
 #include "platform/share_backend.h"
 #include "server_link/job_list_model.h"
@@ -103,6 +104,14 @@ JobMonitor::JobMonitor(JobMonitorHost &host, const JobMonitorControls &controls,
 {
     connect(&m_timer, &QTimer::timeout, this, &JobMonitor::Timer2_Timer);
     connect(&m_state, &JobMonitorState::refreshTimerStopRequested, this, [this] { setTimerEnabled(false); });
+
+    // The tree, the list and the report tabs take their images from the tool images.
+    m_state.jobTree().setImageList([](const QString &key) -> QVariant {
+        const QString name = ToolImages::treeIconName(key);
+        return name.isEmpty() ? QVariant() : QVariant(ToolImages::themed(name));
+    });
+    m_state.jobList().setImageList(
+        [](const QString &, bool red) -> QVariant { return ToolImages::themed(ToolImages::rowIconName(red)); });
 
     QTreeView *tree = m_panes.TreeView1;
     connect(tree, &QTreeView::clicked, this, &JobMonitor::onNodeClicked);

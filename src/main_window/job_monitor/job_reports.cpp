@@ -5,6 +5,7 @@
 #include "server_link/job_list_model.h"
 #include "server_link/queue_request.h"
 #include "main_window/job_monitor/report_view.h"
+#include "main_window/job_monitor/tool_images.h"
 #include "server_link/server_files.h"
 
 #include <QTabBar>
@@ -82,7 +83,7 @@ void JobReports::addTab(const ReportTab &tab)
     auto *page = new QWidget;
     page->setProperty(KeyProperty, tab.path);
     page->setProperty(ReadableProperty, tab.readable);
-    m_panes.JobTab->addTab(page, tab.caption);
+    m_panes.JobTab->addTab(page, ToolImages::themed(ToolImages::tabIconName()), tab.caption);
 }
 
 void JobReports::removeTabsFrom(int first)

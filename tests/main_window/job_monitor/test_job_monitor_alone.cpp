@@ -2,8 +2,15 @@
 // main window class linked in.
 
 #include "job_monitor_harness.h"
+#include "test_files.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QIcon>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -133,6 +140,82 @@ private Q_SLOTS:
                  qPrintable(QString::number(pointers.constFirst())));
         // The waits are over afterwards.
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    QIcon decoration(const QAbstractItemModel &model, const QModelIndex &index)
+    {
+        return model.data(index, Qt::DecorationRole).value<QIcon>();
+    }
+
+    void treeListAndTabsHaveImagesWithoutATheme()
+    {
+        const QString oldTheme = QIcon::themeName();
+        auto restore = qScopeGuard([&] { QIcon::setThemeName(oldTheme); });
+        QIcon::setThemeName(QStringLiteral("no-such-theme"));
+        const QStringList ids = listTwoJobs();
+        QCOMPARE(ids.size(), 2);
+        JobTreeModel &tree = h->state->jobTree();
+        QList<qint64> treeImages;
+        for (const QString &key : {JobTreeModel::RootKey, QStringLiteral("\\\\SRV\\$JQ\\CORP\\"),
+                                   test::JobMonitorHarness::UserKey, h->taskKey(QStringLiteral("Nightly"))}) {
+            const QIcon icon = decoration(tree, tree.indexOfKey(key));
+            QVERIFY2(!icon.isNull(), qPrintable(key));
+            QVERIFY(!icon.pixmap(16, 16).isNull());
+            treeImages << icon.cacheKey();
+        }
+        // Server, user and folder each have an image of their own; the root and the
+        // task folder share the folder.
+        QCOMPARE(treeImages.at(0), treeImages.at(3));
+        QCOMPARE(QSet<qint64>(treeImages.cbegin(), treeImages.cend()).size(), 3);
+
+        JobListModel &list = h->state->jobList();
+        QVERIFY(!decoration(list, list.index(0, 0)).isNull());
+        QVERIFY(decoration(list, list.index(0, 1)).isNull()); // the first column only
+        const qint64 normal = decoration(list, list.index(0, 0)).cacheKey();
+        list.setRed(0, true);
+        QVERIFY(decoration(list, list.index(0, 0)).cacheKey() != normal);
+
+        for (int i = 0; i < h->controls.JobTab->count(); ++i)
+            QVERIFY(!h->controls.JobTab->tabIcon(i).isNull());
+    }
+
+    void imagesComeFromTheDesktopsIconTheme()
+    {
+        QTemporaryDir themes;
+        const QString base = themes.filePath(QStringLiteral("qvtest"));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/16x16")));
+        QVERIFY(test::writeAll(base + QStringLiteral("/index.theme"),
+                               "[Icon Theme]\nName=qvtest\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n"));
+        for (const char *name : {"network-server", "user-identity", "folder", "dialog-information", "text-x-generic"}) {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::green);
+            QVERIFY(pixmap.save(base + QStringLiteral("/16x16/") + QLatin1String(name) + QStringLiteral(".png")));
+        }
+        const QStringList oldPaths = QIcon::themeSearchPaths();
+        const QString oldTheme = QIcon::themeName();
+        auto restore = qScopeGuard([&] {
+            QIcon::setThemeSearchPaths(oldPaths);
+            QIcon::setThemeName(oldTheme);
+        });
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("qvtest"));
+
+        const QStringList ids = listTwoJobs();
+        QCOMPARE(ids.size(), 2);
+        JobTreeModel &tree = h->state->jobTree();
+        QCOMPARE(decoration(tree, tree.indexOfKey(QStringLiteral("\\\\SRV\\$JQ\\CORP\\"))).name(),
+                 QStringLiteral("network-server"));
+        QCOMPARE(decoration(tree, tree.indexOfKey(test::JobMonitorHarness::UserKey)).name(),
+                 QStringLiteral("user-identity"));
+        QCOMPARE(decoration(tree, tree.indexOfKey(JobTreeModel::RootKey)).name(), QStringLiteral("folder"));
+        JobListModel &list = h->state->jobList();
+        QCOMPARE(decoration(list, list.index(0, 0)).name(), QStringLiteral("dialog-information"));
+        QCOMPARE(h->controls.JobTab->tabIcon(0).name(), QStringLiteral("text-x-generic"));
+        // What the theme lacks is drawn here.
+        list.setRed(0, true);
+        const QIcon error = decoration(list, list.index(0, 0));
+        QVERIFY(!error.isNull());
+        QVERIFY(error.name().isEmpty());
     }
 
     void thePopUpRunnerBelongsToOneMonitor()
