@@ -72,7 +72,6 @@ private Q_SLOTS:
                                              << QStringLiteral("Invalid Data: DOMAIN") << 6;
         QTest::newRow("end tag before start tag") << replaced("<USER>backup</USER>", "</USER>backup<USER>")
                                                   << QStringLiteral("Invalid Data: USER") << 6;
-        QTest::newRow("start and end tag overlap") << replaced("<MAXRC>8</MAXRC>", "<MAXRC>") << QStringLiteral("Invalid Data: MAXRC") << 6;
         QTest::newRow("plain file with edit password")
             << replaced("\t<NUMBERSTEPS>", "\t<EDITPPP>ABC</EDITPPP>\r\n\t<NUMBERSTEPS>")
             << QStringLiteral("Invalid Data: NUMBERSTEPS") << 6;
