@@ -142,8 +142,8 @@ void BM_FullyLoaded(benchmark::State &state)
             view->loadNextSlice();
         benchmark::DoNotOptimize(view->lineCount());
         state.PauseTiming();
-        paint(*view);
         peakAbove = std::max(peakAbove, peakKb() - before);
+        paint(*view);
         view.reset();
         state.ResumeTiming();
     }

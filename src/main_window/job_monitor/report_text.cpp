@@ -18,12 +18,23 @@ void ReportText::append(QByteArrayView piece)
 {
     const qsizetype base = m_bytes.size();
     m_bytes.append(piece.data(), piece.size());
+    indexFrom(base);
+}
+
+void ReportText::assign(QByteArray bytes)
+{
+    clear();
+    m_bytes = std::move(bytes);
+    indexFrom(0);
+}
+
+void ReportText::indexFrom(qsizetype from)
+{
     const char *data = m_bytes.constData();
     const qsizetype end = m_bytes.size();
     const auto lengthUpTo = [data](qsizetype start, qsizetype stop) {
         return stop > start && data[stop - 1] == '\r' ? stop - start - 1 : stop - start;
     };
-    qsizetype from = base;
     while (from < end) {
         const void *hit = std::memchr(data + from, '\n', size_t(end - from));
         if (!hit)

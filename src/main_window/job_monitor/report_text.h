@@ -24,6 +24,8 @@ public:
     void reserve(qint64 bytes) { m_bytes.reserve(bytes); }
     // Adds the next piece of the file; a line end split between two pieces is found.
     void append(QByteArrayView piece);
+    // Takes a whole text at once, without copying it.
+    void assign(QByteArray bytes);
 
     // The lines: one more than the line ends, so a text that ends with a line end
     // has an empty last line (as a text box shows it).
@@ -41,6 +43,9 @@ public:
     QString text(qsizetype fromLine, qsizetype fromColumn, qsizetype toLine, qsizetype toColumn) const;
 
 private:
+    // Notes the line starts in the bytes from `from` on.
+    void indexFrom(qsizetype from);
+
     QByteArray m_bytes;
     QList<Offset> m_starts;
     qsizetype m_longest = 0;

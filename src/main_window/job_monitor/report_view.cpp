@@ -102,7 +102,10 @@ void ReportView::showFile(std::unique_ptr<QFile> file, qint64 maxBytes, const QS
                               .toLatin1());
             bytes.remove(0, firstLine);
         }
-        m_text.append(bytes);
+        if (m_text.size() == 0)
+            m_text.assign(std::move(bytes));
+        else
+            m_text.append(bytes);
         moveToEnd();
         return;
     }
