@@ -180,7 +180,10 @@ QString FieldDetailsText(const QString &fieldType, const QString &variable, cons
     const int digit = first.isDigit() ? first.digitValue() : -1;
     if (digit == 1 || digit == 3 || digit == 4)
         add(QStringLiteral("Format: "), format);
-    add(QStringLiteral("Value: "), value);
+    // A password is not shown, not even to its owner: the password character stands in
+    // for it, as in the task report.
+    const bool password = digit == 0 && !format.isEmpty();
+    add(QStringLiteral("Value: "), password && !value.isEmpty() ? QString(15, format.at(0)) : value);
 
     QString minLabel = QStringLiteral("Min: ");
     QString maxLabel = QStringLiteral("Max: ");

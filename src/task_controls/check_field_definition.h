@@ -19,7 +19,8 @@ bool CheckFieldDefinition(const QString &fieldType, const QString &variable, con
 
 // The text appended to every message but the first one: the field's type, variable,
 // format (number, date and time fields), value, minimum and maximum, each after two line
-// feeds and only when not empty, ending with two line feeds.
+// feeds and only when not empty, ending with two line feeds. The value of a text field
+// with a password character (a non-empty format) is shown as 15 password characters.
 QString FieldDetailsText(const QString &fieldType, const QString &variable, const QString &value,
                          const QString &min, const QString &max, const QString &format);
 

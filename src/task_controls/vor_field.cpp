@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -168,7 +169,8 @@ void VorField::setResults(const QString &value)
             }
             if (passwordChar.isEmpty()) {
                 m_T1->setEchoMode(QLineEdit::Normal);
-                m_T1->setStyle(nullptr);
+                if (qobject_cast<PasswordCharStyle *>(m_T1->style()))
+                    m_T1->setStyle(nullptr); // back to the application's style
             } else {
                 auto *style = m_T1->findChild<PasswordCharStyle *>();
                 if (!style)
@@ -443,16 +445,36 @@ QString VorField::item(int index) const
     return m_item.value(index);
 }
 
+namespace {
+
+// The field whose refused check is taking the focus back. The control that had the
+// focus meanwhile never really held it, so it is not checked on the way back; otherwise
+// two invalid fields would hand the focus and their messages back and forth for ever.
+QPointer<VorField> s_takingFocusBack;
+
+} // namespace
+
 void VorField::focusLeaving(QWidget *now)
 {
     if (m_validating || !now || now == this || isAncestorOf(now))
+        return;
+    if (s_takingFocusBack && (now == s_takingFocusBack || s_takingFocusBack->isAncestorOf(now)))
         return;
     m_validating = true;
     bool cancel = false;
     Q_EMIT Validate(&cancel);
     m_validating = false;
-    if (cancel)
-        QMetaObject::invokeMethod(this, &VorField::FSetFocus, Qt::QueuedConnection);
+    if (!cancel)
+        return;
+    s_takingFocusBack = this;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FSetFocus();
+            if (s_takingFocusBack == this)
+                s_takingFocusBack = nullptr;
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace qv

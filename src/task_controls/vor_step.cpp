@@ -211,6 +211,17 @@ void VorStep::buildControls()
     m_text13 = new QLineEdit(m_f2);
     m_text13->setObjectName(QStringLiteral("Text13"));
     place(m_text13, 2430, 270, 495, 315);
+    // A label set in a wider font than the design's must not run under its box.
+    const auto keepBeside = [](QLabel *label, QLineEdit *box) {
+        const int right = label->x() + label->sizeHint().width() + 4;
+        if (right > box->x())
+            box->move(right, box->y());
+    };
+    keepBeside(m_label2, m_text1);
+    keepBeside(m_buf[0], m_text10);
+    keepBeside(m_buf[1], m_text11);
+    keepBeside(m_label18, m_text12);
+    keepBeside(m_label19, m_text13);
     m_buf[0]->setBuddy(m_text10);
     m_buf[1]->setBuddy(m_text11);
     m_label18->setBuddy(m_text12);
@@ -552,7 +563,7 @@ void VorStep::layoutControls()
     const int w = panelWidth - 2 * CommandLeft;
     m_command->resize(std::max(0, pixels(w)), m_command->height());
     m_workDir->resize(std::max(0, pixels(w)), m_workDir->height());
-    m_text1->resize(std::max(0, pixels(panelWidth - 1080 - CommandLeft)), m_text1->height());
+    m_text1->resize(std::max(0, pixels(panelWidth - CommandLeft) - m_text1->x()), m_text1->height());
     const int listWidth = w - 100 - ButtonWidth;
     m_list->resize(std::max(0, pixels(listWidth)), m_list->height());
     for (QPushButton *button : m_c1)

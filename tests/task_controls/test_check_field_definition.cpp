@@ -178,26 +178,41 @@ private Q_SLOTS:
     void detailsLabelsFollowTheType_data()
     {
         QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text") << "0 - vText" << "\n\nField Type: 0 - vText\n\nVariable Name: V\n\nValue: v\n\n"
-                                                "Min Length: 1\n\nMax Length: 2\n\n";
-        QTest::newRow("file") << "2 - vFile" << "\n\nField Type: 2 - vFile\n\nVariable Name: V\n\nValue: v\n\n"
-                                                "Min Length: 1\n\nMax Length: 2\n\n";
-        QTest::newRow("date") << "3 - vDate" << "\n\nField Type: 3 - vDate\n\nVariable Name: V\n\nFormat: f\n\n"
-                                                "Value: v\n\nMin Value: 1\n\nMax Value: 2\n\n";
-        QTest::newRow("check") << "5 - vCheck" << "\n\nField Type: 5 - vCheck\n\nVariable Name: V\n\nValue: v\n\n"
-                                                  "Min: 1\n\nMax: 2\n\n";
-        QTest::newRow("combo") << "6 - vCombo" << "\n\nField Type: 6 - vCombo\n\nVariable Name: V\n\nValue: v\n\n"
-                                                  "Index: 1\n\nCombo Items: 2\n\n";
+        QTest::newRow("text") << "0 - vText" << "" << "\n\nField Type: 0 - vText\n\nVariable Name: V\n\nValue: v\n\n"
+                                                      "Min Length: 1\n\nMax Length: 2\n\n";
+        QTest::newRow("file") << "2 - vFile" << "f" << "\n\nField Type: 2 - vFile\n\nVariable Name: V\n\nValue: v\n\n"
+                                                       "Min Length: 1\n\nMax Length: 2\n\n";
+        QTest::newRow("date") << "3 - vDate" << "f" << "\n\nField Type: 3 - vDate\n\nVariable Name: V\n\nFormat: f\n\n"
+                                                       "Value: v\n\nMin Value: 1\n\nMax Value: 2\n\n";
+        QTest::newRow("check") << "5 - vCheck" << "f" << "\n\nField Type: 5 - vCheck\n\nVariable Name: V\n\nValue: v\n\n"
+                                                         "Min: 1\n\nMax: 2\n\n";
+        QTest::newRow("combo") << "6 - vCombo" << "f" << "\n\nField Type: 6 - vCombo\n\nVariable Name: V\n\nValue: v\n\n"
+                                                         "Index: 1\n\nCombo Items: 2\n\n";
+        QTest::newRow("password") << "0 - vText" << "f" << "\n\nField Type: 0 - vText\n\nVariable Name: V\n\n"
+                                                           "Value: fffffffffffffff\n\nMin Length: 1\n\nMax Length: 2\n\n";
     }
 
     void detailsLabelsFollowTheType()
     {
         QFETCH(QString, type);
+        QFETCH(QString, format);
         QFETCH(QString, expected);
         QCOMPARE(FieldDetailsText(type, QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("1"),
-                                  QStringLiteral("2"), QStringLiteral("f")),
+                                  QStringLiteral("2"), format),
                  expected);
+    }
+
+    void passwordIsNotShown()
+    {
+        RecordingPrompts prompts;
+        QVERIFY(!CheckFieldDefinition(QStringLiteral("0 - vText"), QStringLiteral("PW"), QStringLiteral("secret"),
+                                      QString(), QStringLiteral("3"), QStringLiteral("#x"), QString(), true));
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{QStringLiteral("Current value does not fit into the current scope.\n\n"
+                                            "Field Type: 0 - vText\n\nVariable Name: PW\n\n"
+                                            "Value: ###############\n\nMax Length: 3\n\n")});
     }
 
     void emptyItemsAreLeftOut()

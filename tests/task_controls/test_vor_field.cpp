@@ -3,6 +3,7 @@
 #include "platform/locale_formats.h"
 #include "platform/ui/form_helpers.h"
 #include "recording_prompts.h"
+#include "task_controls/password_char_style.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,8 +154,10 @@ private Q_SLOTS:
     {
         VorField field;
         load(field, definition(QStringLiteral("0 - vText"), QStringLiteral("s"), {}, {}, QStringLiteral("*")));
+        QVERIFY(qobject_cast<PasswordCharStyle *>(field.textBox()->style()));
         load(field, definition(QStringLiteral("1 - vNumber"), QStringLiteral("5"), {}, {}, QStringLiteral("*")));
         QCOMPARE(field.textBox()->echoMode(), QLineEdit::Normal);
+        QVERIFY(!qobject_cast<PasswordCharStyle *>(field.textBox()->style()));
     }
 
     void textIsLimited()

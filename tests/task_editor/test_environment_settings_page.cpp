@@ -353,6 +353,29 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages().size(), 1);
     }
 
+    void twoInvalidFieldsDoNotPassTheFocusBackAndForth()
+    {
+        RecordingPrompts prompts;
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("a"), field("01", "3 - vDate", "A", "", {}, {}, "DD.MM.YYYY"));
+        source.fields.add(QStringLiteral("b"), field("01", "4 - vTime", "B", "", {}, {}, "HH:MM"));
+        EnvironmentSettingsPage page(&source);
+        page.resize(600, 300);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.UpdateFields(true);
+        VorField *a = page.fields().at(0);
+        VorField *b = page.fields().at(1);
+        a->FSetFocus();
+        b->FSetFocus();
+        QTRY_VERIFY(a->textBox()->hasFocus());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(a->textBox()->hasFocus());
+        QCOMPARE(prompts.messages().size(), 1); // only the field that was left
+    }
+
     void tallFormScrolls()
     {
         FakeEntryFormSource source;

@@ -1,5 +1,6 @@
 #include "task_editor/environment_validation.h"
 
+#include "core/text_scramblers.h"
 #include "fake_entry_form_source.h"
 #include "platform/locale_formats.h"
 #include "recording_prompts.h"
@@ -112,6 +113,22 @@ private Q_SLOTS:
         QVERIFY(!ValidateEnvironmentFields(EF, false));
         QCOMPARE(EF.selected.last(), 0);
         QCOMPARE(prompts.messageTexts().last(), QStringLiteral("Type of field required."));
+    }
+
+    void passwordLengthIsThatOfThePassword()
+    {
+        FakeEnvironFieldList EF;
+        EF.add(QStringLiteral("p"), field("01", "0 - vText", "PW", ScrambleValue(QStringLiteral("abc"), u"E"),
+                                          "2", "8", "*"));
+        RecordingPrompts prompts;
+        QVERIFY(ValidateEnvironmentFields(EF, true));
+        EF.rows[0].field.Value = ScrambleValue(QStringLiteral("abcdefghij"), u"E");
+        QVERIFY(!ValidateEnvironmentFields(EF, true));
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{QStringLiteral("Current value does not fit into the current scope.\n\n"
+                                            "Field Type: 0 - vText\n\nVariable Name: PW\n\n"
+                                            "Value: ***************\n\nMin Length: 2\n\nMax Length: 8\n\n")});
+        QCOMPARE(EF.selected, QList<int>{0});
     }
 
     void valuesAreCheckedOnlyForSubmission()

@@ -12,8 +12,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <QtPlugin>
+
+class QWidget;
 
 namespace qv {
 
@@ -48,13 +49,16 @@ Q_DECLARE_INTERFACE(qv::ActiveTaskEditor, "com.brennix.Quorvane.ActiveTaskEditor
 namespace qv {
 
 // The task editor active in the installed main window, or null when there is no main
-// window, no active child, or the active child is not a task editor.
+// window, no active child, or the active child is not a task editor. A template so that
+// only the widget code that calls it needs the widget class; core stays free of it.
+template <typename Window = QWidget>
 inline ActiveTaskEditor *activeTaskEditor()
 {
     MainWindowPort *main = MainWindowPort::instance();
     if (!main)
         return nullptr;
-    return qobject_cast<ActiveTaskEditor *>(main->ActiveForm());
+    Window *form = main->ActiveForm();
+    return qobject_cast<ActiveTaskEditor *>(form);
 }
 
 // The number that follows the five characters "Step " of a step tab key, minus 1;

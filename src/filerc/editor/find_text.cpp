@@ -177,6 +177,10 @@ void FindText::buildControls()
 
     for (QLineEdit *box : {m_filSize, m_kolona, m_length, m_offset, m_pozicija, m_quantity, m_rc, m_stevilo})
         box->installEventFilter(this);
+    const int digitWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12;
+    m_pozicija->setMinimumWidth(digitWidth);
+    m_quantity->setMinimumWidth(digitWidth);
+    m_varName->setMinimumWidth(digitWidth);
 
     // Layout, top to bottom as the window's sections stand.
     auto *outer = new QVBoxLayout(this);
@@ -413,9 +417,13 @@ void FindText::NarediCMD(quint8 Kako)
         preview = m_ff[0] + CrLf + upperSimple(m_ff[1]) + CrLf + upperSimple(m_ff[2]) + CrLf + m_ff[3] + CrLf + m_ff[4];
         m_line = m_ff[0] + upperSimple(m_ff[1] + m_ff[2]) + QStringLiteral(" ") + m_ff[3] + m_ff[4];
     }
+    m_preview = preview;
     m_cmd->setText(displayText(preview));
-    m_cmd->setProperty("previewText", preview);
-    setResultText(CheckFileRcText(Kako == 1 ? FileRcMode::FileRcRunAll : FileRcMode::FileRcCheckOnly, m_line));
+    // A run lets events through; the window may be gone when it returns.
+    QPointer<FindText> self(this);
+    const QString result = CheckFileRcText(Kako == 1 ? FileRcMode::FileRcRunAll : FileRcMode::FileRcCheckOnly, m_line);
+    if (self)
+        setResultText(result);
 }
 
 QString FindText::okLine() const
@@ -427,17 +435,17 @@ QString FindText::okLine() const
 
 QString FindText::previewText() const
 {
-    return m_cmd->property("previewText").toString();
+    return m_preview;
 }
 
 QString FindText::resultText() const
 {
-    return m_napaka->property("resultText").toString();
+    return m_result;
 }
 
 void FindText::setResultText(const QString &text)
 {
-    m_napaka->setProperty("resultText", text);
+    m_result = text;
     m_napaka->setText(displayText(text));
 }
 

@@ -153,6 +153,8 @@ private:
 
     QString m_ff[5];
     QString m_line;
+    QString m_preview; // CR LF line ends, as built
+    QString m_result;
     quint8 m_nacin = 0;
     bool m_windowActivated = false;
     bool m_running = false;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -358,6 +359,26 @@ private Q_SLOTS:
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QCOMPARE(window.resultText(),
                  FileRcResultPrefix(1, 1, false) + "***** Task FileRC KILLED on user request *****\r\n");
+    }
+
+    void windowDestroyedDuringARunEndsTheRun()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(1) << 30));
+        big.close();
+        auto *window = new FindText;
+        QPointer<FindText> watch(window);
+        window->FileName()->setText(path);
+        window->FInd()->setText(QStringLiteral("NEEDLE"));
+        window->Quantity()->setText(QStringLiteral("2000000000"));
+        setSearchEventInterval(0);
+        QTimer::singleShot(0, [window] { delete window; });
+        window->ComFind_Click();
+        QVERIFY(watch.isNull());
+        QVERIFY(fileRcStopRequested());
     }
 
     void closingDuringARunWaitsForTheStop()
