@@ -1,5 +1,6 @@
 #include "main_window/frame/program_windows.h"
 
+#include "server_link/submit_dialog.h"
 #include "task_editor/frm_change_password.h"
 #include "task_editor/tab_step.h"
 
@@ -23,11 +24,12 @@ std::optional<QString> ProgramTaskDialogs::changeEditPassword(QWidget *owner, bo
 
 void ProgramTaskDialogs::unloadSubmitDialog()
 {
+    UnloadSubmitDialog();
 }
 
-void ProgramTaskDialogs::showSubmitDialog(QWidget *)
+void ProgramTaskDialogs::showSubmitDialog(QWidget *owner)
 {
-    // The submission dialog registers here once it exists.
+    ShowSubmitDialog(owner);
 }
 
 } // namespace qv
