@@ -168,6 +168,27 @@ private Q_SLOTS:
         m_window->taskCommands().setDialogs(nullptr);
     }
 
+    void aFailedFirstSaveLeavesTheTaskNew()
+    {
+        m_window->LoadNewJob();
+        TabStep *task = activeTask();
+        task->Frame1->Text1->setText(QStringLiteral("a/b")); // no folder name: refused
+        const QString file = m_dir.filePath(QStringLiteral("refused.qvf"));
+        m_prompts->answerFile(file);
+        m_window->commands().action(QStringLiteral("mnuFileSave"))->trigger();
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(task->MyNew);
+        QCOMPARE(task->JobFile, QString());
+        // The next Save asks for a name again instead of writing to an empty one.
+        task->Frame1->Text1->setText(QStringLiteral("ab"));
+        m_prompts->clear();
+        m_prompts->answerFile(file);
+        m_window->commands().action(QStringLiteral("mnuFileSave"))->trigger();
+        QCOMPARE(m_prompts->prompts().first().kind, test::RecordingPrompts::Kind::SaveFile);
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!task->MyNew);
+    }
+
     void saveAsRefusesAFileOpenElsewhere()
     {
         m_window->LoadNewJob();
