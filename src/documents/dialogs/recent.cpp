@@ -68,7 +68,7 @@ Recent::Recent(QWidget *parent)
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setSortIndicatorShown(true);
     m_list->setColumnWidth(FileColumn, 180);
-    m_list->setColumnWidth(FolderColumn, 260);
+    m_list->setColumnWidth(FolderColumn, 240);
     m_list->setColumnWidth(TypeColumn, 50);
 
     auto *open = button(this, "Command3", QStringLiteral("&Open"));
@@ -96,7 +96,7 @@ Recent::Recent(QWidget *parent)
     layout->addWidget(m_list, 1);
     layout->addWidget(etchedLine(this, QStringLiteral("VorLine2")));
     layout->addLayout(buttons);
-    resize(640, 380);
+    resize(720, 380);
 
     Form_Load();
 }
