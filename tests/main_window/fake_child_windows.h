@@ -3,6 +3,7 @@
 #include "core/ports/child_windows.h"
 #include "core/ports/main_window_port.h"
 
+#include <QCloseEvent>
 #include <QStringList>
 #include <QWidget>
 
@@ -27,8 +28,19 @@ public:
 
     int resizes = 0;
     int activations = 0;
+    bool keepOpen = false; // the user answers Cancel to the save question
+    int closeRequests = 0;
 
 protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++closeRequests;
+        if (keepOpen)
+            event->ignore();
+        else
+            event->accept();
+    }
+
     bool m_new = false;
     bool m_changed = false;
     QString m_key;

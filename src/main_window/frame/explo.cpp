@@ -1,6 +1,7 @@
 #include "main_window/frame/explo.h"
 
 #include "core/ports/child_windows.h"
+#include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/frame/child_window_manager.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/job_monitor/job_monitor.h"
@@ -121,6 +122,7 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
 
     connectCommands();
     connectSplitter();
+    connectAuxiliaryCommands();
     m_taskCommands = createTaskCommands(*this, [this] {
         // Closing the logon dialog by other means than OK gives the task no logon.
         m_logOk = false;
@@ -277,7 +279,7 @@ void Explo::Toolbar5_ButtonClick(const QString &key)
         SETTOOL(false);
         LoadNewDoc();
     } else if (key == QLatin1String("Open")) {
-        // The recent-files dialog joins with the documents.
+        m_dialogs->showRecent();
     }
     finishViewChange();
 }

@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QTextBrowser>
 
-class QTextBrowser;
 class QWidget;
 
 namespace qv {
