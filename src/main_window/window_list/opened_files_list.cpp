@@ -59,7 +59,8 @@ OpenedFilesList::OpenedFilesList(MainWindowPort &window, QTreeWidget *list, QMdi
     m_list->setDragEnabled(false);
     m_list->setAcceptDrops(true);
     m_list->viewport()->setAcceptDrops(true);
-    m_list->viewport()->installEventFilter(this);
+    m_viewport = m_list->viewport();
+    m_viewport->installEventFilter(this);
 }
 
 QMdiSubWindow *OpenedFilesList::windowOf(const QTreeWidgetItem *item) const
@@ -152,7 +153,7 @@ void OpenedFilesList::startDrag()
 
 bool OpenedFilesList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_list || watched != m_list->viewport())
+    if (!m_viewport || watched != m_viewport.data())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

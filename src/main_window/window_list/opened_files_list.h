@@ -74,6 +74,9 @@ private:
 
     MainWindowPort &m_window;
     QPointer<QTreeWidget> m_list;
+    // The list's viewport as a plain object: it sends events while the list around
+    // it is being destroyed, when the list may no longer be looked at as a list.
+    QPointer<QObject> m_viewport;
     QPointer<QMdiArea> m_area;
     QPointer<QMenu> m_windowMenu;
     std::function<void(const QString &)> m_runCommand;
