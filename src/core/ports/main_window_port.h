@@ -100,10 +100,14 @@ public:
     // job-tree node that was listed ("" when none is selected).
     virtual void LoadNoItems(const QString &nodeKey, bool ClearL) = 0;
 
-    // The job-list refresh interval in whole seconds (setting `RefTimer`); setting it
-    // also stores it. Which values run the timer is for the main window to decide.
-    virtual quint8 RFTimer() const = 0;
-    virtual void setRFTimer(quint8 seconds) = 0;
+    // The members below have quiet defaults, so that a stand-in main window needs
+    // only what its callers use.
+
+    // The job-list refresh interval in whole seconds (setting `RefTimer`, 10 unless
+    // changed); setting it also stores it. Which values run the timer is for the main
+    // window to decide.
+    virtual quint8 RFTimer() const { return 10; }
+    virtual void setRFTimer(quint8 seconds) {}
 
     // The report files of the job row selected in the job list, in the order the
     // report selection dialog lists them; std::nullopt when the job list holds no

@@ -97,8 +97,8 @@ public:
 
     // ---- job monitor ------------------------------------------------------------------
     // The refresh interval in seconds; setting it also stores it.
-    quint8 RFTimer() const;
-    void setRFTimer(quint8 seconds);
+    quint8 RFTimer() const override;
+    void setRFTimer(quint8 seconds) override;
     // The stored refresh interval (setting RefTimer, default 10).
     quint8 RegTimer() const;
     void setRegTimer(quint8 seconds);
