@@ -4,58 +4,52 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
 
 namespace qv {
 
 namespace {
 
-QString systemText(int error)
+NoReplaceRenameResult failed(int error)
 {
-    return qt_error_string(error);
+    return {NoReplaceRenameResult::Status::Failed, QString::fromLocal8Bit(std::strerror(error))};
+}
+
+NoReplaceRenameResult byLink(const QByteArray &from, const QByteArray &to)
+{
+    if (::link(from.constData(), to.constData()) != 0) {
+        if (errno == EEXIST)
+            return {NoReplaceRenameResult::Status::NameTaken, {}};
+        return failed(errno);
+    }
+    if (::unlink(from.constData()) != 0) {
+        // Both names now stand for the file; take the new one back so that nothing
+        // is left twice, and report the failure.
+        const int error = errno;
+        ::unlink(to.constData());
+        return failed(error);
+    }
+    return {NoReplaceRenameResult::Status::Renamed, {}};
 }
 
 } // namespace
 
-QString RenameWithoutReplacing(const QString &from, const QString &to)
+NoReplaceRenameResult renameNoReplace(const QString &from, const QString &to, RenameWay way)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return QString();
-    const int error = errno;
-    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
-        return systemText(error);
-
-    // The file system cannot rename atomically without replacing: a hard link fails
-    // on an existing name just the same, and the old name is dropped afterwards.
-    if (::link(source.constData(), target.constData()) == 0) {
-        if (::unlink(source.constData()) == 0)
-            return QString();
-        const int unlinkError = errno;
-        ::unlink(target.constData());
-        return systemText(unlinkError);
+    if (way == RenameWay::Native) {
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return {NoReplaceRenameResult::Status::Renamed, {}};
+        if (errno == EEXIST)
+            return {NoReplaceRenameResult::Status::NameTaken, {}};
+        // Network and older file systems refuse the flag itself.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return failed(errno);
     }
-    const int linkError = errno;
-    if (linkError == EEXIST)
-        return systemText(EEXIST);
-    if (linkError != EPERM && linkError != ENOTSUP && linkError != EXDEV)
-        return systemText(linkError);
-
-    // No hard links either (FAT, some network mounts): look first, then rename. The
-    // gap between the two is the best such a file system allows.
-    struct stat info;
-    if (::lstat(target.constData(), &info) == 0)
-        return systemText(EEXIST);
-    if (::rename(source.constData(), target.constData()) == 0)
-        return QString();
-    return systemText(errno);
+    return byLink(source, target);
 }
 
 } // namespace qv

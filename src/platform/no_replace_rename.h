@@ -4,12 +4,22 @@
 
 namespace qv {
 
-// Renames a file inside the file system without ever replacing another file: when
-// `to` exists already the rename fails, as a rename does on Windows. A plain POSIX
-// rename() would silently delete the file that had the new name.
-//
-// Returns "" on success, otherwise the system's description of the failure
-// ("File exists", "Permission denied", ...).
-QString RenameWithoutReplacing(const QString &from, const QString &to);
+// Moves a file to a new name in the same folder without ever replacing a file that
+// already holds that name (MoveFile without MOVEFILE_REPLACE_EXISTING). Uses the
+// kernel's no-replace rename; where the file system lacks it, a hard link to the new
+// name followed by removing the old one, which fails just the same on a taken name.
+struct NoReplaceRenameResult
+{
+    enum class Status { Renamed, NameTaken, Failed };
+    Status status = Status::Failed;
+    QString description; // the system's text when Failed
+};
+
+enum class RenameWay {
+    Native,   // the kernel's no-replace rename, falling back to the link where it is missing
+    LinkOnly, // the fallback alone (file systems without the native call)
+};
+
+NoReplaceRenameResult renameNoReplace(const QString &from, const QString &to, RenameWay way = RenameWay::Native);
 
 } // namespace qv

@@ -61,6 +61,22 @@ bool isPlainFileName(const QString &name)
         && name != QLatin1String("..");
 }
 
+// "" when `from` got the name `to`; else the system's text for why not. A plain POSIX
+// rename would silently replace a file that has the new name already.
+QString renameError(const QString &from, const QString &to)
+{
+    const NoReplaceRenameResult result = renameNoReplace(from, to);
+    switch (result.status) {
+    case NoReplaceRenameResult::Status::Renamed:
+        return QString();
+    case NoReplaceRenameResult::Status::NameTaken:
+        return qt_error_string(EEXIST);
+    case NoReplaceRenameResult::Status::Failed:
+        break;
+    }
+    return result.description;
+}
+
 } // namespace
 
 QString LastRenamePattern()
@@ -286,7 +302,7 @@ void Rename::RenFiles()
         const QString newName = RenamedFileName(names.at(i), extension);
         const QString from = m_curF + names.at(i);
         const QString to = m_curF + newName;
-        const QString error = isPlainFileName(newName) ? RenameWithoutReplacing(from, to)
+        const QString error = isPlainFileName(newName) ? renameError(from, to)
                                                        : QStringLiteral("The new name is not a valid file name.");
         if (!error.isEmpty()) {
             UiPrompts::instance().message(QStringLiteral("Error occurred while renaming:\n\n") + from

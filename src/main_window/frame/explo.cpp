@@ -10,6 +10,7 @@
 #include "main_window/frame/main_window_services.h"
 #include "main_window/job_monitor/task_commands.h"
 #include "main_window/frame/task_commands_wiring.h"
+#include "main_window/frame/task_saving.h"
 #include "task_controls/separator_line.h"
 #include "main_window/frame/startup.h"
 #include "platform/ui/twips.h"
@@ -150,6 +151,15 @@ void Explo::connectCommands()
     on(QStringLiteral("mnuFileNewJob"), [this] { LoadNewJob(); });
     on(QStringLiteral("mnuFileNew"), [this] { LoadNewDoc(); });
     on(QStringLiteral("mnuFileExit"), [] { UnloadAllForms(); });
+    // Save and Save As of a task window; a document window's are the document editor's.
+    on(QStringLiteral("mnuFileSave"), [this] {
+        if (m_toolInt == avTask)
+            TaskSaving(*m_children).saveCommand(false);
+    });
+    on(QStringLiteral("mnuFileSaveAs"), [this] {
+        if (m_toolInt == avTask)
+            TaskSaving(*m_children).saveCommand(true);
+    });
     on(QStringLiteral("mnuViewFolders"), [this] { Toolbar5_ButtonClick(QStringLiteral("Folders")); });
     on(QStringLiteral("mnuViewReports"), [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
     on(QStringLiteral("mnuViewRefresh"), [this] { RefreshAll(); });
@@ -228,8 +238,7 @@ void Explo::LoadNewDoc(const QString &path)
 
 bool Explo::SaveJobFile()
 {
-    // Saving belongs to the file commands, which join with the task editor.
-    return false;
+    return TaskSaving(*m_children).SaveJobFile();
 }
 
 bool Explo::OpenedFileItemExists(const QString &key) const
