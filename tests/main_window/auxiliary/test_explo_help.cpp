@@ -7,11 +7,14 @@
 #include "main_window/frame/main_panes.h"
 #include "platform/ui/help_provider.h"
 #include "recording_prompts.h"
+#include "task_editor/tab_step.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +153,27 @@ private Q_SLOTS:
         action("mnuHelpContents")->trigger();
         QCOMPARE(lastKeyword(), QStringLiteral("Step Parameters Picture"));
         QCOMPARE(action("mnuHelpContents")->shortcut(), QKeySequence(Qt::Key_F1));
+    }
+
+    // The task editor itself, switching its pages.
+    void f1FollowsThePagesOfARealTaskWindow()
+    {
+        test::RecordingPrompts prompts;
+        auto *task = new TabStep;
+        QMdiSubWindow *sub = m_window->panes().mdiArea->addSubWindow(task);
+        sub->show();
+        m_window->panes().mdiArea->setActiveSubWindow(sub);
+        QCOMPARE(m_window->ActiveForm(), task);
+        const QList<QPair<int, QString>> pages = {{4, QStringLiteral("Environment Variables Settings")},
+                                                  {2, QStringLiteral("Step Parameters Picture")},
+                                                  {3, QStringLiteral("Environment Variables - Declarations")},
+                                                  {1, QStringLiteral("General Parameters Picture")}};
+        for (const auto &[page, keyword] : pages) {
+            QVERIFY(task->ShowPage(page));
+            QCOMPARE(task->shownPage(), page);
+            action("mnuHelpContents")->trigger();
+            QCOMPARE(lastKeyword(), keyword);
+        }
     }
 
     void withoutHelpOnlyTheMessage()
