@@ -7,8 +7,6 @@
 #include "documents/dialogs/rename.h"
 #include "documents/frm_about.h"
 
-#include <QDir>
-
 namespace qv {
 
 namespace {
@@ -34,12 +32,10 @@ void DialogCommands::run(QDialog &dialog)
         dialog.exec();
 }
 
-DialogCommands::DialogCommands(MainWindowPort &window, QWidget *owner, std::function<QString()> currentFolder,
-                               QObject *parent)
+DialogCommands::DialogCommands(MainWindowPort &window, QWidget *owner, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_owner(owner)
-    , m_currentFolder(std::move(currentFolder))
 {
 }
 
@@ -55,14 +51,8 @@ void DialogCommands::showOptions()
     run(dialog);
 }
 
-void DialogCommands::showRename()
+void DialogCommands::showRename(const QString &folder)
 {
-    const QString folder = m_currentFolder ? m_currentFolder() : QString();
-    if (folder.isEmpty())
-        return;
-    const QDir dir(folder);
-    if (!dir.exists() || dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
-        return;
     Rename dialog(m_owner);
     dialog.setCurF(folder);
     run(dialog);

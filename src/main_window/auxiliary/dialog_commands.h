@@ -29,17 +29,15 @@ public:
     // Runs `dialog` modally through the installed runner.
     static void run(QDialog &dialog);
 
-    // `currentFolder` answers the explorer's current folder (the rename tool's).
-    DialogCommands(MainWindowPort &window, QWidget *owner, std::function<QString()> currentFolder,
-                   QObject *parent = nullptr);
+    DialogCommands(MainWindowPort &window, QWidget *owner, QObject *parent = nullptr);
 
     // File > Open Recent and the side bar's "Open".
     void showRecent();
     // Tools > Options.
     void showOptions();
-    // File > Rename Extension in the explorer: only for a folder that holds at least
-    // one entry.
-    void showRename();
+    // File > Rename Extension in the explorer, for the folder it shows (the explorer
+    // pane opens it only for a real folder that holds an entry).
+    void showRename(const QString &folder);
     // Help > Quorvane Support.
     void showSupport();
     // Help > About.
@@ -52,7 +50,6 @@ public:
 private:
     MainWindowPort &m_window;
     QPointer<QWidget> m_owner;
-    std::function<QString()> m_currentFolder;
 };
 
 } // namespace qv

@@ -6,7 +6,6 @@
 #include "core/ports/ui_prompts.h"
 #include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/auxiliary/help_menu.h"
-#include "main_window/frame/explorer_host.h"
 #include "main_window/frame/main_panes.h"
 #include "main_window/job_monitor/job_monitor.h"
 #include "main_window/job_monitor/job_reports.h"
@@ -35,11 +34,7 @@ constexpr int ReportFileColumn = 10;
 
 void Explo::connectAuxiliaryCommands()
 {
-    m_dialogs = new DialogCommands(*this, this, [this] {
-        // The folder the explorer shows; without the control, the desktop.
-        const QString folder = ExplorerHost::get(ExV1(), shelvix::ExplorerViewMember::SelectedFolder).toString();
-        return folder.isEmpty() ? m_desktopPath : folder;
-    }, this);
+    m_dialogs = new DialogCommands(*this, this, this);
     m_openedFiles = new OpenedFilesList(*this, m_panes->ListView3, m_panes->mdiArea, m_menus.menus.value(QStringLiteral("mnuWindow")),
                                         [this](const QString &name) {
                                             if (QAction *a = m_commands.action(name); a && a->isEnabled())
@@ -69,7 +64,6 @@ void Explo::connectAuxiliaryCommands()
     DialogCommands *dialogs = m_dialogs;
     on(QStringLiteral("mnuFileOpenRecent"), [dialogs] { dialogs->showRecent(); });
     on(QStringLiteral("mnuToolsOptions"), [dialogs] { dialogs->showOptions(); });
-    on(QStringLiteral("mnuFileRen"), [dialogs] { dialogs->showRename(); });
     // In the job monitor, File > Print and Export As Text act on the selected job's
     // reports; in the other views the File menu's own handlers act.
     on(QStringLiteral("mnuFilePrint"), [this] {

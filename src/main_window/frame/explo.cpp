@@ -3,6 +3,7 @@
 #include "core/ports/child_windows.h"
 #include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/frame/child_window_manager.h"
+#include "main_window/explorer_pane/explorer_pane.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/job_monitor/job_monitor.h"
 #include "main_window/job_monitor/job_reports.h"
@@ -124,6 +125,7 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
     connectCommands();
     connectSplitter();
     connectAuxiliaryCommands();
+    createExplorerPane();
     m_taskCommands = createTaskCommands(*this, [this] {
         // Closing the logon dialog by other means than OK gives the task no logon.
         m_logOk = false;
@@ -166,7 +168,6 @@ void Explo::connectCommands()
     for (const QString &key : {QStringLiteral("Folders"), QStringLiteral("Reports"), QStringLiteral("Tasks"),
                               QStringLiteral("Docs"), QStringLiteral("Open")})
         on(QStringLiteral("Toolbar5:") + key, [this, key] { Toolbar5_ButtonClick(key); });
-    on(QStringLiteral("Toolbar3:JobView"), [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
     on(QStringLiteral("Toolbar3:New"), [this] { LoadNewJob(); });
     on(QStringLiteral("Toolbar4:New"), [this] { LoadNewJob(); });
     on(QStringLiteral("Toolbar1:New"), [this] {
@@ -504,6 +505,11 @@ void Explo::createExplorerControls()
 
 void Explo::onExplorerEvent(int source, int event, const QVariantList &args)
 {
+    if (source == 2) {
+        if (event == shelvix::VorFolderViewEvent::NavigateComplete)
+            m_monitor->VorFolderView1_NavigateComplete(args.value(0).toString(), args.value(1).toString());
+        return;
+    }
     if (source != 1)
         return;
     switch (event) {
@@ -514,8 +520,7 @@ void Explo::onExplorerEvent(int source, int event, const QVariantList &args)
         FolChk();
         break;
     case shelvix::ExplorerViewEvent::NavigateComplete:
-        if (args.size() >= 2)
-            m_panes->AddCombo->setEditText(args.at(1).toString());
+        m_explorerPane->ExV1_NavigateComplete(args.value(0).toString(), args.value(1).toString());
         break;
     default:
         break;

@@ -7,7 +7,6 @@
 #include "documents/dialogs/rename.h"
 #include "explo_test.h"
 #include "main_window/auxiliary/dialog_commands.h"
-#include "recording_main_window.h"
 #include "recording_prompts.h"
 #include "temp_settings.h"
 
@@ -98,29 +97,16 @@ private Q_SLOTS:
         QCOMPARE(m_factory.documents[0]->key(), file);
     }
 
-    void renameOpensOnlyForAFolderWithEntries()
+    void renameToolIsOwnedByTheWindowAndGetsTheFolder()
     {
         DialogCommands::setDialogRunner([this](QDialog &dialog) {
             auto *rename = qobject_cast<Rename *>(&dialog);
             QVERIFY(rename);
+            QCOMPARE(dialog.parentWidget(), m_window.get());
             m_shown << rename->CurF();
         });
-        // The desktop of the fake services does not exist.
-        action("mnuFileRen")->setEnabled(true);
-        action("mnuFileRen")->trigger();
-        QVERIFY(m_shown.isEmpty());
-
-        QTemporaryDir folder;
-        QString current = folder.path();
-        test::RecordingMainWindow port;
-        DialogCommands dialogs(port, nullptr, [&current] { return current; });
-        dialogs.showRename();
-        QVERIFY(m_shown.isEmpty());
-        QFile f(folder.filePath(QStringLiteral("a.dat")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        dialogs.showRename();
-        QCOMPARE(m_shown, QStringList{folder.path()});
+        m_window->dialogs().showRename(m_dir.path());
+        QCOMPARE(m_shown, QStringList{m_dir.path()});
     }
 };
 
