@@ -277,6 +277,8 @@ bool TabStep::ShowPage(int page)
         UpdateFields(true);
         Frame5->show();
         Frame5->raise();
+        // Built while hidden, the form learns its real width only now.
+        Frame5->ResizeFields();
         m_shownPage = 4;
         return true;
     }

@@ -428,9 +428,10 @@ bool TabStep::OpenJob(const QString &FileName)
         OnlyEntryForm = settingText(QStringLiteral("OpenMode"), QStringLiteral("1")) == QLatin1String("0") ||
                         IsFileReadOnly(FileName);
         bool gone = false;
-        EditPPPOK = OnlyEntryForm ? false : PromptEditPassword(gone);
+        const bool editable = OnlyEntryForm ? false : PromptEditPassword(gone);
         if (gone || !self)
-            return false;
+            return false; // nothing of the window may be touched any more
+        EditPPPOK = editable;
 
         WaitCursor queueWait;
         if (EditPPPOK &&
