@@ -9,6 +9,7 @@
 #include "core/ports/main_window_port.h"
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
+#include "core/recent_files.h"
 #include "core/settings_store.h"
 #include "core/task_file.h"
 #include "core/text_cipher.h"
@@ -50,7 +51,7 @@ QString settingText(const QString &name, const QString &defaultValue)
 
 void recordRecent(const QString &path)
 {
-    SaveRegSetting(RegSection::Recent, path, FormatTimestamp(Clock::instance().now()));
+    AddRecentFile(path);
 }
 
 QString folderOf(const QString &path)

@@ -28,14 +28,16 @@ public:
 
     int resizes = 0;
     int activations = 0;
-    // Closing notes the window's key in `closeLog`; with `keepOpen` the window stays,
-    // as one whose user keeps unsaved changes does.
+    // Closing notes the window's key in `closeLog` and counts the request; with
+    // `keepOpen` the window stays, as one whose user keeps unsaved changes does.
     QStringList *closeLog = nullptr;
     bool keepOpen = false;
+    int closeRequests = 0;
 
 protected:
     void closeEvent(QCloseEvent *event) override
     {
+        ++closeRequests;
         if (closeLog)
             closeLog->append(m_key);
         if (keepOpen)

@@ -2,6 +2,7 @@
 
 #include "core/ports/main_window_port.h"
 
+#include <QHash>
 #include <QStringList>
 
 class QWidget;
@@ -22,6 +23,13 @@ public:
     QStringList ipcLines; // every line handed to ExecuteIPC
     QStringList calls;    // "SetLText:<text>", "LoadNoItems:<key>:<0|1>"
     QStringList openKeys; // the keys OpenedFileItemExists finds
+    QStringList opened;   // "LoadNewJob:<path>", "LoadNewDoc:<path>", "TOpen:<path>" in call order
+    quint8 refreshSeconds = 10; // what RFTimer() answers and setRFTimer() sets
+    QList<quint8> refreshSets;  // every value handed to setRFTimer
+    std::optional<QList<JobReportFile>> reportFiles; // what SelectedJobReportFiles() answers
+    QHash<QString, QString> reports; // readable report texts by path; others cannot be read
+    mutable QStringList reportsRead; // every path handed to ReadJobReport
+    QString printText;               // the PrintRT text
     QWidget *owner = nullptr; // what dialogOwner() answers
 
     bool ExecuteIPC(const QString &IPC) override
@@ -29,9 +37,9 @@ public:
         ipcLines.append(IPC);
         return !IPC.isEmpty();
     }
-    void TOpen(const QString &) override {}
-    void LoadNewJob(const QString &) override {}
-    void LoadNewDoc(const QString &) override {}
+    void TOpen(const QString &FN) override { opened << QStringLiteral("TOpen:") + FN; }
+    void LoadNewJob(const QString &path) override { opened << QStringLiteral("LoadNewJob:") + path; }
+    void LoadNewDoc(const QString &path) override { opened << QStringLiteral("LoadNewDoc:") + path; }
     bool SaveJobFile() override { return false; }
     bool OpenedFileItemExists(const QString &key) const override { return openKeys.contains(key); }
     QWidget *ActiveForm() const override { return nullptr; }
@@ -52,6 +60,22 @@ public:
     bool ServerShareConnected() const override { return m_connected; }
     void setServerShareConnected(bool connected) override { m_connected = connected; }
     QWidget *dialogOwner() const override { return owner; }
+    quint8 RFTimer() const override { return refreshSeconds; }
+    void setRFTimer(quint8 seconds) override
+    {
+        refreshSeconds = seconds;
+        refreshSets << seconds;
+    }
+    std::optional<QList<JobReportFile>> SelectedJobReportFiles() const override { return reportFiles; }
+    std::optional<QString> ReadJobReport(const QString &path) const override
+    {
+        reportsRead << path;
+        if (!reports.contains(path))
+            return std::nullopt;
+        return reports.value(path);
+    }
+    QString PrintRTText() const override { return printText; }
+    void setPrintRTText(const QString &text) override { printText = text; }
 
 private:
     bool m_logok = false;

@@ -1,13 +1,26 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QWidget;
 
 namespace qv {
+
+// One report file of a job in the job list: the caption the report selection dialog
+// shows ("Task Report", "Diagnostic", "Step 1", ...) and the file's full server path.
+// `readable` is false when the names the server wrote for the job do not make a path
+// inside the job's folder; such a file is never opened.
+struct JobReportFile
+{
+    QString caption;
+    QString path;
+    bool readable = true;
+};
 
 // What the rest of the program asks of the main window (`Explo`). Task windows,
 // dialogs, the job-queue loaders and the command-line relay call these members
@@ -86,6 +99,29 @@ public:
     // show in this view." when the job list is empty. `nodeKey` is the key of the
     // job-tree node that was listed ("" when none is selected).
     virtual void LoadNoItems(const QString &nodeKey, bool ClearL) = 0;
+
+    // The members below have quiet defaults, so that a stand-in main window needs
+    // only what its callers use.
+
+    // The job-list refresh interval in whole seconds (setting `RefTimer`, 10 unless
+    // changed); setting it also stores it. Which values run the timer is for the main
+    // window to decide.
+    virtual quint8 RFTimer() const { return 10; }
+    virtual void setRFTimer(quint8 seconds) {}
+
+    // The report files of the job row selected in the job list, in the order the
+    // report selection dialog lists them; std::nullopt when the job list holds no
+    // rows or none is selected.
+    virtual std::optional<QList<JobReportFile>> SelectedJobReportFiles() const { return std::nullopt; }
+
+    // The whole text of a report file as plain text, line ends CR LF; std::nullopt
+    // when it cannot be read. Only called for readable entries.
+    virtual std::optional<QString> ReadJobReport(const QString &path) const { return std::nullopt; }
+
+    // The text of the hidden print box `PrintRT` that File > Print prints for the job
+    // monitor.
+    virtual QString PrintRTText() const { return QString(); }
+    virtual void setPrintRTText(const QString &text) {}
 
     // --- shared flags ----------------------------------------------------------------
 

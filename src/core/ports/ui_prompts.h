@@ -39,7 +39,8 @@ public:
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title = {},
                                             const QString &defaultText = {}) = 0;
 
-    // An empty result means the user cancelled.
+    // An empty result means the user cancelled. The save dialog asks before it
+    // replaces an existing file; the open dialogs take existing files only.
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;

@@ -5,6 +5,7 @@
 
 #include "core/ports/child_windows.h"
 #include "explorer_controls/explorer_contract.h"
+#include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/explorer_pane/explorer_pane.h"
 #include "main_window/explorer_pane/explorer_pane_host.h"
 #include "main_window/frame/explorer_host.h"
@@ -39,10 +40,9 @@ public:
     void LoadNewDoc(const QString &path) override { m_window.LoadNewDoc(path); }
     void RefreshAll() override { m_window.RefreshAll(); }
     void Toolbar5_ButtonClick(const QString &key) override { m_window.Toolbar5_ButtonClick(key); }
-    // The rename tool and the options dialog belong to the auxiliary dialogs, which
-    // join the window with their own wiring.
-    void showRenameTool(const QString &) override {}
-    void showOptions() override {}
+    // The rename tool and the options dialog are auxiliary dialogs of the window.
+    void showRenameTool(const QString &folder) override { m_window.dialogs().showRename(folder); }
+    void showOptions() override { m_window.dialogs().showOptions(); }
     QString regSetting(const QString &section, const QString &name, const QString &defaultValue) const override
     {
         return m_services.regSetting(section, name, defaultValue);

@@ -1,6 +1,7 @@
 #include "main_window/frame/explo.h"
 
 #include "core/ports/child_windows.h"
+#include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/frame/child_window_manager.h"
 #include "main_window/explorer_pane/explorer_pane.h"
 #include "main_window/frame/explorer_host.h"
@@ -124,6 +125,7 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
 
     connectCommands();
     connectSplitter();
+    connectAuxiliaryCommands();
     createExplorerPane();
     m_taskCommands = createTaskCommands(*this, [this] {
         // Closing the logon dialog by other means than OK gives the task no logon.
@@ -288,7 +290,7 @@ void Explo::Toolbar5_ButtonClick(const QString &key)
         SETTOOL(false);
         LoadNewDoc();
     } else if (key == QLatin1String("Open")) {
-        // The recent-files dialog joins with the documents.
+        m_dialogs->showRecent();
     }
     finishViewChange();
 }

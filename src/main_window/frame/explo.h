@@ -17,6 +17,9 @@ namespace qv {
 
 class ChildWindowFactory;
 class ChildWindowManager;
+class DialogCommands;
+class HelpMenu;
+class OpenedFilesList;
 class ExplorerHost;
 class ExplorerPane;
 class JobMonitor;
@@ -71,6 +74,10 @@ public:
     bool ServerShareConnected() const override { return m_serverShareConnected; }
     void setServerShareConnected(bool connected) override { m_serverShareConnected = connected; }
     QWidget *dialogOwner() const override;
+    std::optional<QList<JobReportFile>> SelectedJobReportFiles() const override;
+    std::optional<QString> ReadJobReport(const QString &path) const override;
+    QString PrintRTText() const override;
+    void setPrintRTText(const QString &text) override;
 
     // ---- views ------------------------------------------------------------------------
     // The side bar: "Folders", "Reports", "Tasks", "Docs", "Open".
@@ -109,8 +116,8 @@ public:
 
     // ---- job monitor ------------------------------------------------------------------
     // The refresh interval in seconds; setting it also stores it.
-    quint8 RFTimer() const;
-    void setRFTimer(quint8 seconds);
+    quint8 RFTimer() const override;
+    void setRFTimer(quint8 seconds) override;
     // The stored refresh interval (setting RefTimer, default 10).
     quint8 RegTimer() const;
     void setRegTimer(quint8 seconds);
@@ -147,6 +154,10 @@ public:
     const CommandSet &commands() const { return m_commands; }
     const MainMenus &menus() const { return m_menus; }
     ExplorerHost &explorerHost() const { return *m_explorer; }
+    // The opened-files list with the Window menu, the auxiliary dialogs and the Help menu.
+    OpenedFilesList &openedFiles() const { return *m_openedFiles; }
+    DialogCommands &dialogs() const { return *m_dialogs; }
+    HelpMenu &help() const { return *m_help; }
     shelvix::DispatchControl *ExV1() const;
     shelvix::DispatchControl *VorFolderView1() const override;
 
@@ -166,6 +177,7 @@ private:
 
     void connectCommands();
     void connectSplitter();
+    void connectAuxiliaryCommands();
     void createExplorerControls();
     void createExplorerPane();
     void fillFontCombos();
@@ -189,6 +201,9 @@ private:
     JobReports *m_reports = nullptr;
     JobMonitor *m_monitor = nullptr;
     TaskCommands *m_taskCommands = nullptr;
+    OpenedFilesList *m_openedFiles = nullptr;
+    DialogCommands *m_dialogs = nullptr;
+    HelpMenu *m_help = nullptr;
     ExplorerPane *m_explorerPane = nullptr;
     std::unique_ptr<ExplorerEvents> m_exV1Events;
     std::unique_ptr<ExplorerEvents> m_folderViewEvents;

@@ -1,5 +1,7 @@
 #include "main_window/frame/startup.h"
 
+#include "platform/ui/help_provider.h"
+
 #include "core/app_info.h"
 #include "core/key_material.h"
 #include "core/ports/main_window_port.h"
@@ -52,7 +54,7 @@ void loadKeyMaterial()
 
 QString HelpFilePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/QVWORK.HLP");
+    return LocateHelpFolder();
 }
 
 StartOutcome Main(const QStringList &arguments, const MainWindowLoader &loadMainWindow, const StartupOptions &options)

@@ -52,7 +52,8 @@ struct StartupOptions
 StartOutcome Main(const QStringList &arguments, const MainWindowLoader &loadMainWindow,
                   const StartupOptions &options = {});
 
-// The help file beside the program ("QVWORK.HLP" in the program's folder); Main also
+// The program's help: the HTML help folder found beside the program (or in the source
+// tree for a program run from its build folder), "" when there is none. Main also
 // stores it as the application property "qvHelpFile".
 QString HelpFilePath();
 

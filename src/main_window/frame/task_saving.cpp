@@ -4,6 +4,7 @@
 #include "core/ports/child_windows.h"
 #include "core/ports/clock.h"
 #include "core/ports/ui_prompts.h"
+#include "core/recent_files.h"
 #include "core/settings_store.h"
 #include "main_window/frame/child_window_manager.h"
 
@@ -52,7 +53,7 @@ bool TaskSaving::SaveJobAs()
             return false;
         task->setMyNew(false);
         task->setJobFile(path);
-        SaveRegSetting(RegSection::Recent, path, FormatTimestamp(Clock::instance().now()));
+        AddRecentFile(path);
         return true;
     } catch (const std::exception &) {
         return false;

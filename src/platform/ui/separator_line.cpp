@@ -101,4 +101,11 @@ void VorLine::mouseReleaseEvent(QMouseEvent *event)
     Q_EMIT MouseUp(event->button(), event->modifiers(), t.x(), t.y());
 }
 
+VorLine *namedLine(QWidget *parent, const QString &objectName)
+{
+    auto *line = new VorLine(parent);
+    line->setObjectName(objectName);
+    return line;
+}
+
 } // namespace qv

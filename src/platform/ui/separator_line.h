@@ -50,4 +50,7 @@ private:
     QPointF toTwips(const QPointF &pixels) const;
 };
 
+// A separator line named `objectName`, for windows laid out by Qt layouts.
+VorLine *namedLine(QWidget *parent, const QString &objectName);
+
 } // namespace qv

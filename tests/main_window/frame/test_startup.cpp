@@ -2,6 +2,7 @@
 #include "core/ports/main_window_port.h"
 #include "core/single_instance.h"
 #include "main_window/frame/startup.h"
+#include "platform/ui/help_provider.h"
 #include "recording_main_window.h"
 #include "recording_prompts.h"
 
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cstdio>
@@ -174,7 +176,8 @@ private Q_SLOTS:
         QVERIFY(SingleInstance::current());
         QVERIFY(SingleInstance::current()->isListening());
         QCOMPARE(SingleInstance::current()->serverName(), server);
-        QVERIFY(qApp->property("qvHelpFile").toString().endsWith(QStringLiteral("/QVWORK.HLP")));
+        QCOMPARE(qApp->property("qvHelpFile").toString(), LocateHelpFolder());
+        QVERIFY(QFileInfo(qApp->property("qvHelpFile").toString() + QStringLiteral("/index.html")).isFile());
         QVERIFY(prompts.messages().isEmpty());
     }
 
