@@ -23,6 +23,7 @@ public:
     QStringList calls;    // "SetLText:<text>", "LoadNoItems:<key>:<0|1>"
     QStringList openKeys; // the keys OpenedFileItemExists finds
     QWidget *owner = nullptr; // what dialogOwner() answers
+    QWidget *active = nullptr; // what ActiveForm() answers
 
     bool ExecuteIPC(const QString &IPC) override
     {
@@ -34,7 +35,7 @@ public:
     void LoadNewDoc(const QString &) override {}
     bool SaveJobFile() override { return false; }
     bool OpenedFileItemExists(const QString &key) const override { return openKeys.contains(key); }
-    QWidget *ActiveForm() const override { return nullptr; }
+    QWidget *ActiveForm() const override { return active; }
     void SETTOOL(bool) override {}
     void UpdateTaskD() override {}
     void UpdateMainCommands() override {}
