@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -328,10 +329,11 @@ bool RTB::loadFile(const QString &path)
             throw QvError(read.error);
         }
         document->setUndoRedoEnabled(true);
-        QTextDocument *old = m_richTxt->document();
+        // The box deletes a document it created itself; one of ours goes with it.
+        const QPointer<QTextDocument> old = m_richTxt->document();
         m_richTxt->setDocument(document);
         if (old && old->parent() == m_richTxt)
-            delete old;
+            delete old.data();
         m_skippedContent = read.skippedContent;
     } else {
         PlainText plain = decodePlainText(file.bytes);

@@ -61,6 +61,13 @@ struct FontEntry
     int codePage = 0;
 };
 
+bool isForbidden(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t') || u == 0xFDD0 || u == 0xFDD1 || u == QChar::ObjectReplacementCharacter
+           || u == 0xFFFF;
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -276,7 +283,18 @@ void RtfParser::text(const QString &s)
     if (!(g.chars == m_textState) && !m_text.isEmpty())
         flushText();
     m_textState = g.chars;
-    m_text.append(s);
+    // Control characters and the document's own structure markers are no text.
+    bool clean = true;
+    for (QChar c : s)
+        if (isForbidden(c))
+            clean = false;
+    if (clean) {
+        m_text.append(s);
+    } else {
+        for (QChar c : s)
+            if (!isForbidden(c))
+                m_text.append(c);
+    }
     m_lastWasPar = false;
     m_blockHasContent = true;
 }
