@@ -48,7 +48,9 @@ bool PrintRichText(const QTextDocument *document, QPrinter *printer, int leftMar
         painter.translate(body.left(), body.top() - view.top());
         painter.setClipRect(view);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = view;
+        // Lines never straddle a page; a line that starts or ends on the page's
+        // edge belongs to the neighbouring page and is not drawn here.
+        context.clip = view.adjusted(0, 0.5, 0, -0.5);
         context.palette.setColor(QPalette::Text, Qt::black);
         copy->documentLayout()->draw(&painter, context);
         painter.restore();

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void contentItCannotShowIsSkippedAndNoted();
     void documentWrittenByAnotherProgram();
     void writerOutputIsStable();
+    void closingParagraphMarkEndsTheText_data();
+    void closingParagraphMarkEndsTheText();
 };
 
 void TestRtf::readsFormatsAndRoundTrips_data()
@@ -320,6 +322,27 @@ void TestRtf::writerOutputIsStable()
                                 "\\pard\\qc\\li720 {\\f0\\fs20 \\'e9}\n"
                                 "}\n";
     QCOMPARE(writeRtf(&document), expected);
+}
+
+void TestRtf::closingParagraphMarkEndsTheText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("last par closes the paragraph") << QByteArray("{\\rtf1 {\\pard a\\par}}") << "a";
+    QTest::newRow("empty paragraph after it stays") << QByteArray("{\\rtf1 a\\par\\pard\\ql }") << "a\n";
+    QTest::newRow("two closing marks") << QByteArray("{\\rtf1 a\\par\\par}") << "a\n";
+}
+
+void TestRtf::closingParagraphMarkEndsTheText()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    QVERIFY(readRtf(rtf, &document).ok);
+    QTEST(document.toPlainText(), "text");
+    // The writer's form of a document that ends with an empty paragraph keeps it.
+    QTextDocument again;
+    QVERIFY(readRtf(writeRtf(&document), &again).ok);
+    QCOMPARE(again.toPlainText(), document.toPlainText());
 }
 
 QTEST_MAIN(TestRtf)

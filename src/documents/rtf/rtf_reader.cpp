@@ -397,6 +397,8 @@ void RtfParser::controlWord(std::string_view w, bool hasParam, int param)
             paragraph();
         return;
     }
+    // Only a \par that closes the text ends the last paragraph without opening one.
+    m_lastWasPar = false;
     if (w == "line") return text(QChar(QChar::LineSeparator));
     if (w == "tab") return text(QChar(u'\t'));
     if (w == "cell" || w == "nestcell") {
