@@ -38,7 +38,7 @@ frmFind::frmFind(QWidget *parent)
     setModal(false);
     setWindowTitle(QStringLiteral("Find"));
 
-    auto make = [this](auto *w, const char *name) {
+    auto make = [](auto *w, const char *name) {
         w->setObjectName(QLatin1String(name));
         return w;
     };
@@ -143,7 +143,6 @@ void frmFind::FindShow(bool FindForm)
     m_option2->setEnabled(m_savedSelLength != 0);
     m_text1->setText(GetSelText());
     show();
-    raise();
     activateWindow();
 }
 
