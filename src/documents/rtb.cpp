@@ -321,6 +321,8 @@ bool RTB::loadFile(const QString &path)
 
     QCoreApplication::processEvents();
     if (isRichTextPath(path)) {
+        // Built apart from the box: the box's own document would report every
+        // insertion to the box's cursor and layout.
         auto *document = new QTextDocument(m_richTxt);
         document->setDefaultFont(m_richTxt->font());
         const RtfReadResult read = readRtf(file.bytes, document);

@@ -218,7 +218,7 @@ void TestRtf::damagedInputIsRefused()
     const RtfReadResult read = readRtf(rtf, &document);
     QVERIFY(!read.ok);
     QVERIFY2(read.error.contains(message), qPrintable(read.error));
-    QVERIFY(document.isEmpty());
+    QCOMPARE(document.toPlainText(), QStringLiteral("old"));
 }
 
 void TestRtf::contentItCannotShowIsSkippedAndNoted_data()

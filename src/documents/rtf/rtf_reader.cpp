@@ -5,11 +5,13 @@
 
 #include <QColor>
 #include <QHash>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +45,8 @@ struct ParaState
     int beforeTwips = 0;
     int afterTwips = 0;
     bool inTable = false;
+
+    bool operator==(const ParaState &) const = default;
 };
 
 enum class Dest : quint8 { Text, Skip, FontTable, ColorTable };
@@ -64,7 +68,7 @@ struct FontEntry
 bool isForbidden(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u < 0x20 && u != u'\t') || u == 0xFDD0 || u == 0xFDD1 || u == QChar::ObjectReplacementCharacter
+    return (u < 0x20 && u != u'\t') || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1 || u == QChar::ObjectReplacementCharacter
            || u == 0xFFFF;
 }
 
@@ -111,13 +115,13 @@ public:
     RtfParser(QByteArrayView rtf, QTextDocument *document)
         : m_in(rtf)
         , m_document(document)
-        , m_cursor(document)
     {
     }
 
-    RtfReadResult run();
+    RtfReadResult run() { return parse(); }
 
 private:
+    RtfReadResult parse();
     bool fail(const QString &why)
     {
         m_result.ok = false;
@@ -131,10 +135,10 @@ private:
     void controlSymbol(char symbol);
     void startDestination(std::string_view word);
     void text(QChar c);
-    void text(const QString &s);
+    void text(QStringView s);
     void ansiByte(char byte);
     void flushBytes();
-    void flushText();
+    void build();
     void paragraph();
     void endParagraph();
     void finish();
@@ -145,13 +149,22 @@ private:
     QByteArrayView m_in;
     qsizetype m_pos = 0;
     QTextDocument *m_document;
-    QTextCursor m_cursor;
     RtfReadResult m_result;
     std::vector<GroupState> m_stack;
 
-    // Text waiting to be inserted with the character state it was read in.
-    QString m_text;
-    CharState m_textState;
+    // The document's text with "\n" between paragraphs, the character state of each
+    // run of it and the state of each paragraph; the document is built from them in
+    // one go at the end (far faster than inserting run by run).
+    struct Run
+    {
+        qsizetype start;
+        qsizetype length;
+        CharState chars;
+    };
+    QString m_out;
+    QString m_scratch; // a run of 7-bit text on its way into m_out
+    std::vector<Run> m_runs;
+    std::vector<ParaState> m_paras;
     QByteArray m_bytes; // \'hh bytes waiting to be decoded together (multi-byte pages)
     int m_bytesCodePage = 1252;
 
@@ -241,20 +254,12 @@ void RtfParser::ansiByte(char byte)
     m_bytes.append(byte);
 }
 
-void RtfParser::flushText()
-{
-    if (m_text.isEmpty())
-        return;
-    m_cursor.insertText(m_text, charFormat(m_textState));
-    m_text.clear();
-}
-
 void RtfParser::text(QChar c)
 {
-    text(QString(c));
+    text(QStringView(&c, 1));
 }
 
-void RtfParser::text(const QString &s)
+void RtfParser::text(QStringView s)
 {
     GroupState &g = state();
     if (g.dest == Dest::FontTable) {
@@ -280,21 +285,26 @@ void RtfParser::text(const QString &s)
         m_cellBreakPending = false;
         text(QChar(u' '));
     }
-    if (!(g.chars == m_textState) && !m_text.isEmpty())
-        flushText();
-    m_textState = g.chars;
     // Control characters and the document's own structure markers are no text.
+    const qsizetype before = m_out.size();
     bool clean = true;
     for (QChar c : s)
         if (isForbidden(c))
             clean = false;
     if (clean) {
-        m_text.append(s);
+        m_out.append(s);
     } else {
         for (QChar c : s)
             if (!isForbidden(c))
-                m_text.append(c);
+                m_out.append(c);
     }
+    const qsizetype added = m_out.size() - before;
+    if (added == 0)
+        return;
+    if (!m_runs.empty() && m_runs.back().chars == g.chars && m_runs.back().start + m_runs.back().length == before)
+        m_runs.back().length += added;
+    else
+        m_runs.push_back(Run{before, added, g.chars});
     m_lastWasPar = false;
     m_blockHasContent = true;
 }
@@ -315,10 +325,9 @@ void RtfParser::endParagraph()
 {
     flushBytes();
     m_cellBreakPending = false;
-    flushText();
     m_cellPending = false;
-    m_cursor.setBlockFormat(blockFormat(state().para));
-    m_cursor.insertBlock(blockFormat(state().para), charFormat(state().chars));
+    m_out.append(u'\n');
+    m_paras.push_back(state().para);
     m_lastWasPar = true;
     m_blockHasContent = false;
 }
@@ -326,13 +335,97 @@ void RtfParser::endParagraph()
 void RtfParser::finish()
 {
     flushBytes();
-    flushText();
-    if (m_lastWasPar && !m_blockHasContent && m_document->blockCount() > 1) {
+    if (m_lastWasPar && !m_blockHasContent && !m_paras.empty()) {
         // A closing \par ends the last paragraph; it opens no new one.
-        m_cursor.deletePreviousChar();
+        m_out.chop(1);
     } else {
-        m_cursor.setBlockFormat(blockFormat(state().para));
+        m_paras.push_back(state().para);
     }
+    build();
+}
+
+namespace {
+
+// The most frequent of the states, by weight; a few distinct ones are counted.
+template<typename State>
+class Tally
+{
+public:
+    void add(const State &state, qsizetype weight)
+    {
+        for (auto &entry : m_entries) {
+            if (entry.first == state) {
+                entry.second += weight;
+                return;
+            }
+        }
+        if (m_entries.size() < 32)
+            m_entries.emplace_back(state, weight);
+    }
+    State top() const
+    {
+        State best{};
+        qsizetype weight = -1;
+        for (const auto &entry : m_entries)
+            if (entry.second > weight) {
+                best = entry.first;
+                weight = entry.second;
+            }
+        return best;
+    }
+
+private:
+    std::vector<std::pair<State, qsizetype>> m_entries;
+};
+
+} // namespace
+
+void RtfParser::build()
+{
+    Tally<CharState> chars;
+    for (const Run &run : m_runs)
+        chars.add(run.chars, run.length);
+    Tally<ParaState> paras;
+    for (const ParaState &para : m_paras)
+        paras.add(para, 1);
+    const CharState commonChars = m_runs.empty() ? state().chars : chars.top();
+    const ParaState commonPara = paras.top();
+
+    // The text goes in the commonest character format, in as few pieces as the
+    // runs of other formats allow; the paragraphs are made by its "\n"s in the
+    // commonest paragraph format, and the other paragraphs are set afterwards.
+    const QTextCharFormat common = charFormat(commonChars);
+    // The document changes only now that the whole input has been read. One edit
+    // block for all of it: the cursor then skips its layout work after every
+    // insertion, which would dominate the reading time.
+    m_document->clear();
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    cursor.setBlockFormat(blockFormat(commonPara));
+    cursor.setBlockCharFormat(common);
+    qsizetype done = 0;
+    for (const Run &run : m_runs) {
+        if (run.chars == commonChars)
+            continue;
+        if (run.start > done)
+            cursor.insertText(m_out.mid(done, run.start - done), common);
+        cursor.insertText(m_out.mid(run.start, run.length), charFormat(run.chars));
+        done = run.start + run.length;
+    }
+    if (done < m_out.size())
+        cursor.insertText(m_out.mid(done), common);
+
+    QTextBlock block = m_document->begin();
+    for (const ParaState &para : m_paras) {
+        if (!block.isValid())
+            break;
+        if (!(para == commonPara)) {
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(blockFormat(para));
+        }
+        block = block.next();
+    }
+    cursor.endEditBlock();
 }
 
 void RtfParser::startDestination(std::string_view word)
@@ -399,40 +492,6 @@ void RtfParser::controlWord(std::string_view w, bool hasParam, int param)
     }
     // Only a \par that closes the text ends the last paragraph without opening one.
     m_lastWasPar = false;
-    if (w == "line") return text(QChar(QChar::LineSeparator));
-    if (w == "tab") return text(QChar(u'\t'));
-    if (w == "cell" || w == "nestcell") {
-        flushBytes();
-        m_cellBreakPending = false;
-        m_cellPending = true;
-        return;
-    }
-    if (w == "row" || w == "nestrow") {
-        if (g.dest == Dest::Text)
-            endParagraph();
-        return;
-    }
-    if (w == "u") {
-        const int unit = param < 0 ? param + 65536 : param;
-        if (unit >= 0 && unit <= 0xFFFF)
-            text(QChar(char16_t(unit)));
-        m_skipChars = g.uc;
-        return;
-    }
-    if (w == "uc") { g.uc = qBound(0, param, 16); return; }
-    if (w == "emdash") return text(QChar(0x2014));
-    if (w == "endash") return text(QChar(0x2013));
-    if (w == "bullet") return text(QChar(0x2022));
-    if (w == "lquote") return text(QChar(0x2018));
-    if (w == "rquote") return text(QChar(0x2019));
-    if (w == "ldblquote") return text(QChar(0x201C));
-    if (w == "rdblquote") return text(QChar(0x201D));
-    if (w == "emspace") return text(QChar(0x2003));
-    if (w == "enspace") return text(QChar(0x2002));
-    if (w == "qmspace") return text(QChar(0x2005));
-    if (w == "zwj") return text(QChar(0x200D));
-    if (w == "zwnj") return text(QChar(0x200C));
-
     // Character properties.
     if (w == "plain") {
         const CharState fresh;
@@ -472,6 +531,40 @@ void RtfParser::controlWord(std::string_view w, bool hasParam, int param)
     if (w == "cb" || w == "highlight" || w == "chcbpat") { g.chars.background = qMax(0, param); return; }
     if (w == "v") { g.chars.hidden = on; return; }
 
+    if (w == "line") return text(QChar(QChar::LineSeparator));
+    if (w == "tab") return text(QChar(u'\t'));
+    if (w == "cell" || w == "nestcell") {
+        flushBytes();
+        m_cellBreakPending = false;
+        m_cellPending = true;
+        return;
+    }
+    if (w == "row" || w == "nestrow") {
+        if (g.dest == Dest::Text)
+            endParagraph();
+        return;
+    }
+    if (w == "u") {
+        const int unit = param < 0 ? param + 65536 : param;
+        if (unit >= 0 && unit <= 0xFFFF)
+            text(QChar(char16_t(unit)));
+        m_skipChars = g.uc;
+        return;
+    }
+    if (w == "uc") { g.uc = qBound(0, param, 16); return; }
+    if (w == "emdash") return text(QChar(0x2014));
+    if (w == "endash") return text(QChar(0x2013));
+    if (w == "bullet") return text(QChar(0x2022));
+    if (w == "lquote") return text(QChar(0x2018));
+    if (w == "rquote") return text(QChar(0x2019));
+    if (w == "ldblquote") return text(QChar(0x201C));
+    if (w == "rdblquote") return text(QChar(0x201D));
+    if (w == "emspace") return text(QChar(0x2003));
+    if (w == "enspace") return text(QChar(0x2002));
+    if (w == "qmspace") return text(QChar(0x2005));
+    if (w == "zwj") return text(QChar(0x200D));
+    if (w == "zwnj") return text(QChar(0x200C));
+
     // Paragraph properties.
     if (w == "pard") {
         const ParaState fresh;
@@ -502,7 +595,7 @@ void RtfParser::controlWord(std::string_view w, bool hasParam, int param)
     startDestination(w);
 }
 
-RtfReadResult RtfParser::run()
+RtfReadResult RtfParser::parse()
 {
     m_result.ok = true;
     m_stack.reserve(64);
@@ -658,24 +751,34 @@ RtfReadResult RtfParser::run()
             continue;
         }
         // A run of plain bytes in one go; 7-bit bytes are the same in every page.
+        // Bytes that end a run of text: 1 always, 2 only in the font table.
+        static constexpr auto stops = [] {
+            std::array<quint8, 256> table{};
+            for (char d : {'\\', '{', '}', '\r', '\n', '\t', '\0'})
+                table[uchar(d)] = 1;
+            table[uchar(';')] = 2;
+            return table;
+        }();
+        const quint8 stopMask = dest == Dest::FontTable ? 3 : 1;
+        const auto *bytes = reinterpret_cast<const uchar *>(m_in.data());
         qsizetype end = m_pos;
-        while (end < n && m_skipChars == 0) {
-            const char d = m_in[end];
-            if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n' || d == '\t' || d == '\0'
-                || (dest == Dest::FontTable && d == ';'))
-                break;
+        uchar high = uchar(c) & 0x80;
+        while (end < n && !(stops[bytes[end]] & stopMask)) {
+            high |= bytes[end] & 0x80;
             ++end;
         }
-        QByteArray run;
-        run.reserve(end - m_pos + 1);
-        run.append(c);
-        run.append(m_in.data() + m_pos, end - m_pos);
+        const QByteArrayView run(m_in.data() + m_pos - 1, end - m_pos + 1);
         m_pos = end;
-        bool ascii = true;
-        for (char b : run)
-            if (uchar(b) >= 0x80)
-                ascii = false;
-        text(ascii ? QString::fromLatin1(run) : decodeCodePage(codePageOfCurrentFont(), run));
+        const bool ascii = high == 0;
+        if (ascii) {
+            m_scratch.resize(run.size());
+            QChar *d = m_scratch.data();
+            for (qsizetype k = 0; k < run.size(); ++k)
+                d[k] = QLatin1Char(run[k]);
+            text(m_scratch);
+        } else {
+            text(decodeCodePage(codePageOfCurrentFont(), run));
+        }
     }
 
     if (!closed) {
@@ -701,14 +804,11 @@ RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document)
 {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
-    document->clear();
     RtfReadResult result;
     {
         RtfParser parser(rtf, document);
         result = parser.run();
     }
-    if (!result.ok)
-        document->clear();
     document->setUndoRedoEnabled(undo);
     return result;
 }

@@ -25,7 +25,7 @@ inline constexpr int RtfMaxGroupDepth = 256;
 // colours, alignment, indents and spacing, paragraphs, line breaks, tabs, and text
 // in the document's code page or as Unicode escapes. Table cells become
 // tab-separated text, one paragraph per row; a field keeps its shown result.
-// On failure the document is left empty.
+// On failure the document is left as it was.
 RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document);
 
 // True when the bytes start like an RTF document ("{\rtf", leading blanks allowed).
