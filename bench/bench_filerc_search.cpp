@@ -1,6 +1,7 @@
-// Forward and backward FileRC search over a 1 GiB log, next to GNU grep -F -c on the
-// same file. The log is generated once into $TMPDIR (or /tmp) and read once before the
-// runs so that every contender reads from the page cache.
+// Forward and backward FileRC search over a 1 GiB log, next to reading the file with
+// pread (the floor), ripgrep and GNU grep -F -c on the same file. The log is generated
+// once into $TMPDIR (or /tmp) and read once before the runs so that every contender
+// reads from the page cache.
 #include "filerc/file_search.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -99,17 +102,39 @@ void reportMemory(benchmark::State &state, int who)
     state.counters["maxRSS_MiB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
+// The texts searched for, one of each kind: a rare first byte, a first byte that is the
+// commonest of a log (a blank), and a text that is not in the file. Forward searches
+// look for the marker near the end, backward searches for the one near the start.
+struct Kind
+{
+    const char *name;
+    const char *forward;
+    const char *backward;
+};
+const Kind Kinds[] = {
+    {"rare first byte", "FATAL quota exceeded", "FATAL mount failed"},
+    {"common first byte", " quota exceeded on", " mount failed on"},
+    {"absent", "zzqq", "zzqq"},
+};
+
+QString searchText(const char *text, bool upper)
+{
+    // The checker hands over the search text upper-cased when the comparison ignores case.
+    return upper ? QString::fromLatin1(text).toUpper() : QString::fromLatin1(text);
+}
+
 void searchForward(benchmark::State &state, bool upper)
 {
     const std::string &path = preparedLog();
-    qv::setSearchBlockSize(qsizetype(state.range(0)));
+    const Kind &kind = Kinds[state.range(0)];
+    state.SetLabel(kind.name);
     const qint32 file = qv::OpenSearchFile(QStringLiteral("R"), 0, QString::fromStdString(path));
-    // The checker hands over the search text upper-cased when the comparison ignores case.
-    const QString text = upper ? QString::fromLatin1(NearEnd).toUpper() : QString::fromLatin1(NearEnd);
+    const QString text = searchText(kind.forward, upper);
+    const bool present = state.range(0) != 2;
     for (auto _ : state) {
         const qint64 position = qv::SearchFileForward(file, text, upper, 1, 0);
-        if (position <= 0)
-            state.SkipWithError("marker not found");
+        if ((position > 0) != present)
+            state.SkipWithError("unexpected result");
         benchmark::DoNotOptimize(position);
     }
     qv::OpenSearchFile(QStringLiteral("C"), file, QString());
@@ -120,14 +145,16 @@ void searchForward(benchmark::State &state, bool upper)
 void searchBackward(benchmark::State &state, bool upper)
 {
     const std::string &path = preparedLog();
-    qv::setSearchBlockSize(qsizetype(state.range(0)));
+    const Kind &kind = Kinds[state.range(0)];
+    state.SetLabel(kind.name);
     const qint32 file = qv::OpenSearchFile(QStringLiteral("R"), 0, QString::fromStdString(path));
-    const QString text = upper ? QString::fromLatin1(NearStart).toUpper() : QString::fromLatin1(NearStart);
+    const QString text = searchText(kind.backward, upper);
+    const bool present = state.range(0) != 2;
     for (auto _ : state) {
         qint64 start = -1;
         const qint64 position = qv::SearchFileBackward(file, text, upper, start, 0);
-        if (position <= 0)
-            state.SkipWithError("marker not found");
+        if ((position > 0) != present)
+            state.SkipWithError("unexpected result");
         benchmark::DoNotOptimize(position);
     }
     qv::OpenSearchFile(QStringLiteral("C"), file, QString());
@@ -153,6 +180,7 @@ void BM_FileRcEveryMatch(benchmark::State &state)
         benchmark::DoNotOptimize(matches);
     }
     qv::OpenSearchFile(QStringLiteral("C"), file, QString());
+    qv::setSearchBlockSize(0);
     state.counters["matches"] = double(matches);
     state.SetBytesProcessed(qint64(state.iterations()) * Span);
 }
@@ -174,25 +202,72 @@ void BM_FileRcBackwardUpperCase(benchmark::State &state)
     searchBackward(state, true);
 }
 
-void BM_GrepFixedCount(benchmark::State &state)
+// The floor: reading the file with pread into one buffer of the search's block size.
+void BM_PreadFloor(benchmark::State &state)
 {
     const std::string &path = preparedLog();
-    const std::string command = std::string("grep -F -c '") + NearEnd + "' '" + path + "' > /dev/null";
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<char> buffer(size_t(qv::searchBlockSize()));
+    qint64 total = 0;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("grep failed");
+        total = 0;
+        ssize_t got;
+        while ((got = ::pread(fd, buffer.data(), buffer.size(), off_t(total))) > 0)
+            total += got;
+        benchmark::DoNotOptimize(total);
     }
-    // (grep's own memory is not measured here: a forked child starts with this process's pages.)
-    state.SetBytesProcessed(qint64(state.iterations()) * fileSize(path));
+    ::close(fd);
+    state.SetBytesProcessed(qint64(state.iterations()) * total);
+}
+
+void runCommand(benchmark::State &state, const std::string &command)
+{
+    for (auto _ : state) {
+        const int status = std::system(command.c_str());
+        // grep and rg answer 1 when nothing matched, which is a result here, not a failure.
+        if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+            state.SkipWithError("command failed");
+    }
+    // (The child's own memory is not measured here: a forked child starts with this process's pages.)
+    state.SetBytesProcessed(qint64(state.iterations()) * fileSize(preparedLog()));
+}
+
+std::string quoted(const std::string &text)
+{
+    return "'" + text + "'";
+}
+
+void BM_GrepFixedCount(benchmark::State &state)
+{
+    const Kind &kind = Kinds[state.range(0)];
+    state.SetLabel(kind.name);
+    runCommand(state, "grep -F -c " + quoted(kind.forward) + " " + quoted(preparedLog()) + " > /dev/null");
+}
+
+// ripgrep reads the whole file whatever it finds, as our forward search for the marker
+// near the end does; one comparison per kind, with and without case.
+void BM_RipgrepFixedCount(benchmark::State &state)
+{
+    const Kind &kind = Kinds[state.range(0)];
+    const bool ignoreCase = state.range(1) != 0;
+    state.SetLabel(std::string(kind.name) + (ignoreCase ? ", ignoring case" : ""));
+    if (std::system("command -v rg > /dev/null 2>&1") != 0) {
+        state.SkipWithError("ripgrep is not installed");
+        return;
+    }
+    runCommand(state, std::string("rg -F -c --no-mmap ") + (ignoreCase ? "-i " : "") + quoted(kind.forward) + " "
+                          + quoted(preparedLog()) + " > /dev/null");
 }
 
 } // namespace
 
-BENCHMARK(BM_FileRcForward)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FileRcForwardUpperCase)->Arg(256 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FileRcBackward)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FileRcBackwardUpperCase)->Arg(256 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreadFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileRcForward)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileRcForwardUpperCase)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileRcBackward)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileRcBackwardUpperCase)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RipgrepFixedCount)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrepFixedCount)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileRcEveryMatch)->Arg(256 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GrepFixedCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,13 +1,12 @@
 #include "core/settings_store.h"
 
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "platform/vb_number.h"
 
 namespace qv {
 
 namespace {
 
-const QString WorkstationProduct = QStringLiteral("Quorvane Workstation");
 
 // The text form the Basic runtime gives a value (CStr).
 QString textForm(const QVariant &value)
@@ -57,7 +56,7 @@ std::optional<qint32> numberForm(const QVariant &value)
 
 RegistryStore workstationSettings()
 {
-    return RegistryStore(RegistryScope::User, WorkstationProduct);
+    return RegistryStore(RegistryScope::User, RegistryStore::WorkstationProduct);
 }
 
 qint32 SaveRegSetting(const QString &section, const QString &name, const QVariant &value, int type)

@@ -22,9 +22,6 @@ inline const QString Recent = QStringLiteral("Recent");
 inline const QString Profiles = QStringLiteral("Profiles");
 } // namespace RegSection
 
-// A section listing holds at most this many values; a larger section lists as empty.
-inline constexpr int MaxListedRegSettings = 1000;
-
 // The store behind the functions below.
 RegistryStore workstationSettings();
 

@@ -3,7 +3,7 @@
 #include "core/app_info.h"
 #include "core/ports/poll_waiter.h"
 #include "core/ports/ui_prompts.h"
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "core/string_builder.h"
 #include "core/string_reader.h"
 #include "core/task_file_wrapper.h"

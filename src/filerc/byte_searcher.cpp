@@ -1,17 +1,15 @@
 #include "filerc/byte_searcher.h"
 
 #include <cstring>
-#include <string.h>
+#include <vector>
 
 namespace qv {
 
 namespace {
 
 // Rough frequency of a byte in log and text files: higher = more common.
-int commonness(unsigned char b, bool foldedData)
+int commonness(unsigned char b)
 {
-    if (foldedData && b >= 'A' && b <= 'Z')
-        b = static_cast<unsigned char>(b - 'A' + 'a');
     static const char order[] = "etaoinsrhldcumfpgwybvkxjqz"; // most common first
     if (b == ' ')
         return 255;
@@ -29,28 +27,84 @@ int commonness(unsigned char b, bool foldedData)
     return 20;
 }
 
-// Verified candidates allowed before the rare byte counts as common in this data.
-bool tooManyCandidates(qsizetype candidates, qsizetype scanned)
+// The data bytes that stand for one byte of the text.
+struct Place
 {
-    return candidates > 32 && candidates * 32 > scanned;
-}
+    qsizetype index = 0;
+    unsigned char values[2] = {0, 0};
+    int count = 0;  // how many data bytes stand for it (only up to 3 are told apart)
+    int score = 0;  // commonness of the most common of them
+};
 
 } // namespace
 
-ByteSearcher::ByteSearcher(const QByteArray &needle, bool foldedData)
+ByteSearcher::ByteSearcher(const QByteArray &needle, const FoldTable *fold)
     : m_needle(needle)
+    , m_fold(fold)
 {
     const qsizetype m = m_needle.size();
     const auto *p = reinterpret_cast<const unsigned char *>(m_needle.constData());
-    int best = 1000;
+
+    std::vector<Place> places;
+    places.reserve(size_t(m));
     for (qsizetype i = 0; i < m; ++i) {
-        const int c = commonness(p[i], foldedData);
-        if (c < best) {
-            best = c;
-            m_rare = i;
+        Place place;
+        place.index = i;
+        if (!m_fold) {
+            place.values[0] = place.values[1] = p[i];
+            place.count = 1;
+        } else {
+            for (int b = 0; b < 256 && place.count < 3; ++b) {
+                if ((*m_fold)[b] == p[i]) {
+                    if (place.count < 2)
+                        place.values[place.count] = static_cast<unsigned char>(b);
+                    ++place.count;
+                }
+            }
+            if (place.count == 1)
+                place.values[1] = place.values[0];
         }
+        if (place.count == 0)
+            m_impossible = true;
+        for (int k = 0; k < qMin(place.count, 2); ++k)
+            place.score = qMax(place.score, commonness(place.values[k]));
+        places.push_back(place);
     }
-    m_rareByte = m > 0 ? p[m_rare] : 0;
+
+    // The rarest place first, then the rarest other place, preferring another byte.
+    const Place *first = nullptr;
+    for (const Place &place : places) {
+        if (place.count >= 1 && place.count <= 2 && (!first || place.score < first->score))
+            first = &place;
+    }
+    const Place *second = nullptr;
+    if (first) {
+        auto better = [&](const Place &a, const Place *b) {
+            const bool aOther = a.values[0] != first->values[0];
+            const bool bOther = b->values[0] != first->values[0];
+            if (aOther != bOther)
+                return aOther;
+            return a.score < b->score;
+        };
+        for (const Place &place : places) {
+            if (&place != first && place.count >= 1 && place.count <= 2 && (!second || better(place, second)))
+                second = &place;
+        }
+        if (!second && m == 1)
+            second = first;
+    }
+    if (first && second) {
+        m_vector = true;
+        m_spec.needle = p;
+        m_spec.size = m;
+        m_spec.first = first->index;
+        m_spec.second = second->index;
+        m_spec.firstValues[0] = first->values[0];
+        m_spec.firstValues[1] = first->values[1];
+        m_spec.secondValues[0] = second->values[0];
+        m_spec.secondValues[1] = second->values[1];
+        m_spec.fold = m_fold;
+    }
 
     m_forwardSkip.fill(m);
     m_backwardSkip.fill(m);
@@ -60,34 +114,34 @@ ByteSearcher::ByteSearcher(const QByteArray &needle, bool foldedData)
         m_backwardSkip[p[i]] = i;
 }
 
+bool ByteSearcher::matchesAt(const unsigned char *at) const
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(m_needle.constData());
+    if (!m_fold)
+        return std::memcmp(at, p, size_t(m_needle.size())) == 0;
+    for (qsizetype k = 0; k < m_needle.size(); ++k) {
+        if ((*m_fold)[at[k]] != p[k])
+            return false;
+    }
+    return true;
+}
+
 qsizetype ByteSearcher::findFirst(const char *data, qsizetype n) const
 {
     const qsizetype m = m_needle.size();
     if (m == 0)
         return 0;
-    if (n < m)
+    if (n < m || m_impossible)
         return -1;
-    if (m == 1) {
-        const void *hit = std::memchr(data, m_rareByte, size_t(n));
-        return hit ? static_cast<const char *>(hit) - data : -1;
-    }
-    const char *needle = m_needle.constData();
-    const char *p = data + m_rare;
-    const char *end = data + (n - m + m_rare) + 1; // one past the last possible rare-byte place
-    qsizetype candidates = 0;
-    while (p < end) {
-        const void *hit = std::memchr(p, m_rareByte, size_t(end - p));
-        if (!hit)
-            return -1;
-        const char *h = static_cast<const char *>(hit);
-        const qsizetype start = (h - data) - m_rare;
-        if (std::memcmp(data + start, needle, size_t(m)) == 0)
-            return start;
-        p = h + 1;
-        if (tooManyCandidates(++candidates, p - data))
-            return horspoolFirst(data, n, start + 1);
-    }
-    return -1;
+    const auto *d = reinterpret_cast<const unsigned char *>(data);
+    if (!m_vector)
+        return horspoolFirst(d, n, 0);
+    // The spec points into m_needle, which lives as long as this searcher.
+    const pairscan::Result r = pairscan::haveAvx2() ? pairscan::scanFirstAvx2(m_spec, d, n)
+                                                     : pairscan::scanFirstSse2(m_spec, d, n);
+    if (r.gaveUp)
+        return horspoolFirst(d, n, r.position);
+    return r.position;
 }
 
 qsizetype ByteSearcher::findLast(const char *data, qsizetype n) const
@@ -95,54 +149,38 @@ qsizetype ByteSearcher::findLast(const char *data, qsizetype n) const
     const qsizetype m = m_needle.size();
     if (m == 0)
         return n > 0 ? n - 1 : -1; // an empty text "ends" at the last byte looked at
-    if (n < m)
+    if (n < m || m_impossible)
         return -1;
-    if (m == 1) {
-        const void *hit = memrchr(data, m_rareByte, size_t(n));
-        return hit ? static_cast<const char *>(hit) - data : -1;
-    }
-    const char *needle = m_needle.constData();
-    const char *low = data + m_rare;
-    const char *high = data + (n - m + m_rare) + 1;
-    qsizetype candidates = 0;
-    while (high > low) {
-        const void *hit = memrchr(low, m_rareByte, size_t(high - low));
-        if (!hit)
-            return -1;
-        const char *h = static_cast<const char *>(hit);
-        const qsizetype start = (h - data) - m_rare;
-        if (std::memcmp(data + start, needle, size_t(m)) == 0)
-            return start;
-        high = h;
-        if (tooManyCandidates(++candidates, (data + n) - high))
-            return start > 0 ? horspoolLast(data, start - 1) : -1;
-    }
-    return -1;
+    const auto *d = reinterpret_cast<const unsigned char *>(data);
+    if (!m_vector)
+        return horspoolLast(d, n - m);
+    const pairscan::Result r = pairscan::haveAvx2() ? pairscan::scanLastAvx2(m_spec, d, n)
+                                                     : pairscan::scanLastSse2(m_spec, d, n);
+    if (r.gaveUp)
+        return r.position >= 0 ? horspoolLast(d, r.position) : -1;
+    return r.position;
 }
 
-qsizetype ByteSearcher::horspoolFirst(const char *data, qsizetype n, qsizetype from) const
+qsizetype ByteSearcher::horspoolFirst(const unsigned char *d, qsizetype n, qsizetype from) const
 {
     const qsizetype m = m_needle.size();
-    const auto *d = reinterpret_cast<const unsigned char *>(data);
-    const auto *needle = reinterpret_cast<const unsigned char *>(m_needle.constData());
-    const unsigned char lastByte = needle[m - 1];
+    const auto lastByte = static_cast<unsigned char>(m_needle.at(m - 1));
     for (qsizetype i = from; i <= n - m;) {
-        const unsigned char c = d[i + m - 1];
-        if (c == lastByte && std::memcmp(d + i, needle, size_t(m - 1)) == 0)
+        const unsigned char c = folded(d[i + m - 1]);
+        if (c == lastByte && matchesAt(d + i))
             return i;
         i += m_forwardSkip[c];
     }
     return -1;
 }
 
-qsizetype ByteSearcher::horspoolLast(const char *data, qsizetype from) const
+// Last occurrence starting at or before `from`.
+qsizetype ByteSearcher::horspoolLast(const unsigned char *d, qsizetype from) const
 {
-    const qsizetype m = m_needle.size();
-    const auto *d = reinterpret_cast<const unsigned char *>(data);
-    const auto *needle = reinterpret_cast<const unsigned char *>(m_needle.constData());
+    const auto firstByte = static_cast<unsigned char>(m_needle.at(0));
     for (qsizetype i = from; i >= 0;) {
-        const unsigned char c = d[i];
-        if (c == needle[0] && std::memcmp(d + i + 1, needle + 1, size_t(m - 1)) == 0)
+        const unsigned char c = folded(d[i]);
+        if (c == firstByte && matchesAt(d + i))
             return i;
         i -= m_backwardSkip[c];
     }

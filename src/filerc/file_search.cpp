@@ -182,7 +182,7 @@ qint64 SearchFileForward(qint32 fileNumber, const QString &text, bool useUpperCa
     if (!encodable)
         return 0; // the file's bytes cannot spell a character the code page lacks
 
-    const ByteSearcher searcher(needle, useUpperCase);
+    const ByteSearcher searcher(needle, useUpperCase ? &upperByteTable() : nullptr);
     const qint64 maxBlock = maxBlockSize(m);
     qint64 block = firstBlockSize(m);
     qint64 readPos = start;
@@ -199,8 +199,6 @@ qint64 SearchFileForward(qint32 fileNumber, const QString &text, bool useUpperCa
             chunk = got;
             last = true;
         }
-        if (useUpperCase)
-            foldUpper(data, chunk);
         const qsizetype hit = searcher.findFirst(data, chunk);
         if (hit >= 0)
             return readPos + hit;
@@ -232,7 +230,7 @@ qint64 SearchFileBackward(qint32 fileNumber, const QString &text, bool useUpperC
     if (high - lower + 1 < m || !encodable)
         return 0;
 
-    const ByteSearcher searcher(needle, useUpperCase);
+    const ByteSearcher searcher(needle, useUpperCase ? &upperByteTable() : nullptr);
     const qint64 maxBlock = maxBlockSize(m);
     qint64 block = firstBlockSize(m);
     for (;;) {
@@ -246,8 +244,6 @@ qint64 SearchFileBackward(qint32 fileNumber, const QString &text, bool useUpperC
         if (got < 0)
             return -1;
         chunk = got; // a shrunken file leaves only what is still there
-        if (useUpperCase)
-            foldUpper(data, chunk);
         const qsizetype hit = searcher.findLast(data, chunk);
         if (hit >= 0)
             return low + hit;

@@ -1,6 +1,6 @@
 #include "filerc/filerc_checker.h"
 
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "filerc/file_search.h"
 #include "filerc/filerc_evaluator.h"
 #include "filerc/filerc_text.h"

@@ -1,5 +1,5 @@
-#include "main_window/explo.h"
-#include "main_window/startup.h"
+#include "main_window/frame/explo.h"
+#include "main_window/frame/startup.h"
 #include "platform/ui/qt_ui_prompts.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "platform/ansi_codec.h"
 
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 
 #include <iconv.h>
 

@@ -1,6 +1,6 @@
 #include "platform/local_server_task.h"
 
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 
 #include <QHash>
 

@@ -36,6 +36,9 @@ inline constexpr int Text = 1;   // REG_SZ
 inline constexpr int Number = 4; // REG_DWORD
 } // namespace RegType
 
+// A section listing holds at most this many values; a larger section lists as empty.
+inline constexpr int MaxListedRegSettings = 1000;
+
 struct RegValue
 {
     QString name;
@@ -46,6 +49,8 @@ class RegistryStore
 {
 public:
     static inline const QString Organisation = QStringLiteral("Brennix");
+    // The product whose store holds the workstation's own settings.
+    static inline const QString WorkstationProduct = QStringLiteral("Quorvane Workstation");
 
     // The machine store is read only unless a caller (a test preparing machine-wide
     // settings) asks for write access explicitly.

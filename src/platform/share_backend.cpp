@@ -1,6 +1,6 @@
 #include "platform/share_backend.h"
 
-#include "core/settings_store.h"
+#include "platform/registry_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -126,7 +126,11 @@ MappedFolderShareBackend::~MappedFolderShareBackend() = default;
 QString MappedFolderShareBackend::settingsLookup(const QString &server)
 {
     // Registry value names ignore case, so a server is found however it is spelled.
-    const RegSettingsTable rows = GetAllRegSettings(QStringLiteral("ShareMap"));
+    const RegistryStore store(RegistryScope::User, RegistryStore::WorkstationProduct);
+    const QString section = QStringLiteral("ShareMap");
+    if (store.valueCount(section) > MaxListedRegSettings)
+        return {};
+    const QList<RegValue> rows = store.values(section);
     for (const RegValue &row : rows)
         if (row.name.compare(server, Qt::CaseInsensitive) == 0)
             return row.value.toString();

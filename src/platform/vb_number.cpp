@@ -1,6 +1,6 @@
 #include "platform/vb_number.h"
 
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 
 #include <cmath>
 #include <limits>

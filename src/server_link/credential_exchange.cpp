@@ -3,7 +3,7 @@
 #include "core/identity.h"
 #include "core/ports/poll_waiter.h"
 #include "core/ports/ui_prompts.h"
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"
 #include "server_link/queue_request.h"

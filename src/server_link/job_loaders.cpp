@@ -3,7 +3,7 @@
 #include "core/common_helpers.h"
 #include "core/ports/main_window_port.h"
 #include "core/ports/ui_prompts.h"
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "core/settings_store.h"
 #include "platform/ansi_codec.h"
 #include "platform/share_backend.h"

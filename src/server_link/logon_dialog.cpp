@@ -3,7 +3,7 @@
 #include "core/identity.h"
 #include "core/ports/main_window_port.h"
 #include "core/ports/ui_prompts.h"
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "core/settings_store.h"
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"

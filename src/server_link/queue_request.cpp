@@ -1,6 +1,6 @@
 #include "server_link/queue_request.h"
 
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "platform/ansi_codec.h"
 
 #include <QRegularExpression>

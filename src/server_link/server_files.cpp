@@ -1,6 +1,6 @@
 #include "server_link/server_files.h"
 
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "platform/share_backend.h"
 
 #include <QDir>

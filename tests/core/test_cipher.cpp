@@ -1,7 +1,7 @@
 #include "core/text_cipher.h"
 
 #include "core/key_material.h"
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "fixed_clock.h"
 
 #include <QSet>

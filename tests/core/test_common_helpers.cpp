@@ -1,5 +1,5 @@
 #include "core/common_helpers.h"
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "platform/ansi_codec.h"
 
 #include <QDir>

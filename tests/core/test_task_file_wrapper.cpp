@@ -1,7 +1,7 @@
 #include "core/task_file_wrapper.h"
 
 #include "core/key_material.h"
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "core/string_reader.h"
 #include "core/text_cipher.h"
 #include "core/text_scramblers.h"

@@ -3,7 +3,7 @@
 #include "fake_child_windows.h"
 #include "fake_main_window_services.h"
 #include "instant_poll_waiter.h"
-#include "main_window/explo.h"
+#include "main_window/frame/explo.h"
 
 #include <QObject>
 

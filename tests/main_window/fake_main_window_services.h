@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_window/main_window_services.h"
+#include "main_window/frame/main_window_services.h"
 #include "server_link/job_monitor_view.h"
 #include "server_link/job_tree_model.h"
 

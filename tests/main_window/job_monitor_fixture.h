@@ -2,10 +2,10 @@
 
 #include "../server_link/server_link_fixture.h"
 #include "core/settings_store.h"
-#include "main_window/explo.h"
-#include "main_window/job_monitor.h"
-#include "main_window/main_panes.h"
-#include "main_window/main_window_services.h"
+#include "main_window/frame/explo.h"
+#include "main_window/job_monitor/job_monitor.h"
+#include "main_window/frame/main_panes.h"
+#include "main_window/frame/main_window_services.h"
 #include "server_link/job_list_model.h"
 #include "server_link/job_loaders.h"
 #include "server_link/job_monitor_view.h"
@@ -73,8 +73,6 @@ struct JobMonitorFixture : ServerLinkFixture
     ~JobMonitorFixture()
     {
         window.reset();
-        JobMonitor::setDialogRunner({});
-        JobMonitor::setPopupRunner({});
         LogonSession::setCurrent(LogonSession());
         setCurrentProfileKey(QString());
         setLastJobListFolder(QString());

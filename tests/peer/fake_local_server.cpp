@@ -1,6 +1,6 @@
 #include "fake_local_server.h"
 
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "sim_server.h"
 
 #include <QDir>

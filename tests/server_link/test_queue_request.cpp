@@ -1,4 +1,4 @@
-#include "core/qv_error.h"
+#include "platform/qv_error.h"
 #include "server_link/queue_request.h"
 #include "server_link/request_files.h"
 #include "server_link/server_paths.h"

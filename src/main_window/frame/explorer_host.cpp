@@ -1,0 +1,120 @@
+#include "main_window/frame/explorer_host.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLayout>
+#include <QLibrary>
+#include <QPluginLoader>
+#include <QWidget>
+
+namespace qv {
+
+using namespace shelvix;
+
+ExplorerHost::ExplorerHost(QObject *parent)
+    : QObject(parent)
+    , m_searchPaths(defaultSearchPaths())
+{
+}
+
+ExplorerHost::~ExplorerHost()
+{
+    release();
+}
+
+QStringList ExplorerHost::defaultSearchPaths()
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    return {app, app + QStringLiteral("/controls"), app + QStringLiteral("/plugins"),
+            app + QStringLiteral("/../lib/qvwork")};
+}
+
+ControlLibrary *ExplorerHost::findLibrary(const QString &progId)
+{
+    if (m_provider)
+        return m_provider(progId);
+    for (const QString &path : std::as_const(m_searchPaths)) {
+        const QDir dir(path);
+        if (!dir.exists())
+            continue;
+        for (const QString &file : dir.entryList(QDir::Files)) {
+            const QString full = dir.absoluteFilePath(file);
+            if (!QLibrary::isLibrary(full))
+                continue;
+            auto loader = std::make_unique<QPluginLoader>(full);
+            // Pick the library by its metadata before loading any code of it.
+            const QJsonObject meta = loader->metaData();
+            if (meta.value(QStringLiteral("IID")).toString() != QLatin1String(QvShelvixControlLibrary_iid))
+                continue;
+            const QJsonArray ids = meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("progIds")).toArray();
+            bool offers = false;
+            for (const auto &id : ids)
+                offers = offers || id.toString().compare(progId, Qt::CaseInsensitive) == 0;
+            if (!offers)
+                continue;
+            auto *library = qobject_cast<ControlLibrary *>(loader->instance());
+            if (!library)
+                continue;
+            m_loaders.push_back(std::move(loader));
+            return library;
+        }
+    }
+    return nullptr;
+}
+
+DispatchControl *ExplorerHost::create(const QString &progId, QWidget *container, EventSink *sink)
+{
+    ControlLibrary *library = findLibrary(progId);
+    if (!library)
+        return nullptr;
+    std::unique_ptr<DispatchControl> control = library->createControl(progId, container);
+    if (!control)
+        return nullptr;
+    if (QWidget *w = control->widget(); w && container && container->layout())
+        container->layout()->addWidget(w);
+    control->advise(sink);
+    DispatchControl *raw = control.get();
+    m_controls.emplace_back(progId, std::move(control));
+    return raw;
+}
+
+DispatchControl *ExplorerHost::control(const QString &progId) const
+{
+    for (const auto &[id, control] : m_controls)
+        if (id == progId)
+            return control.get();
+    return nullptr;
+}
+
+QVariant ExplorerHost::get(DispatchControl *control, DispId member, const QVariantList &args)
+{
+    QVariant result;
+    if (control && control->invoke(member, InvokeKind::PropertyGet, args, &result) == DispResult::Ok)
+        return result;
+    return {};
+}
+
+bool ExplorerHost::put(DispatchControl *control, DispId member, const QVariant &value)
+{
+    return control && control->invoke(member, InvokeKind::PropertyPut, {value}, nullptr) == DispResult::Ok;
+}
+
+QVariant ExplorerHost::call(DispatchControl *control, DispId member, const QVariantList &args)
+{
+    QVariant result;
+    if (control && control->invoke(member, InvokeKind::Method, args, &result) == DispResult::Ok)
+        return result;
+    return {};
+}
+
+void ExplorerHost::release()
+{
+    for (auto &[id, control] : m_controls)
+        if (control)
+            control->advise(nullptr);
+    m_controls.clear();
+}
+
+} // namespace qv
