@@ -129,6 +129,7 @@ RTB::RTB(QWidget *parent)
     connect(m_richTxt, &QTextEdit::textChanged, this, &RTB::RichTXT_Change);
     connect(m_richTxt, &QTextEdit::cursorPositionChanged, this, &RTB::RichTXT_SelChange);
     connect(m_richTxt, &QTextEdit::selectionChanged, this, &RTB::RichTXT_SelChange);
+    connect(m_richTxt, &QTextEdit::currentCharFormatChanged, this, &RTB::RichTXT_SelChange);
     setDWrap(false);
 }
 

@@ -39,7 +39,7 @@ public:
     void Form_Resize() override;
 
     // ---- the window's own members ------------------------------------------------------
-    QTextEdit *RichTXT() const { return m_richTxt; }
+    QTextEdit *RichTXT() const override { return m_richTxt; }
     bool DWrap() const { return m_dWrap; }
     // Word wrap at the window edge, or no practical wrapping.
     void setDWrap(bool wrap);

@@ -1,3 +1,5 @@
+#include "core/ports/child_windows.h"
+#include "documents/document_editor_factory.h"
 #include "main_window/frame/explo.h"
 #include "main_window/frame/startup.h"
 #include "platform/ui/qt_ui_prompts.h"
@@ -5,6 +7,18 @@
 #include <QApplication>
 
 #include <memory>
+
+namespace {
+
+// The child windows of the running program.
+class ProgramChildWindows final : public qv::ChildWindowFactory
+{
+public:
+    qv::DocumentWindow *createDocumentWindow() override { return qv::createDocumentEditorWindow(); }
+    qv::TaskWindow *createTaskWindow() override { return nullptr; }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -17,10 +31,12 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     {
+        ProgramChildWindows childWindows;
         std::unique_ptr<qv::Explo> window;
         const qv::StartOutcome outcome =
-            qv::Main(app.arguments().mid(1), [&window](const QString &commandLine) -> QWidget * {
+            qv::Main(app.arguments().mid(1), [&window, &childWindows](const QString &commandLine) -> QWidget * {
                 window = std::make_unique<qv::Explo>();
+                window->setChildWindowFactory(&childWindows);
                 window->MDIForm_Load(commandLine);
                 return window.get();
             });

@@ -54,6 +54,23 @@ QTreeWidgetItem *ChildWindowManager::entry(const QString &key) const
     return nullptr;
 }
 
+QStringList ChildWindowManager::keys() const
+{
+    QStringList out;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        out << m_list->topLevelItem(i)->data(0, KeyRole).toString();
+    return out;
+}
+
+void ChildWindowManager::renameEntry(const QString &oldKey, const QString &text, const QString &path)
+{
+    if (QTreeWidgetItem *item = entry(oldKey)) {
+        item->setText(0, text);
+        item->setToolTip(0, path);
+        item->setData(0, KeyRole, path);
+    }
+}
+
 bool ChildWindowManager::OpenedFileItemExists(const QString &key) const
 {
     return entry(key) != nullptr;

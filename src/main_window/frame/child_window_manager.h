@@ -40,6 +40,10 @@ public:
     void TOpen(const QString &FN);
 
     bool OpenedFileItemExists(const QString &key) const;
+    // The keys of the opened-files list, first item to last.
+    QStringList keys() const;
+    // A saved window's entry: its text, tool tip and key become the file's.
+    void renameEntry(const QString &oldKey, const QString &text, const QString &path);
     QTreeWidgetItem *entry(const QString &key) const;
     // The window of the active (current) MDI child, or nullptr.
     QWidget *activeForm() const;

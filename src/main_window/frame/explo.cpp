@@ -2,6 +2,9 @@
 
 #include "core/ports/child_windows.h"
 #include "main_window/frame/child_window_manager.h"
+#include "main_window/frame/document_commands_wiring.h"
+#include "main_window/frame/edit_commands.h"
+#include "main_window/frame/file_commands.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/job_monitor/job_monitor.h"
 #include "main_window/job_monitor/job_reports.h"
@@ -127,6 +130,9 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
         m_logOk = m_services->showLogonDialog(this) || m_logOk;
         return m_logOk;
     });
+    const DocumentCommands documents = createDocumentCommands(*this);
+    m_fileCommands = documents.file;
+    m_editCommands = documents.edit;
 }
 
 Explo::~Explo()
@@ -226,8 +232,27 @@ void Explo::LoadNewDoc(const QString &path)
 
 bool Explo::SaveJobFile()
 {
-    // Saving belongs to the file commands, which join with the task editor.
-    return false;
+    return m_fileCommands->SaveJobFile();
+}
+
+QString Explo::LastFind() const
+{
+    return m_editCommands->LastFind();
+}
+
+void Explo::setLastFind(const QString &text)
+{
+    m_editCommands->setLastFind(text);
+}
+
+QString Explo::LastRep() const
+{
+    return m_editCommands->LastRep();
+}
+
+void Explo::setLastRep(const QString &text)
+{
+    m_editCommands->setLastRep(text);
 }
 
 bool Explo::OpenedFileItemExists(const QString &key) const

@@ -17,6 +17,8 @@ namespace qv {
 
 class ChildWindowFactory;
 class ChildWindowManager;
+class EditCommands;
+class FileCommands;
 class ExplorerHost;
 class JobMonitor;
 class JobMonitorState;
@@ -107,6 +109,9 @@ public:
     JobReports &reports() const { return *m_reports; }
     // The Task Controls commands (hold, resume, cancel, connections, logon, submit).
     TaskCommands &taskCommands() const { return *m_taskCommands; }
+    // The File and Edit menus, the editor bars and font combos.
+    FileCommands &fileCommands() const { return *m_fileCommands; }
+    EditCommands &editCommands() const { return *m_editCommands; }
     void TreeView1_NodeClick(const QString &key);
     // View > Refresh: the explorer or the job monitor, by the active view.
     void RefreshAll();
@@ -114,10 +119,10 @@ public:
     // ---- shared fields ----------------------------------------------------------------
     QWidget *frmD() const;
     QWidget *frmJ() const;
-    QString LastFind() const { return m_lastFind; }
-    void setLastFind(const QString &text) { m_lastFind = text; }
-    QString LastRep() const { return m_lastRep; }
-    void setLastRep(const QString &text) { m_lastRep = text; }
+    QString LastFind() const;
+    void setLastFind(const QString &text);
+    QString LastRep() const;
+    void setLastRep(const QString &text);
     QString DesktopPath() const { return m_desktopPath; }
     QString dialogFolder() const { return m_dialogFolder; }
 
@@ -169,6 +174,8 @@ private:
     JobReports *m_reports = nullptr;
     JobMonitor *m_monitor = nullptr;
     TaskCommands *m_taskCommands = nullptr;
+    FileCommands *m_fileCommands = nullptr;
+    EditCommands *m_editCommands = nullptr;
     std::unique_ptr<ExplorerEvents> m_exV1Events;
     std::unique_ptr<ExplorerEvents> m_folderViewEvents;
     QTimer *m_timer2 = nullptr;
@@ -182,8 +189,6 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     int m_paneHeight = 0;
-    QString m_lastFind;
-    QString m_lastRep;
     QString m_curUser;
     QString m_desktopPath;
     QString m_dialogFolder;
