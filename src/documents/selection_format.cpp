@@ -76,7 +76,8 @@ TriState mergeFlag(TriState current, bool seen, bool value)
 SelectionFormats selectionFormats(const QTextCursor &cursor)
 {
     SelectionFormats result;
-    const QTextDocument *document = cursor.document();
+    // A null cursor (the box is between two documents) has no formats.
+    const QTextDocument *document = cursor.isNull() ? nullptr : cursor.document();
     if (!document)
         return result;
     if (!cursor.hasSelection()) {
@@ -122,7 +123,7 @@ namespace {
 
 TriState selectionHas(const QTextCursor &cursor, const std::function<bool(const QFont &)> &test)
 {
-    const QTextDocument *document = cursor.document();
+    const QTextDocument *document = cursor.isNull() ? nullptr : cursor.document();
     if (!document)
         return TriState::No;
     if (!cursor.hasSelection())

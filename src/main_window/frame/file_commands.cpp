@@ -322,7 +322,8 @@ void FileCommands::closeWindow(QWidget *form)
     QWidget *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
     if (!frame)
         frame = form;
-    if (frame->close() && window)
+    const bool closed = frame->close();
+    if (closed && window)
         delete frame; // at once, so that its opened-files entry is gone now
 }
 
