@@ -64,17 +64,17 @@ frmFind::frmFind(QWidget *parent)
     m_label1->setBuddy(m_text1);
     m_label2->setBuddy(m_text2);
 
-    place(m_label1, 120, 150, 1100, 255);
-    place(m_text1, 1260, 105, 2900, 315);
-    place(m_label2, 120, 570, 1100, 255);
-    place(m_text2, 1260, 525, 2900, 315);
+    place(m_label1, 120, 150, 1300, 255);
+    place(m_text1, 1440, 105, 2760, 315);
+    place(m_label2, 120, 570, 1300, 255);
+    place(m_text2, 1440, 525, 2760, 315);
     place(m_cmdFind, 4320, 105, 1335, 375);
     place(m_command1, 4320, 525, 1335, 375);
     place(m_command2, 4320, 945, 1335, 375);
     place(m_cmdCancel, 4320, 1365, 1335, 375);
-    m_option1->setGeometry(px(120), px(270), px(1800), px(255));
-    m_option2->setGeometry(px(120), px(570), px(1800), px(255));
-    m_list1->setGeometry(px(120), px(270), px(1860), px(1020));
+    m_option1->setGeometry(px(120), px(270), px(2000), px(255));
+    m_option2->setGeometry(px(120), px(570), px(2000), px(255));
+    m_list1->setGeometry(px(120), px(270), px(1620), px(1020));
     setFixedWidth(px(5800));
 
     connect(m_text1, &QLineEdit::textChanged, this, &frmFind::Text1_Change);
@@ -116,8 +116,8 @@ void frmFind::FindShow(bool FindForm)
         m_command2->hide();
         place(m_check1, 120, 720, 1900, 255);
         place(m_check2, 120, 1080, 1900, 255);
-        place(m_frame1, 2220, 600, 2040, 1335);
-        place(m_frame2, 120, 1560, 2040, 900);
+        place(m_frame1, 2340, 600, 1860, 1335);
+        place(m_frame2, 120, 1560, 2160, 900);
         setFixedHeight(px(3000) - 30);
     } else {
         m_text2->show();
@@ -129,8 +129,8 @@ void frmFind::FindShow(bool FindForm)
         m_command2->setEnabled(true);
         place(m_check1, 120, 1200, 1900, 255);
         place(m_check2, 120, 1560, 1900, 255);
-        place(m_frame1, 2220, 1080, 2040, 1335);
-        place(m_frame2, 120, 2040, 2040, 900);
+        place(m_frame1, 2340, 1080, 1860, 1335);
+        place(m_frame2, 120, 2040, 2160, 900);
         setFixedHeight(px(3465) - 30);
     }
     m_savedSelStart = 0;

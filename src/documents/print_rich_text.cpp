@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include <memory>
 
@@ -35,6 +36,10 @@ bool PrintRichText(const QTextDocument *document, QPrinter *printer, int leftMar
         return false;
     }
     copy->setDocumentMargin(0);
+    // Wrapped anew to the paper's width, whatever the box on the screen does.
+    QTextOption option = copy->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    copy->setDefaultTextOption(option);
     copy->setPageSize(body.size());
 
     const int pages = qMax(1, copy->pageCount());

@@ -415,6 +415,10 @@ void EditCommands::showDocumentSelection(const DocumentCommandState &state)
             const int index = panes->ImageCombo1->findText(*state.fontName, Qt::MatchFixedString);
             if (index >= 0)
                 panes->ImageCombo1->setCurrentIndex(index);
+            else
+                // A font this system lacks is still the selection's font: showing
+                // another would apply that one on the next ValCombo1.
+                panes->ImageCombo1->setEditText(*state.fontName);
         }
         if (state.fontSize)
             panes->ImageCombo2->setEditText(QString::number(*state.fontSize));
