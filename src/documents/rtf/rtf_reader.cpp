@@ -391,9 +391,9 @@ void RtfParser::build()
     const CharState commonChars = m_runs.empty() ? state().chars : chars.top();
     const ParaState commonPara = paras.top();
 
-    // The text goes in the commonest character format, in as few pieces as the
-    // runs of other formats allow; the paragraphs are made by its "\n"s in the
-    // commonest paragraph format, and the other paragraphs are set afterwards.
+    // All the text goes in at once in the commonest character format, its "\n"s
+    // making the paragraphs in the commonest paragraph format; then the runs and
+    // paragraphs of other formats are set.
     const QTextCharFormat common = charFormat(commonChars);
     // The document changes only now that the whole input has been read. One edit
     // block for all of it: the cursor then skips its layout work after every
@@ -403,17 +403,15 @@ void RtfParser::build()
     cursor.beginEditBlock();
     cursor.setBlockFormat(blockFormat(commonPara));
     cursor.setBlockCharFormat(common);
-    qsizetype done = 0;
+    cursor.insertText(m_out, common);
     for (const Run &run : m_runs) {
         if (run.chars == commonChars)
             continue;
-        if (run.start > done)
-            cursor.insertText(m_out.mid(done, run.start - done), common);
-        cursor.insertText(m_out.mid(run.start, run.length), charFormat(run.chars));
-        done = run.start + run.length;
+        cursor.setPosition(int(run.start));
+        cursor.setPosition(int(run.start + run.length), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(charFormat(run.chars));
     }
-    if (done < m_out.size())
-        cursor.insertText(m_out.mid(done), common);
+    cursor.clearSelection();
 
     QTextBlock block = m_document->begin();
     for (const ParaState &para : m_paras) {
