@@ -90,6 +90,8 @@ public:
     virtual QString server() const = 0;
     virtual QString userName() const = 0;
     virtual QString domain() const = 0;
+    // The task's name as its window shows it (the name Save Task As proposes).
+    virtual QString taskName() const { return {}; }
 
     // Reads the task file; reports its own failures and answers false.
     virtual bool OpenJob(const QString &path) = 0;
@@ -108,8 +110,6 @@ public:
     // The task report as text, CR LF line ends (`GetInText`); "" when there is
     // nothing to report.
     virtual QString GetInText() { return {}; }
-    // The task name as typed in the window (`Text1`): the name Save Task As proposes.
-    virtual QString taskName() const { return {}; }
 };
 
 // Creates the child windows. The editors register one with the main window; until

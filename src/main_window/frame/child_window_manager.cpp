@@ -62,12 +62,12 @@ QStringList ChildWindowManager::keys() const
     return out;
 }
 
-void ChildWindowManager::renameEntry(const QString &oldKey, const QString &text, const QString &path)
+void ChildWindowManager::renameEntry(const QString &oldKey, const QString &newKey, const QString &text)
 {
     if (QTreeWidgetItem *item = entry(oldKey)) {
         item->setText(0, text);
-        item->setToolTip(0, path);
-        item->setData(0, KeyRole, path);
+        item->setToolTip(0, newKey);
+        item->setData(0, KeyRole, newKey);
     }
 }
 

@@ -42,9 +42,9 @@ public:
     bool OpenedFileItemExists(const QString &key) const;
     // The keys of the opened-files list, first item to last.
     QStringList keys() const;
-    // A saved window's entry: its text, tool tip and key become the file's.
-    void renameEntry(const QString &oldKey, const QString &text, const QString &path);
     QTreeWidgetItem *entry(const QString &key) const;
+    // A saved window's entry follows its file: new key, text and tool tip.
+    void renameEntry(const QString &oldKey, const QString &newKey, const QString &text);
     // The window of the active (current) MDI child, or nullptr.
     QWidget *activeForm() const;
     ChildWindow *activeChild() const;

@@ -13,6 +13,7 @@
 #include "main_window/frame/child_window_manager.h"
 #include "main_window/frame/command_state.h"
 #include "main_window/frame/main_menus.h"
+#include "main_window/frame/task_saving.h"
 #include "platform/ansi_codec.h"
 #include "platform/ui/file_dialogs.h"
 
@@ -166,36 +167,12 @@ bool FileCommands::SaveDatAs()
 
 bool FileCommands::SaveJobFile()
 {
-    TaskWindow *task = activeTask();
-    if (!task)
-        return false;
-    if (task->myNew())
-        return SaveJobAs();
-    return task->SaveJob(task->jobFile());
+    return m_hooks.children && TaskSaving(*m_hooks.children).SaveJobFile();
 }
 
 bool FileCommands::SaveJobAs()
 {
-    TaskWindow *task = activeTask();
-    if (!task)
-        return false;
-    try {
-        const QString path = askSavePath(QStringLiteral("Save Task As"), proposedPath(task->taskName()), TaskFilter);
-        if (path.isEmpty())
-            return false;
-        if (m_hooks.children->OpenedFileItemExists(path)) {
-            showMessage(QStringLiteral("File Is Open"));
-            return false;
-        }
-        task->setMyNew(false);
-        if (!task->SaveJob(path))
-            return false;
-        task->setJobFile(path);
-        noteRecent(path);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return m_hooks.children && TaskSaving(*m_hooks.children).SaveJobAs();
 }
 
 bool FileCommands::SaveTaskAsText(bool FTask)
@@ -238,7 +215,7 @@ void FileCommands::renameAfterSave(ChildWindow *child, const QString &path)
 {
     const QString name = GetFileName(path);
     child->widget()->setWindowTitle(name);
-    m_hooks.children->renameEntry(child->key(), name, path);
+    m_hooks.children->renameEntry(child->key(), path, name);
     child->setKey(path);
 }
 
@@ -260,12 +237,8 @@ void FileCommands::mnuFileSave_Click()
         }
         if (auto *rtb = qobject_cast<RTB *>(m_hooks.children->activeForm()))
             rtb->RichTXT_SelChange();
-    } else if (view == avTask) {
-        TaskWindow *task = activeTask();
-        if (task && SaveJobFile()) {
-            renameAfterSave(task, task->jobFile());
-            task->setJobChange(false);
-        }
+    } else if (view == avTask && m_hooks.children) {
+        TaskSaving(*m_hooks.children).saveCommand(false);
     }
 }
 
@@ -278,12 +251,8 @@ void FileCommands::mnuFileSaveAs_Click()
             renameAfterSave(doc, doc->strFile());
             doc->setMyChange(false);
         }
-    } else if (view == avTask) {
-        TaskWindow *task = activeTask();
-        if (task && SaveJobAs()) {
-            renameAfterSave(task, task->jobFile());
-            task->setJobChange(false);
-        }
+    } else if (view == avTask && m_hooks.children) {
+        TaskSaving(*m_hooks.children).saveCommand(true);
     }
 }
 

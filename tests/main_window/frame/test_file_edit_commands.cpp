@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(task->key(), target);
         QVERIFY(!task->jobChange());
         QCOMPARE(m_prompts->prompts().first().text, QStringLiteral("Save Task As"));
-        QVERIFY(m_prompts->prompts().first().dir.endsWith(QStringLiteral("Nightly")));
+        QVERIFY(m_prompts->prompts().first().dir.endsWith(QStringLiteral("Nightly.qvf")));
         QVERIFY(!GetRegSetting(QStringLiteral("Recent"), target, QString()).toString().isEmpty());
         // The main window's port saves it the same way.
         QVERIFY(m_window->SaveJobFile());
