@@ -8,6 +8,7 @@
 #include "core/string_reader.h"
 #include "core/task_file_wrapper.h"
 #include "platform/ansi_codec.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -746,33 +747,37 @@ bool LoadTask(const QString &path, GeneralRecord &general, StepRecords &steps, T
     try {
         // Another program may still be writing the file (a copy in progress): give it
         // about half a second before giving up.
+        // Only a regular file is read: a named pipe would block the window, and no
+        // wait makes it a task file.
         constexpr int Attempts = 6;
         for (int attempt = 1;; ++attempt) {
-            QFile probe(path);
-            if (probe.open(QIODevice::ReadOnly))
+            OpenFailure failure = OpenFailure::None;
+            QString error;
+            if (openRegularFile(path, &failure, &error))
                 break;
-            if (attempt == Attempts) {
+            if (attempt == Attempts || failure == OpenFailure::NotRegular) {
                 progress = LoadProbeFailed;
-                throw QvError(probe.errorString());
+                throw QvError(error);
             }
             PollWaiter::instance().wait(100);
         }
 
         progress = LoadOpen;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw QvError(file.errorString());
+        QString error;
+        const std::unique_ptr<QFile> file = openRegularFile(path, nullptr, &error);
+        if (!file)
+            throw QvError(error);
         progress = LoadSizeCheck;
-        const qint64 size = file.size();
+        const qint64 size = file->size();
         if (size > MaxTaskFileBytes)
             throw QvError(QStringLiteral("File too big."), 111);
         progress = LoadRead;
         // The content as long as the file was when it was checked, never more.
-        const QByteArray bytes = file.read(size);
-        if (file.error() != QFileDevice::NoError)
-            throw QvError(file.errorString());
+        const QByteArray bytes = file->read(size);
+        if (file->error() != QFileDevice::NoError)
+            throw QvError(file->errorString());
         progress = LoadClose;
-        file.close();
+        file->close();
 
         const TaskLoadResult parsed = ParseTaskFileBytes(bytes, general, steps, files, environs);
         if (parsed.ok)

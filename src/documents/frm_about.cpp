@@ -4,6 +4,7 @@
 #include "core/ports/ui_prompts.h"
 #include "documents/program_identity.h"
 #include "platform/ui/form_helpers.h"
+#include "platform/ui/separator_line.h"
 #include "platform/ui/system_info_launcher.h"
 
 #include <QFrame>
@@ -56,9 +57,13 @@ frmAbout::frmAbout(QWidget *parent, SystemInfoLauncher *launcher)
     layout->addWidget(title);
     layout->addWidget(version);
     layout->addWidget(copyright);
-    layout->addWidget(etchedLine(this, QStringLiteral("VorLine1")));
+    auto *line1 = new VorLine(this);
+    line1->setObjectName(QStringLiteral("VorLine1"));
+    auto *line2 = new VorLine(this);
+    line2->setObjectName(QStringLiteral("VorLine2"));
+    layout->addWidget(line1);
     layout->addLayout(bottom);
-    layout->addWidget(etchedLine(this, QStringLiteral("VorLine2")));
+    layout->addWidget(line2);
     ApplyFormFont(this);
 }
 

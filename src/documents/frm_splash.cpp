@@ -38,10 +38,10 @@ frmSplash::frmSplash(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(image);
     layout->addWidget(version);
-    layout->addWidget(etchedLine(this, QStringLiteral("Line1")));
+    layout->addWidget(lineShape(this, QStringLiteral("Line1")));
     layout->addWidget(warning);
     layout->addWidget(copyright);
-    layout->addWidget(etchedLine(this, QStringLiteral("Line2")));
+    layout->addWidget(lineShape(this, QStringLiteral("Line2")));
     layout->addWidget(m_status);
     ApplyFormFont(this);
 }

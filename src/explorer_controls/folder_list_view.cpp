@@ -107,6 +107,7 @@ void FolderListView::reload()
     const int row = m_model->rowOfName(current);
     if (row >= 0)
         m_selection->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+    Q_EMIT reloaded();
 }
 
 void FolderListView::setViewMode(int mode)

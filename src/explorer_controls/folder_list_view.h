@@ -62,6 +62,8 @@ public:
 
 Q_SIGNALS:
     void itemActivated(int row);
+    // The folder was read again (its items may have changed).
+    void reloaded();
     void contextMenuRequested(const QPoint &globalPos, const QList<int> &rows);
 
 protected:

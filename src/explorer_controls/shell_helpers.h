@@ -7,7 +7,7 @@ namespace qv::shelvix {
 // Small pure helpers both controls share: status texts, locations and the shell's
 // messages and captions.
 
-// Part 0 of the status bar takes object counts, part 1 sizes.
+// The status bar's first part takes object counts, its second sizes.
 int StatusPartForText(const QString &text);
 
 // The text up to and including the last `separator`; "" when there is none.

@@ -20,7 +20,7 @@ public:
 
     StatusStrip(bool withProgress, QWidget *parent);
 
-    // Part 0, 1 or SimplePart.
+    // Status part 0, 1 or SimplePart.
     void setPartText(int part, const QString &text);
     QString partText(int part) const;
     void setSimple(bool on);

@@ -63,6 +63,7 @@ WebBrowser::WebBrowser(QString homeName, QWidget *parent)
             Navigate(m_list->model()->filePath(row));
     });
     connect(qApp, &QApplication::focusChanged, this, &WebBrowser::onFocusChanged);
+    connect(m_list, &FolderListView::reloaded, this, &WebBrowser::reportStatus);
 }
 
 QString WebBrowser::displayNameOf(const QString &location) const
@@ -130,8 +131,7 @@ void WebBrowser::Refresh2(int)
 {
     switch (m_page) {
     case Page::Folder:
-        m_list->model()->reload();
-        reportStatus();
+        m_list->reload(); // reports the new status when it is done
         break;
     case Page::Document:
     case Page::Notice:

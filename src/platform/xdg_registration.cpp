@@ -99,6 +99,10 @@ QByteArray XdgRegistration::mimePackage(const XdgFileType &type)
     xml += QStringLiteral("  <mime-type type=\"%1\">\n").arg(xmlEscaped(type.mimeType));
     xml += QStringLiteral("    <comment>%1</comment>\n").arg(xmlEscaped(type.comment));
     xml += QStringLiteral("    <glob pattern=\"%1\"/>\n").arg(xmlEscaped(type.glob));
+    if (!type.typeIconName.isEmpty())
+        xml += QStringLiteral("    <icon name=\"%1\"/>\n").arg(xmlEscaped(type.typeIconName));
+    if (!type.genericIconName.isEmpty())
+        xml += QStringLiteral("    <generic-icon name=\"%1\"/>\n").arg(xmlEscaped(type.genericIconName));
     xml += QStringLiteral("  </mime-type>\n");
     xml += QStringLiteral("</mime-info>\n");
     return xml.toUtf8();
@@ -112,6 +116,8 @@ QByteArray XdgRegistration::desktopEntry(const XdgFileType &type)
     e += QStringLiteral("Name=%1\n").arg(entryValue(type.appName));
     e += QStringLiteral("Comment=%1\n").arg(entryValue(type.comment));
     e += QStringLiteral("Exec=%1 %F\n").arg(execArgument(type.programPath));
+    if (!type.appIconName.isEmpty())
+        e += QStringLiteral("Icon=%1\n").arg(entryValue(type.appIconName));
     e += QStringLiteral("MimeType=%1;\n").arg(entryValue(type.mimeType));
     e += QStringLiteral("Terminal=false\n");
     e += QStringLiteral("NoDisplay=true\n");
@@ -130,6 +136,16 @@ QString XdgRegistration::desktopEntryPath(const XdgFileType &type, const QString
     return dataHome + QStringLiteral("/applications/") + type.desktopFileId;
 }
 
+QString XdgRegistration::appIconPath(const XdgFileType &type, const QString &dataHome)
+{
+    return dataHome + QStringLiteral("/icons/hicolor/scalable/apps/") + type.appIconName + QStringLiteral(".svg");
+}
+
+QString XdgRegistration::typeIconPath(const XdgFileType &type, const QString &dataHome)
+{
+    return dataHome + QStringLiteral("/icons/hicolor/scalable/mimetypes/") + type.typeIconName + QStringLiteral(".svg");
+}
+
 XdgRegistrationResult XdgRegistration::registerFileType(const XdgFileType &type, const QString &dataHome,
                                                         const ToolRunner &runTool)
 {
@@ -137,6 +153,21 @@ XdgRegistrationResult XdgRegistration::registerFileType(const XdgFileType &type,
     const QString mimePath = mimePackagePath(type, dataHome);
     const QString desktopPath = desktopEntryPath(type, dataHome);
     bool failed = false;
+    // The icons first, so that the refreshed type and entry find them.
+    bool iconsChanged = false;
+    const std::pair<QString, QByteArray> icons[] = {
+        {type.appIconName.isEmpty() ? QString() : appIconPath(type, dataHome), type.appIconSvg},
+        {type.typeIconName.isEmpty() ? QString() : typeIconPath(type, dataHome), type.typeIconSvg}};
+    for (const auto &[path, svg] : icons) {
+        if (path.isEmpty() || svg.isEmpty())
+            continue;
+        if (writeIfChanged(path, svg, failed)) {
+            result.changedFiles << path;
+            iconsChanged = true;
+        }
+        if (failed)
+            result.failedFiles << path;
+    }
     if (writeIfChanged(mimePath, mimePackage(type), failed))
         result.changedFiles << mimePath;
     if (failed)
@@ -147,6 +178,11 @@ XdgRegistrationResult XdgRegistration::registerFileType(const XdgFileType &type,
         result.failedFiles << desktopPath;
 
     if (runTool) {
+        // A cache of the user's icons hides icons added after it was made; it is
+        // renewed when there is one, and none is made where there was none.
+        if (iconsChanged && QFileInfo::exists(dataHome + QStringLiteral("/icons/hicolor/icon-theme.cache")))
+            runTool(QStringLiteral("gtk-update-icon-cache"),
+                    {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("-f"), dataHome + QStringLiteral("/icons/hicolor")});
         if (result.changedFiles.contains(mimePath))
             runTool(QStringLiteral("update-mime-database"), {dataHome + QStringLiteral("/mime")});
         if (result.changedFiles.contains(desktopPath))

@@ -17,6 +17,14 @@ struct XdgFileType
     QString desktopFileId; // "quorvane-workstation.desktop"
     QString appName;       // the Name of the desktop entry
     QString programPath;   // absolute path of the program that opens the files
+    // Icons: the program's (the desktop entry's Icon) and the file type's (the mime
+    // type's icon), installed as scalable images of the hicolor theme, and the
+    // generic icon a desktop shows for the type when it finds neither.
+    QString appIconName;       // "quorvane-workstation"
+    QByteArray appIconSvg;
+    QString typeIconName;      // "application-x-quorvane-task"
+    QByteArray typeIconSvg;
+    QString genericIconName;   // "text-x-generic"
 };
 
 struct XdgRegistrationResult
@@ -51,9 +59,15 @@ public:
 
     static QString mimePackagePath(const XdgFileType &type, const QString &dataHome);
     static QString desktopEntryPath(const XdgFileType &type, const QString &dataHome);
+    // $XDG_DATA_HOME/icons/hicolor/scalable/apps/<appIconName>.svg and
+    // .../scalable/mimetypes/<typeIconName>.svg
+    static QString appIconPath(const XdgFileType &type, const QString &dataHome);
+    static QString typeIconPath(const XdgFileType &type, const QString &dataHome);
 
-    // Writes both files when they differ and then runs update-mime-database and
-    // update-desktop-database (when installed). Never throws; failures are listed.
+    // Writes the files that differ (the two icons, the mime package, the desktop
+    // entry) and then runs gtk-update-icon-cache, update-mime-database and
+    // update-desktop-database for what changed (when installed). Never throws;
+    // failures are listed.
     static XdgRegistrationResult registerFileType(const XdgFileType &type, const QString &dataHome,
                                                   const ToolRunner &runTool = defaultToolRunner());
 

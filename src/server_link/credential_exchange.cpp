@@ -43,7 +43,7 @@ AnswerLook lookAtAnswer(const QString &responsePath)
     if (!ServerFiles::fileExists(responsePath))
         return look;
     try {
-        look.bytes = ServerFiles::read(responsePath);
+        look.bytes = ServerFiles::read(responsePath, ServerFiles::MaxAnswerFileBytes);
     } catch (const QvError &) {
         return look; // unreadable for now
     }
@@ -206,6 +206,7 @@ int CheckCredentials(const QString &user, const QByteArray &password, const QStr
         if (number == ServerFiles::PathFileAccessError)
             text += QStringLiteral("\r\n\r\n") + QStringLiteral("Please check '$JQ' server share write permissions.");
     }
+    const NormalPointer pointer;
     showMessage(text, MsgIcon::Exclamation);
     return 0;
 }

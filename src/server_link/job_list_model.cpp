@@ -100,7 +100,7 @@ void JobListModel::setRed(int row, bool red)
     if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].red == red)
         return;
     m_rows[size_t(row)].red = red;
-    Q_EMIT dataChanged(index(row, 0), index(row, std::min(2, columnCount() - 1)), {Qt::ForegroundRole, RedRole});
+    Q_EMIT dataChanged(index(row, 0), index(row, std::min(2, columnCount() - 1)), {Qt::ForegroundRole, RedRole, Qt::DecorationRole});
 }
 
 bool JobListModel::isMarked(int row) const
@@ -206,6 +206,13 @@ int JobListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_headers.size());
 }
 
+void JobListModel::setImageList(ImageList images)
+{
+    m_images = std::move(images);
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
 QVariant JobListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_rows.size()))
@@ -224,6 +231,8 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
         return r.key;
     case ImageRole:
         return index.column() == 0 ? QVariant(r.image) : QVariant();
+    case Qt::DecorationRole:
+        return index.column() == 0 && m_images ? m_images(r.image, r.red) : QVariant();
     case MarkRole:
         return r.marked;
     case RedRole:

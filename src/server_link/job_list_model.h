@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -31,6 +32,11 @@ public:
     // -1 when no row has the key.
     int rowOfKey(const QString &key) const;
     bool hasKey(const QString &key) const { return rowOfKey(key) >= 0; }
+    // The image list the view shows the rows' images from: the decoration for a row's
+    // image key and whether the row is drawn in red. Without one rows show no image.
+    using ImageList = std::function<QVariant(const QString &imageKey, bool red)>;
+    void setImageList(ImageList images);
+
     // Adds a row with that key, text (first column) and small image; returns its row.
     int addRow(const QString &key, const QString &text, const QString &image);
     QString key(int row) const;
@@ -77,6 +83,7 @@ private:
     bool m_sorting = false;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    ImageList m_images;
 };
 
 } // namespace qv

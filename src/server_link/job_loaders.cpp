@@ -66,19 +66,21 @@ void forEachLine(const QString &text, F &&f)
 // that holds it, where the name is matched ignoring case as a share would.
 void readLocalJobInfo(JobListModel &list, const QString &localPath, bool inFolder = false)
 {
-    QFile f(inFolder ? localPath + u'/' + JobInfoFileName : localPath);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (!inFolder)
+    const QString path = inFolder ? localPath + u'/' + JobInfoFileName : localPath;
+    int error = 0;
+    std::unique_ptr<QFile> f = ServerFiles::openRegularFile(path, &error);
+    if (!f) {
+        if (!inFolder || error != ServerFiles::FileNotFound)
             return;
         const auto other = resolveLocalComponents(localPath, JobInfoFileName);
-        if (!other || *other == f.fileName())
+        if (!other || *other == path)
             return;
-        f.setFileName(*other);
-        if (!f.open(QIODevice::ReadOnly))
+        f = ServerFiles::openRegularFile(*other);
+        if (!f)
             return;
     }
-    const QByteArray bytes = f.read(MaxJobInfoBytes);
-    f.close();
+    const QByteArray bytes = f->read(MaxJobInfoBytes);
+    f.reset();
 
     const int columns = list.columnCount();
     QStringList values(columns);

@@ -8,6 +8,7 @@
 #include "core/task_records.h"
 #include "platform/ole_date.h"
 #include "platform/ui/form_helpers.h"
+#include "platform/ui/separator_line.h"
 #include "platform/vb_format.h"
 #include "server_link/server_paths.h"
 #include "server_link/submit_stages.h"
@@ -141,9 +142,13 @@ void JobSubmiter::buildControls()
     box->addWidget(m_l1);
     box->addWidget(m_l3);
     box->addWidget(m_l2);
-    box->addWidget(etchedLine(this, QStringLiteral("VorLine1")));
+    auto *line1 = new VorLine(this);
+    line1->setObjectName(QStringLiteral("VorLine1"));
+    auto *line2 = new VorLine(this);
+    line2->setObjectName(QStringLiteral("VorLine2"));
+    box->addWidget(line1);
     box->addLayout(stages);
-    box->addWidget(etchedLine(this, QStringLiteral("VorLine2")));
+    box->addWidget(line2);
     box->addWidget(m_label1);
     box->addWidget(m_label3);
     box->addLayout(buttons);

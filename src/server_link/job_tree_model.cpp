@@ -241,6 +241,12 @@ int JobTreeModel::columnCount(const QModelIndex &) const
     return 1;
 }
 
+void JobTreeModel::setImageList(ImageList images)
+{
+    // Installed before the view shows nodes; a view repaints with the new images.
+    m_images = std::move(images);
+}
+
 QVariant JobTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -255,6 +261,8 @@ QVariant JobTreeModel::data(const QModelIndex &index, int role) const
         return n->tag;
     case ImageRole:
         return n->image;
+    case Qt::DecorationRole:
+        return m_images ? m_images(n->image) : QVariant();
     case MarkRole:
         return n->marked;
     default:

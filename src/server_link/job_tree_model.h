@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     // Sorts the children by text now and keeps them sorted as nodes are added.
     void sortChildren(const QString &key);
 
+    // The image list the view shows the nodes' images from: the decoration for an
+    // image key (an empty variant for none). Without one the nodes show no image.
+    using ImageList = std::function<QVariant(const QString &imageKey)>;
+    void setImageList(ImageList images);
+
     QModelIndex indexOfKey(const QString &key) const;
     QString keyOf(const QModelIndex &index) const;
 
@@ -80,6 +86,7 @@ private:
 
     Node m_top; // invisible parent of the top-level nodes
     QHash<QString, Node *> m_byKey;
+    ImageList m_images;
 };
 
 } // namespace qv

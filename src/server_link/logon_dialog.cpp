@@ -9,8 +9,10 @@
 #include "platform/ansi_codec.h"
 #include "platform/local_server_task.h"
 #include "platform/ui/form_helpers.h"
+#include "platform/ui/separator_line.h"
 #include "server_link/credential_exchange.h"
 #include "server_link/logon_session.h"
+#include "server_link/queue_request.h"
 #include "server_link/server_paths.h"
 #include "server_link/wait_cursor.h"
 
@@ -201,9 +203,12 @@ void frmLogin::buildControls()
         box->addWidget(busy);
     }
 
-    m_line1 = etchedLine(this, QStringLiteral("VorLine1"));
-    m_line2 = etchedLine(this, QStringLiteral("VorLine2"));
-    m_line3 = etchedLine(this, QStringLiteral("VorLine3"));
+    m_line1 = new VorLine(this);
+    m_line1->setObjectName(QStringLiteral("VorLine1"));
+    m_line2 = new VorLine(this);
+    m_line2->setObjectName(QStringLiteral("VorLine2"));
+    m_line3 = new VorLine(this);
+    m_line3->setObjectName(QStringLiteral("VorLine3"));
 
     auto *passwordRow = new QHBoxLayout;
     passwordRow->addWidget(m_passwordLabel);
@@ -529,6 +534,20 @@ bool frmLogin::runTypedLogon(std::unique_ptr<LocalServerTask> &object)
     } else {
         wait.restore();
         showMessage(QStringLiteral("Invalid syntax!"), MsgIcon::Exclamation);
+        return true;
+    }
+
+    // User and domain name folders on the server and the stored connection: a name
+    // that is no single folder name would be remembered but never listed in the job
+    // tree ("CORP\ANNA" typed as the user, for instance).
+    for (const auto &[what, name] : {std::pair{QStringLiteral("User Name"), user}, std::pair{QStringLiteral("Domain"), logonDomain}}) {
+        if (isValidPathComponent(name))
+            continue;
+        wait.restore();
+        QString text = QStringLiteral("%1 \"%2\" cannot be used as a folder or file name on the server.").arg(what, name);
+        if (name.contains(u'\\'))
+            text += QStringLiteral("\n\nType the domain in the Domain box, or the user as user@domain.");
+        showMessage(text, MsgIcon::Exclamation);
         return true;
     }
 

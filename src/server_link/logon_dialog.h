@@ -18,6 +18,7 @@ class QRadioButton;
 namespace qv {
 
 class LocalServerTask;
+class VorLine;
 
 // The logon dialog ("Quorvane Logon"): before a new task is edited the user says as
 // whom and on which server it will run, by picking a recent logon, by typing user,
@@ -99,9 +100,9 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QFrame *m_connecting = nullptr; // Frame1
-    QFrame *m_line1 = nullptr;
-    QFrame *m_line2 = nullptr;
-    QFrame *m_line3 = nullptr;
+    VorLine *m_line1 = nullptr;
+    VorLine *m_line2 = nullptr;
+    VorLine *m_line3 = nullptr;
 
     bool m_loginSucceeded = false;
     bool m_recentWasEmpty = false;

@@ -7,13 +7,13 @@
 #include "server_link/server_paths.h"
 
 #include <QCursor>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -57,8 +57,9 @@ QVServPassRequest::QVServPassRequest(QWidget *parent)
     m_command1->setDefault(true);
     m_command2 = new QPushButton(QStringLiteral("Cancel"), this);
     m_command2->setObjectName(QStringLiteral("Command2"));
-    m_line1 = etchedLine(this, QStringLiteral("QVLine1"));
-    m_line2 = etchedLine(this, QStringLiteral("QVLine2"));
+    // The separators are drawn on the dialog in gaps the layout keeps free for them.
+    m_gap1 = new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_gap2 = new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed);
 
     auto *fields = new QGridLayout;
     fields->addWidget(m_label1, 0, 0);
@@ -72,9 +73,9 @@ QVServPassRequest::QVServPassRequest(QWidget *parent)
     buttons->addWidget(m_command2);
     auto *main = new QVBoxLayout(this);
     main->addWidget(m_label3);
-    main->addWidget(m_line1);
+    main->addItem(m_gap1);
     main->addLayout(fields);
-    main->addWidget(m_line2);
+    main->addItem(m_gap2);
     main->addLayout(buttons);
 
     ApplyFormFont(this);
@@ -86,6 +87,27 @@ QVServPassRequest::QVServPassRequest(QWidget *parent)
     connect(m_command1, &QPushButton::clicked, this, &QVServPassRequest::Command1_Click);
     connect(m_command2, &QPushButton::clicked, this, &QVServPassRequest::Command2_Click);
     ShowLogonTarget();
+}
+
+void QVServPassRequest::drawSeparators()
+{
+    // Horizontal double lines 100 twips from the left, spanning the dialog, in the
+    // middle of their gaps.
+    const double perPixel = twipsPerPixelY(this);
+    const auto draw = [&](QVLine &line, const QSpacerItem *gap) {
+        const QRect r = gap->geometry();
+        line.InitQVLine(100, (r.top() + r.height() / 2 - 1) * perPixel, this, false, true, 0);
+    };
+    draw(m_qvLine1, m_gap1);
+    draw(m_qvLine2, m_gap2);
+}
+
+void QVServPassRequest::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (layout())
+        layout()->activate();
+    drawSeparators();
 }
 
 QVServPassRequest::~QVServPassRequest()

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/ui/separator_line_drawn.h"
+
 #include <QDialog>
 #include <QString>
 
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpacerItem;
 
 namespace qv {
 
@@ -39,13 +41,19 @@ public:
 
     void done(int result) override;
 
+    // The two separators drawn on the dialog: above the boxes and above the buttons.
+    const QVLine &QVLine1() const { return m_qvLine1; }
+    const QVLine &QVLine2() const { return m_qvLine2; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Command1_Click();
     void Command2_Click();
     void restorePointer();
+    void drawSeparators();
 
     QString m_server;
     QString m_user;
@@ -56,8 +64,10 @@ private:
     QLineEdit *m_text2 = nullptr;
     QPushButton *m_command1 = nullptr;
     QPushButton *m_command2 = nullptr;
-    QFrame *m_line1 = nullptr;
-    QFrame *m_line2 = nullptr;
+    QSpacerItem *m_gap1 = nullptr; // where the layout leaves room for the lines
+    QSpacerItem *m_gap2 = nullptr;
+    QVLine m_qvLine1;
+    QVLine m_qvLine2;
     // The dialog put the default pointer over a busy one and must take it away again.
     bool m_pointerPushed = false;
 };

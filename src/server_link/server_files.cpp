@@ -1,6 +1,7 @@
 #include "server_link/server_files.h"
 
 #include "platform/qv_error.h"
+#include "platform/regular_file.h"
 #include "platform/share_backend.h"
 
 #include <QDir>
@@ -76,16 +77,33 @@ QStringList subFolders(const QString &serverPath)
     return localSubFolders(requireLocal(serverPath, PathNotFound, QStringLiteral("Path not found")));
 }
 
-QByteArray read(const QString &serverPath)
+std::unique_ptr<QFile> openRegularFile(const QString &local, int *error)
 {
-    const QString local = requireLocal(serverPath, FileNotFound, QStringLiteral("File not found"));
-    QFile f(local);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (!f.exists())
+    OpenFailure failure = OpenFailure::None;
+    std::unique_ptr<QFile> file = qv::openRegularFile(local, &failure);
+    if (error)
+        *error = file ? 0 : failure == OpenFailure::Missing ? FileNotFound : PathFileAccessError;
+    return file;
+}
+
+QByteArray readLocal(const QString &local, qint64 maxBytes)
+{
+    int error = 0;
+    const std::unique_ptr<QFile> f = openRegularFile(local, &error);
+    if (!f) {
+        if (error == FileNotFound)
             throw QvError(QStringLiteral("File not found"), FileNotFound);
         throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
     }
-    return f.readAll();
+    QByteArray bytes = f->read(std::max<qint64>(maxBytes, 0));
+    if (f->error() != QFileDevice::NoError)
+        throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
+    return bytes;
+}
+
+QByteArray read(const QString &serverPath, qint64 maxBytes)
+{
+    return readLocal(requireLocal(serverPath, FileNotFound, QStringLiteral("File not found")), maxBytes);
 }
 
 void writeAtomically(const QString &serverPath, const QByteArray &bytes, Access access)

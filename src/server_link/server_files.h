@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class QFile;
 
 namespace qv {
 
@@ -31,8 +34,19 @@ QStringList subFolders(const QString &serverPath);
 // The same for a folder already given as a local path.
 QStringList localSubFolders(const QString &local);
 
-// The whole file; throws QvError.
-QByteArray read(const QString &serverPath);
+// The most bytes read of a file that holds one short answer (`QPath`, a credential
+// answer); what follows is ignored.
+inline constexpr qint64 MaxAnswerFileBytes = 64 * 1024;
+
+// Opens a local file for reading when it is a regular file, and only then: a named
+// pipe or a device in the share would block the window or never end. Answers null
+// otherwise, with `error` (when given) set to FileNotFound or PathFileAccessError.
+std::unique_ptr<QFile> openRegularFile(const QString &local, int *error = nullptr);
+
+// At most `maxBytes` from the start of a regular file; throws QvError 53 when it is
+// missing and 75 when it cannot be read or is not a regular file.
+QByteArray read(const QString &serverPath, qint64 maxBytes);
+QByteArray readLocal(const QString &local, qint64 maxBytes);
 
 // Writes the whole file under a temporary name and renames it into place, so that a
 // reader never sees half of it and a failed write leaves the old file; `ownerOnly`

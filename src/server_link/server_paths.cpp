@@ -62,6 +62,7 @@ bool CreateLocalServer(std::unique_ptr<LocalServerTask> &object, const QString &
         return true;
     } catch (const QvError &e) {
         object.reset();
+        const NormalPointer pointer;
         showMessage(QStringLiteral("Local Quorvane Server Is Unavailable.") + QStringLiteral("\n\n") + e.description(),
                     MsgIcon::Exclamation);
         return false;
@@ -93,7 +94,7 @@ QString GetServerQueuePath(const QString &server, const QByteArray &password, co
                 *connected = true;
         }
 
-        const QByteArray bytes = ServerFiles::read(share + QStringLiteral("$JobQ\\QPath"));
+        const QByteArray bytes = ServerFiles::read(share + QStringLiteral("$JobQ\\QPath"), ServerFiles::MaxAnswerFileBytes);
         const auto field = firstDelimitedField(AnsiCodec::instance().decode(bytes));
         if (!field)
             throw QvError(QStringLiteral("Input past end of file"), 62);
@@ -102,6 +103,7 @@ QString GetServerQueuePath(const QString &server, const QByteArray &password, co
         return field->text;
     } catch (const QvError &e) {
         wait.restore();
+        const NormalPointer pointer;
         showMessage(queueRootFailure() + QStringLiteral("\n\n") + e.description(), MsgIcon::Exclamation);
         return QString();
     }
@@ -120,6 +122,7 @@ bool ConnectServerShare(const QString &server, const QString &password, const QS
     const int code = ConnectServerShareQuiet(server, password, user);
     if (code == 0)
         return true;
+    const NormalPointer pointer; // the caller's wait may still be on
     showMessage(GetSystemErrorText(code), MsgIcon::Exclamation);
     return false;
 }

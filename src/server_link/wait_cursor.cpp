@@ -27,6 +27,20 @@ void WaitCursor::restore()
     }
 }
 
+NormalPointer::NormalPointer()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && QGuiApplication::overrideCursor()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        m_pushed = true;
+    }
+}
+
+NormalPointer::~NormalPointer()
+{
+    if (m_pushed)
+        QGuiApplication::restoreOverrideCursor();
+}
+
 void letEventsRun()
 {
     if (QCoreApplication::instance())

@@ -19,6 +19,21 @@ private:
     bool m_active = false;
 };
 
+// Shows the normal pointer for as long as it lives while a wait has the hourglass up,
+// however many waits are nested: a message box or dialog shown in the middle of a
+// wait must not appear under the hourglass. The wait's pointer comes back after.
+class NormalPointer
+{
+public:
+    NormalPointer();
+    ~NormalPointer();
+    NormalPointer(const NormalPointer &) = delete;
+    NormalPointer &operator=(const NormalPointer &) = delete;
+
+private:
+    bool m_pushed = false;
+};
+
 // Lets pending window events run (the window stays responsive during a long scan).
 void letEventsRun();
 

@@ -2,7 +2,7 @@
 
 #include "core/ports/active_task_editor.h"
 #include "platform/ui/form_helpers.h"
-#include "task_controls/separator_line.h"
+#include "platform/ui/separator_line.h"
 #include "task_controls/vor_step.h"
 
 #include <QComboBox>

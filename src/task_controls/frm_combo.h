@@ -1,6 +1,6 @@
 #pragma once
 
-#include "task_controls/separator_line_drawn.h"
+#include "platform/ui/separator_line_drawn.h"
 
 #include <QDialog>
 #include <QString>

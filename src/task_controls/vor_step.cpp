@@ -2,7 +2,7 @@
 
 #include "core/common_helpers.h"
 #include "platform/ui/form_helpers.h"
-#include "task_controls/separator_line.h"
+#include "platform/ui/separator_line.h"
 
 #include <QComboBox>
 #include <QEvent>

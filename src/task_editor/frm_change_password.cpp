@@ -2,7 +2,8 @@
 
 #include "core/ports/ui_prompts.h"
 #include "platform/ui/form_helpers.h"
-#include "task_controls/separator_line_drawn.h"
+#include "platform/ui/separator_line_drawn.h"
+#include "task_controls/modal_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -92,7 +93,7 @@ std::optional<QString> RunChangePasswordDialog(QWidget *owner, bool canBeBlank)
 {
     frmChangePassword dialog(owner);
     dialog.CanBeBlank = canBeBlank;
-    dialog.exec();
+    showModal(dialog);
     if (!dialog.userOK)
         return std::nullopt;
     return dialog.txtPasswordNew1->text();

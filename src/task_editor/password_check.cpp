@@ -1,7 +1,7 @@
 #include "task_editor/password_check.h"
 
 #include "platform/ui/form_helpers.h"
-#include "task_controls/separator_line_drawn.h"
+#include "platform/ui/separator_line_drawn.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -14,7 +14,7 @@
 #include "task_controls/date_time_spin.h"
 #include "task_controls/frm_combo.h"
 #include "task_controls/modal_dialog.h"
-#include "task_controls/separator_line.h"
+#include "platform/ui/separator_line.h"
 #include "task_controls/vor_step.h"
 #include "task_editor/environment_settings_page.h"
 #include "task_editor/environment_validation.h"
@@ -277,6 +277,8 @@ bool TabStep::ShowPage(int page)
         UpdateFields(true);
         Frame5->show();
         Frame5->raise();
+        // Built while hidden, the form learns its real width only now.
+        Frame5->ResizeFields();
         m_shownPage = 4;
         return true;
     }

@@ -18,7 +18,7 @@
 #include "server_link/server_paths.h"
 #include "server_link/wait_cursor.h"
 #include "task_controls/vor_step.h"
-#include "task_controls/separator_line.h"
+#include "platform/ui/separator_line.h"
 #include "task_editor/digits_box.h"
 #include "task_editor/field_designer.h"
 #include "task_editor/field_rows_model.h"
@@ -427,9 +427,10 @@ bool TabStep::OpenJob(const QString &FileName)
         OnlyEntryForm = settingText(QStringLiteral("OpenMode"), QStringLiteral("1")) == QLatin1String("0") ||
                         IsFileReadOnly(FileName);
         bool gone = false;
-        EditPPPOK = OnlyEntryForm ? false : PromptEditPassword(gone);
+        const bool editable = OnlyEntryForm ? false : PromptEditPassword(gone);
         if (gone || !self)
-            return false;
+            return false; // nothing of the window may be touched any more
+        EditPPPOK = editable;
 
         WaitCursor queueWait;
         if (EditPPPOK &&

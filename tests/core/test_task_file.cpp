@@ -11,7 +11,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -291,6 +294,9 @@ private Q_SLOTS:
 
     void passwordFileIsReadableByItsOwnerOnly()
     {
+        // A file without a password gets what the umask allows; the usual one here.
+        const mode_t oldMask = ::umask(022);
+        auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
         const QString file = path(QStringLiteral("secret.qvf"));
         QVERIFY(TaskRecords::golden().save(file));
         QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),

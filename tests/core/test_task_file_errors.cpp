@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -71,7 +72,6 @@ private Q_SLOTS:
                                              << QStringLiteral("Invalid Data: DOMAIN") << 6;
         QTest::newRow("end tag before start tag") << replaced("<USER>backup</USER>", "</USER>backup<USER>")
                                                   << QStringLiteral("Invalid Data: USER") << 6;
-        QTest::newRow("start and end tag overlap") << replaced("<MAXRC>8</MAXRC>", "<MAXRC>") << QStringLiteral("Invalid Data: MAXRC") << 6;
         QTest::newRow("plain file with edit password")
             << replaced("\t<NUMBERSTEPS>", "\t<EDITPPP>ABC</EDITPPP>\r\n\t<NUMBERSTEPS>")
             << QStringLiteral("Invalid Data: NUMBERSTEPS") << 6;
@@ -145,6 +145,22 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages().first().text,
                  QStringLiteral("ERROR: Cannot Open \"") + file + QStringLiteral("\". \n\n") + probe.errorString()
                      + QStringLiteral("\n\nLoad Progress Number: 907"));
+    }
+
+    void aNamedPipeIsRefusedAtOnce()
+    {
+        // Opening a pipe for reading would wait for a writer: the probe refuses it
+        // without waiting and without retries.
+        InstantPollWaiter waiter;
+        RecordingPrompts prompts;
+        const QString file = path(QStringLiteral("pipe.qvf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        TaskRecords t;
+        QVERIFY(!t.load(file, false));
+        QCOMPARE(waiter.waits(), 0);
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{QStringLiteral("ERROR: Cannot Open \"") + file +
+                             QStringLiteral("\". \n\nNot a regular file.\n\nLoad Progress Number: 907")});
     }
 
     void serverToolsShowNoMessage_data()

@@ -80,8 +80,18 @@ private Q_SLOTS:
         const XdgRegistrationResult r = RegisterTaskFileType(QStringLiteral("/opt/qv"), XdgRegistration::dataHome(), tools.runner());
         const QString mime = m_home.filePath(QStringLiteral("mime/packages/application-x-quorvane-task.xml"));
         const QString desktop = m_home.filePath(QStringLiteral("applications/quorvane-workstation.desktop"));
-        QCOMPARE(r.changedFiles, (QStringList{mime, desktop}));
+        const QString appIcon = m_home.filePath(QStringLiteral("icons/hicolor/scalable/apps/quorvane-workstation.svg"));
+        const QString typeIcon =
+            m_home.filePath(QStringLiteral("icons/hicolor/scalable/mimetypes/application-x-quorvane-task.svg"));
+        QCOMPARE(r.changedFiles, (QStringList{appIcon, typeIcon, mime, desktop}));
         QVERIFY(r.failedFiles.isEmpty());
+        // The program and its files have images of their own.
+        for (const QString &icon : {appIcon, typeIcon}) {
+            const QByteArray svg = readFile(icon);
+            QVERIFY2(svg.startsWith("<svg xmlns=\"http://www.w3.org/2000/svg\"") && svg.endsWith("</svg>\n"),
+                     qPrintable(icon));
+        }
+        QVERIFY(readFile(appIcon) != readFile(typeIcon));
 
         QCOMPARE(readFile(mime),
                  QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -89,6 +99,8 @@ private Q_SLOTS:
                             "  <mime-type type=\"application/x-quorvane-task\">\n"
                             "    <comment>Quorvane File</comment>\n"
                             "    <glob pattern=\"*.qvf\"/>\n"
+                            "    <icon name=\"application-x-quorvane-task\"/>\n"
+                            "    <generic-icon name=\"text-x-generic\"/>\n"
                             "  </mime-type>\n"
                             "</mime-info>\n"));
         QCOMPARE(readFile(desktop),
@@ -97,12 +109,32 @@ private Q_SLOTS:
                             "Name=Quorvane Workstation\n"
                             "Comment=Quorvane File\n"
                             "Exec=/opt/qv/qvwork %F\n"
+                            "Icon=quorvane-workstation\n"
                             "MimeType=application/x-quorvane-task;\n"
                             "Terminal=false\n"
                             "NoDisplay=true\n"));
         QCOMPARE(tools.calls, (QStringList{QStringLiteral("update-mime-database ") + m_home.filePath(QStringLiteral("mime")),
                                            QStringLiteral("update-desktop-database ")
                                                + m_home.filePath(QStringLiteral("applications"))}));
+    }
+
+    void anIconCacheOfTheUserIsRenewedButNoneIsMade()
+    {
+        ToolLog tools;
+        RegisterTaskFileType(QStringLiteral("/opt/qv"), XdgRegistration::dataHome(), tools.runner());
+        QVERIFY(!tools.calls.join(u' ').contains(QStringLiteral("gtk-update-icon-cache")));
+        QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("icons/hicolor/icon-theme.cache"))));
+
+        // With a cache there, changed icons renew it.
+        QDir(m_home.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("icons/hicolor"))));
+        QFile cache(m_home.filePath(QStringLiteral("icons/hicolor/icon-theme.cache")));
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        cache.close();
+        tools.calls.clear();
+        RegisterTaskFileType(QStringLiteral("/opt/qv"), XdgRegistration::dataHome(), tools.runner());
+        QCOMPARE(tools.calls.value(0), QStringLiteral("gtk-update-icon-cache -q|-t|-f|") +
+                                           m_home.filePath(QStringLiteral("icons/hicolor")));
     }
 
     void execEscaping_data()

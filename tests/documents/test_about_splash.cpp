@@ -1,6 +1,7 @@
 #include "core/ports/main_window_port.h"
 #include "documents/frm_about.h"
 #include "documents/frm_splash.h"
+#include "platform/ui/separator_line.h"
 #include "platform/ui/system_info_launcher.h"
 #include "recording_prompts.h"
 
@@ -52,8 +53,8 @@ private Q_SLOTS:
         QCOMPARE(labelText(about, "lblVersion"), QStringLiteral("Version 2.0.0"));
         QVERIFY(labelText(about, "lblDisclaimer").startsWith(QStringLiteral("Warning: ")));
         QVERIFY(!labelText(about, "lblCopyRight").isEmpty());
-        QVERIFY(about.findChild<QFrame *>(QStringLiteral("VorLine1")));
-        QVERIFY(about.findChild<QFrame *>(QStringLiteral("VorLine2")));
+        QVERIFY(about.findChild<VorLine *>(QStringLiteral("VorLine1")));
+        QVERIFY(about.findChild<VorLine *>(QStringLiteral("VorLine2")));
         auto *ok = about.findChild<QPushButton *>(QStringLiteral("cmdOK"));
         QVERIFY(ok);
         QCOMPARE(ok->text(), QStringLiteral("OK"));

@@ -6,6 +6,7 @@
 
 #include "explorer_controls/shell_context_menu.h"
 #include "explorer_controls/shell_verbs.h"
+#include "explorer_controls/status_strip.h"
 #include "explorer_controls/window_hooks.h"
 
 #include <QApplication>
@@ -167,6 +168,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.docs + "/b.txt"));
         QVERIFY(QFile::exists(trashed(QStringLiteral("a.txt"))) || QFile::exists(trashed(QStringLiteral("b.txt"))));
         QCOMPARE(f.listNames(), QStringList{"Letters"});
+        // The status bar counts what is left.
+        QCOMPARE(f.view()->statusBar()->partText(0), QStringLiteral("1 object(s)"));
     }
 
     // With the tree focused last, Delete acts on the tree's folder, whatever the list holds.

@@ -3,6 +3,7 @@
 
 #include "explorer_controls/explorer_contract.h"
 #include "main_window/frame/explorer_host.h"
+#include "recording_prompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,13 @@ private Q_SLOTS:
         QCOMPARE(ExplorerHost::get(folderView, VorFolderViewMember::View).toInt(), int(evDetails));
         QCOMPARE(folderSink.events.size(), 1);
         QCOMPARE(folderSink.events.first().first, VorFolderViewEvent::NavigateComplete);
+
+        // The library's messages come as the program's own prompts.
+        test::RecordingPrompts prompts;
+        ExplorerHost::call(explorer, ExplorerViewMember::NavigateTo, {path + QStringLiteral("/sub")});
+        QCOMPARE(ExplorerHost::call(explorer, ExplorerViewMember::LVGetPath, {-1}).toString(), QString());
+        QCOMPARE(prompts.messageTexts(), QStringList{"Error: &H80070057, The parameter is incorrect."});
+        QCOMPARE(prompts.messages().first().icon, MsgIcon::Exclamation);
 
         QVERIFY(host.create(QStringLiteral("Lumiscope.Missing"), pane, &sink) == nullptr);
         host.release();

@@ -3,6 +3,7 @@
 #include "core/ports/child_windows.h"
 #include "core/ports/main_window_port.h"
 
+#include <QCloseEvent>
 #include <QStringList>
 #include <QTextEdit>
 #include <QWidget>
@@ -28,8 +29,22 @@ public:
 
     int resizes = 0;
     int activations = 0;
+    // Closing notes the window's key in `closeLog`; with `keepOpen` the window stays,
+    // as one whose user keeps unsaved changes does.
+    QStringList *closeLog = nullptr;
+    bool keepOpen = false;
 
 protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (closeLog)
+            closeLog->append(m_key);
+        if (keepOpen)
+            event->ignore();
+        else
+            event->accept();
+    }
+
     bool m_new = false;
     bool m_changed = false;
     QString m_key;

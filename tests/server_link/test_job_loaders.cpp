@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace qv;
 
 namespace {
@@ -230,6 +232,18 @@ private Q_SLOTS:
         QVERIFY(ListJobsOfProject(TaskKey));
         QCOMPARE(list().rowCount(), 1);
         QCOMPARE(list().key(0), QStringLiteral("000008-T"));
+    }
+
+    void anInfoFileThatIsNoRegularFileIsSkipped()
+    {
+        writeJob(QStringLiteral("000001"), jobLines(QStringLiteral("Nightly Backup"), QStringLiteral("000001"),
+                                                    QStringLiteral("Completed")));
+        QVERIFY(QDir().mkpath(taskFolder() + QStringLiteral("/000002")));
+        const QString pipe = taskFolder() + QStringLiteral("/000002/Info.pmi");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(ListJobsOfProject(TaskKey));
+        QCOMPARE(list().rowCount(), 1);
+        QCOMPARE(list().key(0), QStringLiteral("000001-Nightly Backup"));
     }
 
     void infoLineRules_data()

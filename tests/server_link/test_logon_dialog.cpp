@@ -3,6 +3,7 @@
 #include "core/settings_store.h"
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"
+#include "platform/ui/separator_line.h"
 #include "recording_main_window.h"
 #include "server_link/logon_session.h"
 #include "server_link_fixture.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace qv;
@@ -140,6 +142,9 @@ private Q_SLOTS:
         QCOMPARE(dlg.focusWidget(), combo(dlg, "ImageCombo1"));
         QCOMPARE(child<QLabel>(dlg, "Label4")->text(), QStringLiteral("Local Quorvane Server: WS1"));
         QVERIFY(!child<QFrame>(dlg, "Frame1")->isVisible());
+        // The groups are divided by the program's etched separator control.
+        for (const char *name : {"VorLine1", "VorLine2", "VorLine3"})
+            QVERIFY2(dlg.findChild<VorLine *>(QLatin1String(name)), name);
     }
 
     void rememberedLogonsAreListed()
@@ -235,6 +240,35 @@ private Q_SLOTS:
         QTest::newRow("no user") << "" << "" << "" << "";
         QTest::newRow("no user, domain") << "" << "corp" << "" << "";
         QTest::newRow("user@domain and domain") << "anna@corp" << "corp" << "" << "";
+    }
+
+    void namesTheJobTreeWouldRefuseAreRefused_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("message");
+        const QString hint = QStringLiteral("\n\nType the domain in the Domain box, or the user as user@domain.");
+        QTest::newRow("domain\\user as the user") << "corp\\anna" << ""
+            << "User Name \"CORP\\ANNA\" cannot be used as a folder or file name on the server." + hint;
+        QTest::newRow("slash") << "a/b" << "corp" << "User Name \"A/B\" cannot be used as a folder or file name on the server.";
+        QTest::newRow("dot dot") << ".." << "corp" << "User Name \"..\" cannot be used as a folder or file name on the server.";
+        QTest::newRow("domain with backslash") << "anna" << "corp\\x"
+            << "Domain \"CORP\\X\" cannot be used as a folder or file name on the server." + hint;
+    }
+    void namesTheJobTreeWouldRefuseAreRefused()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, domain);
+        QFETCH(QString, message);
+        frmLogin dlg;
+        dlg.show();
+        click(dlg, "Check1"); // no credential check
+        type(dlg, user, domain, QStringLiteral("srv"), QStringLiteral("secret"));
+        click(dlg, "cmdOK");
+        QCOMPARE(f->prompts.messageTexts(), QStringList{message});
+        QCOMPARE(f->prompts.messages().constFirst().icon, MsgIcon::Exclamation);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        verifyNothingChanged(dlg);
     }
 
     void syntax()

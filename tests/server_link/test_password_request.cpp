@@ -1,6 +1,7 @@
 #include "server_link/password_request_dialog.h"
 
 #include "core/common_helpers.h"
+#include "platform/ui/form_helpers.h"
 #include "recording_main_window.h"
 #include "server_link_fixture.h"
 
@@ -98,12 +99,26 @@ private Q_SLOTS:
         QCOMPARE(user->palette().color(QPalette::Base), dlg.palette().color(QPalette::Window));
         QCOMPARE(child<QLineEdit>(dlg, "Text2")->echoMode(), QLineEdit::Password);
         QCOMPARE(dlg.focusWidget(), child<QLineEdit>(dlg, "Text2"));
-        // Two separators, each the etched pair of a grey and a white line.
-        for (const char *name : {"QVLine1", "QVLine2"}) {
-            QFrame *line = child<QFrame>(dlg, name);
-            QCOMPARE(line->frameShape(), QFrame::HLine);
-            QCOMPARE(line->frameShadow(), QFrame::Sunken);
+        // Two separators drawn on the dialog, each the etched pair of a grey and a white
+        // line 15 twips below it, from 100 twips on the left across the dialog: one
+        // between the prompt and the boxes, one between the boxes and the buttons.
+        dlg.resize(400, 200);
+        const double perPixel = twipsPerPixelY(&dlg);
+        const auto lineY = [&](const QVLine &line) { return line.strokes().constFirst().twips.y1() / perPixel; };
+        for (const QVLine *line : {&dlg.QVLine1(), &dlg.QVLine2()}) {
+            QVERIFY(line->isShown());
+            const QList<QVLine::Stroke> strokes = line->strokes();
+            QCOMPARE(strokes.size(), 2);
+            QCOMPARE(strokes.at(0).color, QColor(0x84, 0x84, 0x84));
+            QCOMPARE(strokes.at(1).color, QColor(0xFF, 0xFF, 0xFF));
+            QCOMPARE(strokes.at(0).twips.x1(), 100.0);
+            QCOMPARE(strokes.at(1).twips.y1() - strokes.at(0).twips.y1(), 15.0);
+            QVERIFY(line->length() > 0);
         }
+        QVERIFY(lineY(dlg.QVLine1()) > child<QLabel>(dlg, "Label3")->geometry().bottom());
+        QVERIFY(lineY(dlg.QVLine1()) < user->geometry().top());
+        QVERIFY(lineY(dlg.QVLine2()) > child<QLineEdit>(dlg, "Text2")->geometry().bottom());
+        QVERIFY(lineY(dlg.QVLine2()) < child<QPushButton>(dlg, "Command1")->geometry().top());
     }
 
     void rightPasswordConnects()

@@ -6,7 +6,10 @@
 #include "server_link_fixture.h"
 #include "test_files.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace qv;
 
@@ -158,6 +161,16 @@ private Q_SLOTS:
         QCOMPARE(f->prompts.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         // `$JobQ` was readable: no connection was made.
         QCOMPARE(f->backend.connectionCount(QStringLiteral("SRV")), 0);
+    }
+
+    void aQPathThatIsNoRegularFileIsRefused()
+    {
+        // A named pipe in its place would block the window for as long as nobody writes.
+        const QString path = f->srvFolder() + QStringLiteral("/$JobQ/QPath");
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(GetServerQueuePath(QStringLiteral("SRV"), QByteArray(), QStringLiteral("ANNA")), QString());
+        QCOMPARE(f->prompts.messageTexts(), QStringList{QueueFailure + "Path/File access error"});
     }
 
     void shareIsConnectedWithThePlainPassword()

@@ -34,6 +34,8 @@ MsgAnswer RecordingPrompts::message(const QString &text, MsgIcon icon, MsgButton
                                    int defaultButton)
 {
     m_prompts.append({Kind::Message, text, icon, buttons, title, defaultButton});
+    if (onMessage)
+        onMessage(m_prompts.constLast());
     if (!m_messageAnswers.isEmpty())
         return m_messageAnswers.dequeue();
     static const MsgAnswer first[] = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Abort,

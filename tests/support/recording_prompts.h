@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QVariant>
 
+#include <functional>
+
 namespace qv::test {
 
 // Records every prompt and answers from a script; unscripted prompts answer the default
@@ -39,6 +41,10 @@ public:
     QList<Prompt> messages() const;
     QStringList messageTexts() const;
     void clear() { m_prompts.clear(); }
+
+    // Called with every message as it is shown, for a test that looks at the program's
+    // state at that moment (the mouse pointer, say).
+    std::function<void(const Prompt &)> onMessage;
 
     MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title,
                       int defaultButton) override;

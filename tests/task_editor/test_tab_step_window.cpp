@@ -12,7 +12,9 @@
 #include "task_editor/field_rows_model.h"
 #include "task_editor/general_page.h"
 #include "task_editor/steps_page.h"
+#include "platform/locale_formats.h"
 #include "task_editor/task_files_list.h"
+#include "test_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -494,6 +496,64 @@ private Q_SLOTS:
         QVERIFY(w().ShowPage(4));
         QCOMPARE(w().helpContext(), 1008);
         QVERIFY(!w().EFChange());
+    }
+
+    // The window's report of the task the report's own golden text was written for,
+    // entered through the pages: what the window shows, unsaved, is what it reports.
+    void reportOfTheWindow()
+    {
+        LocaleFormats formats;
+        formats.shortDate = QStringLiteral("dd.MM.yyyy");
+        formats.longTime = QStringLiteral("HH:mm:ss");
+        LocaleFormats::setCurrent(&formats);
+        w().UserName = QStringLiteral("ANNA");
+        w().Domain = QStringLiteral("CORP");
+        w().Server = QStringLiteral("SRV1");
+        GeneralPage &g = *w().Frame1;
+        g.Text1->setText(QStringLiteral("Nightly"));
+        g.Check1->setChecked(true);
+        GeneralPage::selectKey(g.ImageCombo4, QStringLiteral("B"));
+        g.DTMax->setTime(QTime(1, 30, 0));
+        g.setScheduled(QDateTime(QDate(2024, 3, 5), QTime(21, 15, 0)));
+        g.Text12->setText(QStringLiteral("5"));
+        g.ListView2->item(0)->setCheckState(Qt::Checked);
+        g.ListView2->item(14)->setCheckState(Qt::Checked);
+        const QStringList days{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+        for (int i = 0; i < 7; ++i)
+            g.ListView3->item(i)->setText(days[i]);
+        g.ListView3->item(1)->setCheckState(Qt::Checked);
+        g.Text13->setText(QStringLiteral("01"));
+        g.Text14->setText(QStringLiteral("30"));
+        GeneralPage::selectKey(g.ImageCombo3, QStringLiteral("WD"));
+        w().Frame3->PMCkSch->setChecked(true);
+        VorStep *first = steps().stepAt(0);
+        first->setStepName(QStringLiteral("Copy"));
+        first->setPMCommand(QStringLiteral("copy a b"));
+        first->setPMFileRC(QStringLiteral("LINE ONE\r\nLINE TWO"));
+        first->setPMWorkDir(QStringLiteral("/work"));
+        first->setMinRC(0);
+        first->setMaxRC(4);
+        first->setBuffHeight(300);
+        first->setBuffWidth(80);
+        first->setPMExecute(1);
+        steps().Command1_Click(0);
+        VorStep *second = steps().stepAt(1);
+        second->setPMCommand(QStringLiteral("run.sh"));
+        second->setPMWorkDir(QString());
+        second->setMinRC(0);
+        second->setMaxRC(0);
+        second->setBuffHeight(25);
+        second->setPMExecute(3);
+        steps().files->addEntry(QStringLiteral("k1"), QStringLiteral("/data/in.txt"), QStringLiteral("in.txt"), true);
+        steps().files->addEntry(QStringLiteral("k2"), QStringLiteral("/data/cfg.ini"), QStringLiteral("cfg.ini"), false);
+        w().EF->addRow({"01", "Password", "PW", "0 - vText", "A1B2C3D4E5F6", "secret", "", "", "", "*"});
+        w().EF->addRow({"01", "Mode", "MODE", "6 - vCombo", "D", "", "1", "Weekly|W\r\nDaily|D", "40", "|"});
+        w().EF->addRow({"00", "Count", "CNT", "1 - vNumber", "5", "How many", "1", "9", "", "0"});
+        const QString text = w().GetInText();
+        LocaleFormats::setCurrent(nullptr);
+        const QString expected = QString::fromUtf8(test::readAll(
+            QString::fromLocal8Bit(qgetenv("QV_SOURCE_DIR")) + QStringLiteral("/tests/task_editor/data/task_report.txt")));
+        QCOMPARE(text.split(QStringLiteral("\r\n")), expected.split(QStringLiteral("\r\n")));
     }
 
     void fileRcLineGoesToTheSelectedStep()

@@ -8,6 +8,7 @@
 #include "main_window/frame/child_window_manager.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/frame/main_panes.h"
+#include "main_window/job_monitor/report_view.h"
 #include "main_window/frame/main_window_services.h"
 #include "main_window/frame/startup.h"
 #include "platform/ui/twips.h"
@@ -256,19 +257,24 @@ void Explo::MDIForm_Unload()
         MainWindowPort::setInstance(nullptr);
     if (JobMonitorView::instance() == m_jobs)
         JobMonitorView::setInstance(nullptr);
-    // Every other window of the program goes too, the last loaded first.
-    UnloadAllForms();
+    // Every other window of the program goes too, the last loaded first; this one is
+    // closing already.
+    UnloadAllForms(this);
 }
 
 void Explo::closeEvent(QCloseEvent *event)
 {
-    // The child windows close first; one that keeps itself open (its changes were
-    // not saved) keeps the main window open too.
-    m_panes->mdiArea->closeAllSubWindows();
-    const QList<QMdiSubWindow *> left = m_panes->mdiArea->subWindowList();
-    if (std::any_of(left.cbegin(), left.cend(), [](const QMdiSubWindow *sub) { return !sub->isHidden(); })) {
-        event->ignore();
-        return;
+    // The child windows are asked first, the newest first as File > Exit asks them;
+    // the first that stays open (its user kept unsaved changes) keeps the main window
+    // open, and the older ones are not asked.
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow *sub : m_panes->mdiArea->subWindowList(QMdiArea::CreationOrder))
+        children.prepend(sub);
+    for (const QPointer<QMdiSubWindow> &sub : std::as_const(children)) {
+        if (sub && !sub->isHidden() && !sub->close()) {
+            event->ignore();
+            return;
+        }
     }
     MDIForm_Unload();
     event->accept();

@@ -1,5 +1,7 @@
 #include "main_window/frame/explorer_host.h"
 
+#include "core/ports/ui_prompts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -69,6 +71,13 @@ DispatchControl *ExplorerHost::create(const QString &progId, QWidget *container,
     ControlLibrary *library = findLibrary(progId);
     if (!library)
         return nullptr;
+    // The library's questions and messages are the program's own prompts.
+    HostHooks hooks;
+    hooks.prompt = [](const QString &text, int style, const QString &title) {
+        const MessageStyle s = MessageStyle::fromNumber(style);
+        return int(UiPrompts::instance().message(text, s.icon, s.buttons, title, s.defaultButton));
+    };
+    library->setHostHooks(std::move(hooks));
     std::unique_ptr<DispatchControl> control = library->createControl(progId, container);
     if (!control)
         return nullptr;

@@ -147,6 +147,7 @@ void fillMenu(QMenu *menu, std::span<const MenuItemSpec> items, MainMenus &built
         QAction *action = nullptr;
         if (!entry.submenu.empty()) {
             QMenu *sub = menu->addMenu(QString::fromLatin1(entry.caption));
+            sub->setSeparatorsCollapsible(false);
             sub->setObjectName(name);
             built.menus.insert(name, sub);
             action = sub->menuAction();
@@ -190,6 +191,9 @@ MainMenus buildMainMenus(QMenuBar *bar, CommandSet &commands)
     QActionGroup *viewGroup = nullptr;
     for (const MenuSpec &entry : Menus) {
         QMenu *menu = bar->addMenu(QString::fromLatin1(entry.caption));
+        // Every drop-down is framed by a separator line at its top and bottom, which
+        // QMenu would otherwise hide.
+        menu->setSeparatorsCollapsible(false);
         const QString name = QLatin1String(entry.name);
         menu->setObjectName(name);
         menu->menuAction()->setObjectName(name);

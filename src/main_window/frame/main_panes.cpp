@@ -2,9 +2,10 @@
 
 #include "main_window/frame/command_state.h"
 #include "main_window/frame/main_bars.h"
+#include "main_window/job_monitor/report_view.h"
 #include "platform/ui/twips.h"
-#include "task_controls/separator_line.h"
-#include "task_controls/separator_line_vertical.h"
+#include "platform/ui/separator_line.h"
+#include "platform/ui/separator_line_vertical.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -213,9 +214,7 @@ void MainPanes::buildMainPane()
     ucLNH2->setMouseOverPointer(true);
     JobTab = named(new QTabWidget(Jobs), "JobTab");
     JobTab->setTabPosition(QTabWidget::South);
-    RichTXT = named(new QTextEdit(Jobs), "RichTXT");
-    RichTXT->setReadOnly(true);
-    RichTXT->setLineWrapMode(QTextEdit::NoWrap);
+    RichTXT = named(new ReportView(Jobs), "RichTXT");
     UpDown1 = named(new QWidget(Jobs), "UpDown1");
     auto *upDown = new QVBoxLayout(UpDown1);
     upDown->setContentsMargins(0, 0, 0, 0);

@@ -24,6 +24,7 @@ class CommandSet;
 class VorLine;
 class ucLNV;
 class Twips;
+class ReportView;
 
 // The controls of the main window's client area, by their names, and the code that
 // places them. The client holds the top bar, the side bar, the MDI area of the child
@@ -90,7 +91,7 @@ public:
     QWidget *VorFolderView1 = nullptr; // holds the folder view control
     VorLine *ucLNH2 = nullptr;
     QTabWidget *JobTab = nullptr; // report tabs, tabs along the bottom
-    QTextEdit *RichTXT = nullptr;
+    ReportView *RichTXT = nullptr;
     QWidget *UpDown1 = nullptr;
     QStatusBar *StatusBar2 = nullptr;
     QLabel *StatusPanel1 = nullptr;

@@ -103,11 +103,13 @@ StartOutcome Main(const QStringList &arguments, const MainWindowLoader &loadMain
     return StartOutcome::MainWindowShown;
 }
 
-void UnloadAllForms()
+void UnloadAllForms(QWidget *unloading)
 {
-    QWidget *mainWindow = nullptr;
-    if (MainWindowPort *port = MainWindowPort::instance())
-        mainWindow = port->dialogOwner();
+    QWidget *mainWindow = unloading;
+    if (!mainWindow) {
+        if (MainWindowPort *port = MainWindowPort::instance())
+            mainWindow = port->dialogOwner();
+    }
     QList<QPointer<QWidget>> windows;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w != mainWindow && w->isVisible() && !w->parentWidget())
@@ -136,7 +138,7 @@ void UnloadAllForms()
                 childKept = true;
         }
     }
-    if (main && !childKept)
+    if (main && !childKept && main != unloading)
         main->close();
 }
 

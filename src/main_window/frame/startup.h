@@ -57,7 +57,9 @@ StartOutcome Main(const QStringList &arguments, const MainWindowLoader &loadMain
 QString HelpFilePath();
 
 // Closes every top-level window, the main window last; a window whose close handler
-// refuses (unsaved changes the user keeps) stays open.
-void UnloadAllForms();
+// refuses (unsaved changes the user keeps) stays open. The main window's own unload
+// passes itself as `unloading`: its children and the other windows go, the window
+// itself is already closing and is not closed again.
+void UnloadAllForms(QWidget *unloading = nullptr);
 
 } // namespace qv

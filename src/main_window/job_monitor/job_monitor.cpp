@@ -6,6 +6,7 @@
 #include "explorer_controls/explorer_contract.h"
 #include "main_window/job_monitor/job_monitor_host.h"
 #include "main_window/job_monitor/job_reports.h"
+#include "main_window/job_monitor/tool_images.h"
 #include "platform/ui/twips.h"
 #include "platform/share_backend.h"
 #include "server_link/job_list_model.h"
@@ -105,6 +106,14 @@ JobMonitor::JobMonitor(JobMonitorHost &host, const JobMonitorControls &controls,
     connect(&m_timer, &QTimer::timeout, this, &JobMonitor::Timer2_Timer);
     connect(&m_state, &JobMonitorState::refreshTimerStopRequested, this, [this] { setTimerEnabled(false); });
 
+    // The tree, the list and the report tabs take their images from the tool images.
+    m_state.jobTree().setImageList([](const QString &key) -> QVariant {
+        const QString name = ToolImages::treeIconName(key);
+        return name.isEmpty() ? QVariant() : QVariant(ToolImages::themed(name));
+    });
+    m_state.jobList().setImageList(
+        [](const QString &, bool red) -> QVariant { return ToolImages::themed(ToolImages::rowIconName(red)); });
+
     QTreeView *tree = m_panes.TreeView1;
     connect(tree, &QTreeView::clicked, this, &JobMonitor::onNodeClicked);
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -116,9 +125,18 @@ JobMonitor::JobMonitor(JobMonitorHost &host, const JobMonitorControls &controls,
             [this](const QPoint &pos) { TreeView1_MouseDown(Qt::RightButton, pos); });
 
     QTreeView *list = m_panes.ListView2;
+    // A row that becomes current, by the mouse or the keyboard, shows its reports at
+    // once (the job commands act on the current row, so the tabs must show that one).
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) {
+                if (!current.isValid())
+                    return;
+                m_reports.ListView2_ItemClick(current.row());
+                m_rowShownByChange = current.row();
+            });
     connect(list, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            m_reports.ListView2_ItemClick(index.row());
+            rowClicked(index.row());
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this,
@@ -352,6 +370,8 @@ void JobMonitor::ConnectNodeServer(const QString &key)
             connectPasswordRequired(server, name);
         } else {
             wait.restore();
+            // The node click's own wait is still on: the box must not sit under it.
+            const NormalPointer pointer;
             showMessage(QStringLiteral("Cannot connect to ") + server + QStringLiteral(".\n\n") +
                             GetSystemErrorText(code),
                         MsgIcon::Exclamation);
@@ -359,6 +379,7 @@ void JobMonitor::ConnectNodeServer(const QString &key)
     } catch (const QvError &e) {
         m_window.setServerShareConnected(false);
         wait.restore();
+        const NormalPointer pointer;
         showMessage(QStringLiteral("Error occurred while checking server connection.\n\n") + e.description(),
                     MsgIcon::Exclamation);
     }
@@ -418,10 +439,11 @@ void JobMonitor::ShowTaskPopupMenu()
         if (QAction *a = m_window.command(QLatin1String(name)))
             hidden << a;
     }
+    // The separators inside the menu go too; the two that frame it stay.
     const QList<QAction *> actions = menu->actions();
-    for (QAction *a : actions) {
-        if (a->isSeparator())
-            hidden << a;
+    for (int i = 1; i < actions.size() - 1; ++i) {
+        if (actions.at(i)->isSeparator())
+            hidden << actions.at(i);
     }
     QList<QPointer<QAction>> restore;
     for (QAction *a : std::as_const(hidden)) {
@@ -471,7 +493,17 @@ void JobMonitor::clickRow(int row)
     JobListModel &list = m_state.jobList();
     if (row >= 0 && row < list.rowCount())
         m_panes.ListView2->setCurrentIndex(list.index(row, 0));
-    m_reports.ListView2_ItemClick(row);
+    rowClicked(row);
+}
+
+void JobMonitor::rowClicked(int row)
+{
+    // A click that made the row current has shown its reports already; a click on the
+    // row that was current reads them again.
+    const bool shown = row >= 0 && row == m_rowShownByChange;
+    m_rowShownByChange = -1;
+    if (!shown)
+        m_reports.ListView2_ItemClick(row);
 }
 
 int JobMonitor::selectedRow() const

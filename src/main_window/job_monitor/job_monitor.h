@@ -114,6 +114,7 @@ private:
     void connectPasswordRequired(const QString &server, const QString &name);
     void listCurrentFolder();
     void ShowTaskPopupMenu();
+    void rowClicked(int row);
     void onCurrentNodeChanged(const QModelIndex &current);
     void onNodeClicked(const QModelIndex &index);
     void setWebFilter(const QString &panelText);
@@ -133,6 +134,7 @@ private:
     bool m_selecting = false;
     int m_busy = 0;
     int m_skippedTicks = 0;
+    int m_rowShownByChange = -1; // the row whose reports the last change of the current row showed
 };
 
 } // namespace qv

@@ -3,11 +3,12 @@
 class QLabel;
 class QLineEdit;
 class QTabWidget;
-class QTextEdit;
 class QTreeView;
 class QWidget;
 
 namespace qv {
+
+class ReportView;
 
 // The controls of the job monitor pane, by their names. The window that lays out
 // the pane makes them; the monitor and its report view work on them.
@@ -23,7 +24,7 @@ struct JobMonitorControls
     QLabel *Label9 = nullptr;        // "Quorvane Server: "
     QLabel *StatusPanel2 = nullptr;  // the listed folder
     QTabWidget *JobTab = nullptr;    // report tabs
-    QTextEdit *RichTXT = nullptr;    // report viewer
+    ReportView *RichTXT = nullptr;   // report viewer
     QWidget *UpDown1 = nullptr;      // scrolls the report tabs
 };
 

@@ -4,12 +4,13 @@
 #include "platform/ansi_codec.h"
 #include "server_link/job_list_model.h"
 #include "server_link/queue_request.h"
+#include "main_window/job_monitor/report_view.h"
+#include "main_window/job_monitor/tool_images.h"
 #include "server_link/server_files.h"
 
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextCursor>
-#include <QTextEdit>
+#include <QFile>
 #include <QToolButton>
 
 namespace qv {
@@ -82,7 +83,7 @@ void JobReports::addTab(const ReportTab &tab)
     auto *page = new QWidget;
     page->setProperty(KeyProperty, tab.path);
     page->setProperty(ReadableProperty, tab.readable);
-    m_panes.JobTab->addTab(page, tab.caption);
+    m_panes.JobTab->addTab(page, ToolImages::themed(ToolImages::tabIconName()), tab.caption);
 }
 
 void JobReports::removeTabsFrom(int first)
@@ -154,7 +155,7 @@ void JobReports::onCurrentTabChanged()
 
 void JobReports::JobTab_Click()
 {
-    QTextEdit *viewer = m_panes.RichTXT;
+    ReportView *viewer = m_panes.RichTXT;
     if (m_list.rowCount() == 0) {
         m_rebuilding = true;
         removeTabsFrom(2);
@@ -167,39 +168,31 @@ void JobReports::JobTab_Click()
         return;
     const QString path = page->property(KeyProperty).toString();
     const bool readable = page->property(ReadableProperty).toBool();
-    QString text;
+    const QString notAvailable = ReportNotAvailableText(path);
     try {
-        if (!readable || !ServerFiles::fileExists(path)) {
-            text = ReportNotAvailableText(path);
-        } else {
-            viewer->setPlainText(AnsiCodec::instance().decode(ServerFiles::read(path)));
-            // The end of a report is what the user wants to see first.
-            QTextCursor cursor = viewer->textCursor();
-            cursor.movePosition(QTextCursor::End);
-            viewer->setTextCursor(cursor);
-            viewer->ensureCursorVisible();
-            return;
+        if (readable && ServerFiles::fileExists(path)) {
+            if (const auto local = ServerFiles::localPath(path)) {
+                if (std::unique_ptr<QFile> file = ServerFiles::openRegularFile(*local)) {
+                    // The end of a report is what the user wants to see first; a long
+                    // report shows it at once and goes on reading the rest.
+                    viewer->showFile(std::move(file), MaxReportBytes, notAvailable);
+                    return;
+                }
+            }
         }
     } catch (...) {
-        text = ReportNotAvailableText(path);
     }
-    viewer->setPlainText(text);
+    viewer->setPlainText(notAvailable);
 }
 
 void JobReports::UpDown1_DownClick()
 {
-    QTextCursor cursor = m_panes.RichTXT->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    m_panes.RichTXT->setTextCursor(cursor);
-    m_panes.RichTXT->ensureCursorVisible();
+    m_panes.RichTXT->moveToEnd();
 }
 
 void JobReports::UpDown1_UpClick()
 {
-    QTextCursor cursor = m_panes.RichTXT->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    m_panes.RichTXT->setTextCursor(cursor);
-    m_panes.RichTXT->ensureCursorVisible();
+    m_panes.RichTXT->moveToStart();
 }
 
 } // namespace qv

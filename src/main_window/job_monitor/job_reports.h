@@ -17,6 +17,9 @@ class JobListModel;
 // larger number is a damaged file and must not build thousands of tabs.
 inline constexpr int MaxReportStepTabs = 99;
 
+// The most bytes of one report file that are shown; of a longer report the end is shown.
+inline constexpr qint64 MaxReportBytes = qint64(512) << 20;
+
 // The number after the first " Of " of a job's progress text ("Step 2 Of 5" gives 5),
 // capped at MaxReportStepTabs; 0 without " Of " or a whole number after it.
 int ReportStepCount(const QString &progress);

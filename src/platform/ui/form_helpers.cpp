@@ -148,12 +148,12 @@ public:
 
 } // namespace
 
-QFrame *etchedLine(QWidget *parent, const QString &name)
+QFrame *lineShape(QWidget *parent, const QString &name)
 {
     auto *line = new QFrame(parent);
     line->setObjectName(name);
     line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
+    line->setFrameShadow(QFrame::Plain);
     return line;
 }
 

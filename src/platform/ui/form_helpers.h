@@ -41,9 +41,9 @@ double twipsPerPixelY(const QWidget *window);
 void SetMinWindowSize(QWidget *window, int minWidth, int minHeight);
 void RemoveMinWindowSize(QWidget *window);
 
-// A sunken horizontal line with that object name: the etched separator of the
-// program's dialogs, the grey line with the white one beside it.
-QFrame *etchedLine(QWidget *parent, const QString &name);
+// A plain horizontal line shape with that object name (the etched separators are
+// VorLine and QVLine of separator_line.h and separator_line_drawn.h).
+QFrame *lineShape(QWidget *parent, const QString &name);
 
 // Makes `box` a password box that shows "*" for every character typed, whatever the
 // platform's own password character is.

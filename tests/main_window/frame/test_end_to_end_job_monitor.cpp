@@ -8,6 +8,7 @@
 #include "job_monitor_fixture.h"
 #include "main_window/job_monitor/job_reports.h"
 #include "main_window/frame/main_panes.h"
+#include "main_window/job_monitor/report_view.h"
 #include "platform/ansi_codec.h"
 #include "server_link/job_list_model.h"
 #include "server_link/job_tree_model.h"

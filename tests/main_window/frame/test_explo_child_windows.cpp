@@ -181,6 +181,33 @@ private Q_SLOTS:
         QCOMPARE(int(m_window->ToolInt()), int(avExplorer));
     }
 
+    void theCloseButtonAsksTheNewestChildFirstAndStopsAtOneThatStays()
+    {
+        QStringList closed;
+        m_factory.configureDocument = [&](test::FakeDocumentWindow *w) { w->closeLog = &closed; };
+        for (const char *name : {"oldest.txt", "kept.txt", "newest.txt"})
+            m_window->LoadNewDoc(makeFile(QLatin1String(name)));
+        QCOMPARE(m_factory.documents.size(), 3);
+        const QStringList keys{m_factory.documents[0]->key(), m_factory.documents[1]->key(),
+                               m_factory.documents[2]->key()};
+        m_factory.documents[1]->keepOpen = true;
+        m_window->show();
+
+        QVERIFY(!m_window->close());
+        QCOMPARE(closed, (QStringList{keys[2], keys[1]}));
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(MainWindowPort::instance(), static_cast<MainWindowPort *>(m_window.get()));
+        QCOMPARE(m_window->panes().mdiArea->subWindowList().size(), 2);
+
+        // Once nothing stays open the window closes, having asked each child once.
+        closed.clear();
+        m_factory.documents[1]->keepOpen = false;
+        QVERIFY(m_window->close());
+        QCOMPARE(closed, (QStringList{keys[1], keys[0]}));
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(MainWindowPort::instance(), nullptr);
+    }
+
     void withoutEditorsTheCommandsDoNothing()
     {
         m_window->setChildWindowFactory(nullptr);

@@ -172,8 +172,15 @@ private Q_SLOTS:
             captions << a->text();
         QCOMPARE(captions, (QStringList{"&File", "&Edit", "&View", "&Task Controls", "&Tools", "&Window", "&Help"}));
         for (QAction *a : top) {
-            const QList<QAction *> items = a->menu()->actions();
+            QMenu *menu = a->menu();
+            const QList<QAction *> items = menu->actions();
             QVERIFY2(items.first()->isSeparator() && items.last()->isSeparator(), qPrintable(a->text()));
+            // ... and the frame is seen: the menu gives both lines a place of their own.
+            menu->ensurePolished();
+            (void)menu->sizeHint();
+            QVERIFY2(menu->actionGeometry(items.first()).height() > 0, qPrintable(a->text()));
+            QVERIFY2(menu->actionGeometry(items.last()).height() > 0, qPrintable(a->text()));
+            QVERIFY(menu->actionGeometry(items.first()).bottom() < menu->actionGeometry(items.at(1)).top());
         }
         // One check mark among the view modes.
         int checkedModes = 0;

@@ -5,7 +5,8 @@
 #include "main_window/frame/explo.h"
 #include "main_window/frame/main_layout.h"
 #include "main_window/frame/main_panes.h"
-#include "task_controls/separator_line.h"
+#include "main_window/job_monitor/report_view.h"
+#include "platform/ui/separator_line.h"
 #include "platform/ui/twips.h"
 
 #include <QMdiArea>

@@ -11,11 +11,16 @@
 #include "main_window/frame/program_windows.h"
 #include "recording_prompts.h"
 #include "server_link/logon_session.h"
+#include "core/text_cipher.h"
+#include "main_window/job_monitor/task_commands.h"
+#include "task_controls/modal_dialog.h"
+#include "task_editor/frm_change_password.h"
 #include "task_editor/general_page.h"
 #include "task_editor/tab_step.h"
 #include "temp_settings.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -136,6 +141,52 @@ private Q_SLOTS:
         QVERIFY(task->parentWidget()->close());
         QTRY_VERIFY(!task);
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("second.qvf"))));
+    }
+
+    void changeEditPasswordStoresTheDigest()
+    {
+        ProgramTaskDialogs dialogs;
+        m_window->taskCommands().setDialogs(&dialogs);
+        m_window->LoadNewJob();
+        TabStep *task = activeTask();
+        QString typed = QStringLiteral("s3cret");
+        setModalRunner([&typed](QDialog &dialog) {
+            auto *change = qobject_cast<frmChangePassword *>(&dialog);
+            QVERIFY(change);
+            QVERIFY(change->CanBeBlank);
+            change->txtPasswordNew1->setText(typed);
+            change->txtPasswordNew2->setText(typed);
+            change->btnChangePassword->click();
+        });
+        m_window->taskCommands().mnuJobChangeEditPassword_Click();
+        QCOMPARE(task->EditPPP, EditPasswordDigest(QStringLiteral("s3cret"), EditPasswordSuffix()));
+        QVERIFY(task->JobChange);
+        typed.clear(); // an empty password removes the protection
+        m_window->taskCommands().mnuJobChangeEditPassword_Click();
+        QCOMPARE(task->EditPPP, QString());
+        setModalRunner({});
+        m_window->taskCommands().setDialogs(nullptr);
+    }
+
+    void aFailedFirstSaveLeavesTheTaskNew()
+    {
+        m_window->LoadNewJob();
+        TabStep *task = activeTask();
+        task->Frame1->Text1->setText(QStringLiteral("a/b")); // no folder name: refused
+        const QString file = m_dir.filePath(QStringLiteral("refused.qvf"));
+        m_prompts->answerFile(file);
+        m_window->commands().action(QStringLiteral("mnuFileSave"))->trigger();
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(task->MyNew);
+        QCOMPARE(task->JobFile, QString());
+        // The next Save asks for a name again instead of writing to an empty one.
+        task->Frame1->Text1->setText(QStringLiteral("ab"));
+        m_prompts->clear();
+        m_prompts->answerFile(file);
+        m_window->commands().action(QStringLiteral("mnuFileSave"))->trigger();
+        QCOMPARE(m_prompts->prompts().first().kind, test::RecordingPrompts::Kind::SaveFile);
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!task->MyNew);
     }
 
     void saveAsRefusesAFileOpenElsewhere()

@@ -5,6 +5,7 @@
 #include "job_monitor_fixture.h"
 #include "main_window/job_monitor/job_reports.h"
 #include "main_window/frame/main_panes.h"
+#include "main_window/job_monitor/report_view.h"
 #include "server_link/job_list_model.h"
 #include "server_link/job_monitor_view.h"
 #include "server_link/job_tree_model.h"
@@ -348,13 +349,14 @@ private Q_SLOTS:
         QStringList offered;
         monitor().setPopupRunner([&](QMenu &menu) {
             for (QAction *a : menu.actions())
-                if (a->isVisible() && !a->isSeparator())
-                    offered << a->objectName();
+                if (a->isVisible())
+                    offered << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         });
         const QModelIndex user = tree().indexOfKey(test::JobMonitorFixture::UserKey);
         p().TreeView1->expandAll();
         monitor().TreeView1_MouseDown(Qt::RightButton, p().TreeView1->visualRect(user).center());
-        QCOMPARE(offered, (QStringList{"mnuJobViewFolder", "mnuJobClear"}));
+        // Framed by the menu's first and last separator, the inner ones hidden.
+        QCOMPARE(offered, (QStringList{"-", "mnuJobViewFolder", "mnuJobClear", "-"}));
         // The click selected the node under the pointer and ran for it.
         QCOMPARE(w().CurUser(), test::JobMonitorFixture::UserKey);
         // Every item is back in the menu bar's menu.
@@ -362,7 +364,7 @@ private Q_SLOTS:
 
         offered.clear();
         monitor().ListView2_MouseDown(Qt::RightButton);
-        QCOMPARE(offered, QStringList{"mnuJobViewFolder"});
+        QCOMPARE(offered, (QStringList{"-", "mnuJobViewFolder", "-"}));
         QVERIFY(w().menus().item(QStringLiteral("mnuJobClear"))->isVisible());
 
         // With the folder view shown the right button only brings the list back.

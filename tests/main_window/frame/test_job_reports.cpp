@@ -4,11 +4,14 @@
 #include "job_monitor_fixture.h"
 #include "main_window/job_monitor/job_reports.h"
 #include "main_window/frame/main_panes.h"
+#include "main_window/job_monitor/report_view.h"
 #include "server_link/job_list_model.h"
 #include "test_files.h"
 
 #include <QTabWidget>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -130,12 +133,12 @@ private Q_SLOTS:
         QCOMPARE(reports().tabKey(6), Folder + QStringLiteral("\\000004\\Step5.txt"));
         QCOMPARE(p().JobTab->currentIndex(), 0);
         QCOMPARE(p().RichTXT->toPlainText(), QStringLiteral("line one\nline two\n"));
-        QCOMPARE(p().RichTXT->textCursor().position(), p().RichTXT->toPlainText().size());
+        QCOMPARE(p().RichTXT->caretPosition(), p().RichTXT->toPlainText().size());
 
         p().UpDown1->findChild<QToolButton *>(QStringLiteral("Up"))->click();
-        QCOMPARE(p().RichTXT->textCursor().position(), 0);
+        QCOMPARE(p().RichTXT->caretPosition(), 0);
         p().UpDown1->findChild<QToolButton *>(QStringLiteral("Down"))->click();
-        QCOMPARE(p().RichTXT->textCursor().position(), p().RichTXT->toPlainText().size());
+        QCOMPARE(p().RichTXT->caretPosition(), p().RichTXT->toPlainText().size());
     }
 
     void missingReportIsNotAvailable()
@@ -194,7 +197,45 @@ private Q_SLOTS:
         QVERIFY(p().RichTXT->toPlainText().isEmpty());
         // The up-down buttons on an empty viewer change nothing.
         p().UpDown1->findChild<QToolButton *>(QStringLiteral("Down"))->click();
-        QCOMPARE(p().RichTXT->textCursor().position(), 0);
+        QCOMPARE(p().RichTXT->caretPosition(), 0);
+    }
+
+    void aLongReportShowsItsEndAtOnceAndLoadsTheRestWhileTheWindowRuns()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 300000; ++i)
+            bytes += "copied file " + QByteArray::number(i) + "\r\n";
+        writeReport(QStringLiteral("000005"), QStringLiteral("Step1.txt"), bytes);
+        const int row = addRow(QStringLiteral("000005"), QStringLiteral("Step 1 Of 1"), QStringLiteral("Nightly"));
+        reports().ListView2_ItemClick(row);
+        p().JobTab->setCurrentIndex(2);
+
+        ReportView *viewer = p().RichTXT;
+        QVERIFY(viewer->isLoading());
+        QVERIFY(viewer->toPlainText().endsWith(QStringLiteral("copied file 299999\n")));
+        QCOMPARE(viewer->caretPosition(), viewer->toPlainText().size());
+        // The rest comes in as the event loop turns, a slice at a time.
+        int turns = 0;
+        while (viewer->isLoading() && turns < 100) {
+            QCoreApplication::processEvents();
+            ++turns;
+        }
+        QVERIFY(!viewer->isLoading());
+        QVERIFY(turns > 1);
+        QCOMPARE(viewer->lineCount(), qsizetype(300001));
+        QVERIFY(viewer->toPlainText().startsWith(QStringLiteral("copied file 0\ncopied file 1\n")));
+        QCOMPARE(viewer->caretPosition(), viewer->toPlainText().size());
+    }
+
+    void aReportThatIsNoRegularFileIsNotAvailable()
+    {
+        // A named pipe would block the window until someone wrote to it.
+        QVERIFY(QDir().mkpath(jobFolder(QStringLiteral("000006"))));
+        const QString pipe = jobFolder(QStringLiteral("000006")) + QStringLiteral("/Nightly.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const int row = addRow(QStringLiteral("000006"), QStringLiteral("Waiting"), QStringLiteral("Nightly"));
+        reports().ListView2_ItemClick(row);
+        QCOMPARE(p().RichTXT->toPlainText(), ReportNotAvailableText(Folder + QStringLiteral("\\000006\\Nightly.txt")));
     }
 
     void reportIsReadInTheAnsiCodePage()

@@ -287,6 +287,20 @@ private Q_SLOTS:
         QCOMPARE(window.area->subWindowList().size(), 1);
     }
 
+    void theMainWindowsOwnUnloadDoesNotCloseItAgain()
+    {
+        QStringList log;
+        FakeMainWindow window(&log);
+        window.addChild(QStringLiteral("older"));
+        window.addChild(QStringLiteral("newer"));
+        window.show();
+
+        UnloadAllForms(&window);
+
+        QCOMPARE(log, (QStringList{QStringLiteral("newer"), QStringLiteral("older")}));
+        QVERIFY(window.isVisible());
+    }
+
     void loaderWithoutWindowFails()
     {
         test::RecordingPrompts prompts;

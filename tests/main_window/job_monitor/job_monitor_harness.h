@@ -4,6 +4,7 @@
 #include "main_window/job_monitor/job_monitor.h"
 #include "main_window/job_monitor/job_monitor_host.h"
 #include "main_window/job_monitor/job_reports.h"
+#include "main_window/job_monitor/report_view.h"
 #include "recording_main_window.h"
 #include "server_link/job_list_model.h"
 #include "server_link/job_loaders.h"
@@ -68,7 +69,7 @@ public:
         controls.Label9 = new QLabel(&window);
         controls.StatusPanel2 = new QLabel(&window);
         controls.JobTab = new QTabWidget(&window);
-        controls.RichTXT = new QTextEdit(&window);
+        controls.RichTXT = new ReportView(&window);
         controls.UpDown1 = new QWidget(&window);
         for (const char *name : {"Up", "Down"}) {
             auto *button = new QToolButton(controls.UpDown1);
@@ -124,8 +125,9 @@ public:
         JobTreeModel &tree = state->jobTree();
         tree.clear();
         tree.addRoot();
+        tree.sortChildren(JobTreeModel::RootKey);
         ExpJobs(*state);
-        controls.TreeView1->expandAll();
+        controls.TreeView1->expand(tree.indexOfKey(JobTreeModel::RootKey));
     }
 
     // ANNA's connection stored and her share connected, the tree built.

@@ -1,4 +1,4 @@
-#include "task_controls/separator_line_vertical.h"
+#include "platform/ui/separator_line_vertical.h"
 
 #include "platform/ui/form_helpers.h"
 

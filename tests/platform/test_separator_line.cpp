@@ -1,6 +1,6 @@
-#include "task_controls/separator_line.h"
-#include "task_controls/separator_line_drawn.h"
-#include "task_controls/separator_line_vertical.h"
+#include "platform/ui/separator_line.h"
+#include "platform/ui/separator_line_drawn.h"
+#include "platform/ui/separator_line_vertical.h"
 
 #include "platform/ui/form_helpers.h"
 

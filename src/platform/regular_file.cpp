@@ -1,0 +1,46 @@
+#include "platform/regular_file.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv {
+
+std::unique_ptr<QFile> openRegularFile(const QString &path, OpenFailure *failure, QString *errorText)
+{
+    const auto fail = [&](OpenFailure why, const QString &text) {
+        if (failure)
+            *failure = why;
+        if (errorText)
+            *errorText = text;
+        return std::unique_ptr<QFile>();
+    };
+    // O_NONBLOCK: opening a pipe must not wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return fail(error == ENOENT || error == ENOTDIR ? OpenFailure::Missing : OpenFailure::Other,
+                    qt_error_string(error));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(OpenFailure::NotRegular, QStringLiteral("Not a regular file."));
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString text = file->errorString();
+        ::close(fd);
+        return fail(OpenFailure::Other, text);
+    }
+    if (failure)
+        *failure = OpenFailure::None;
+    return file;
+}
+
+} // namespace qv
