@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QStringList>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <functional>
@@ -54,8 +55,19 @@ protected:
 class FakeDocumentWindow final : public FakeChildBase<DocumentWindow>
 {
 public:
+    FakeDocumentWindow()
+        : box(new QTextEdit(this))
+    {
+        box->setObjectName(QStringLiteral("RichTXT"));
+    }
+
     bool openResult = true;
+    bool saveResult = true;
     QStringList opened;
+    QStringList saved;
+    QTextEdit *box;
+
+    QTextEdit *RichTXT() const override { return box; }
 
     QString strFile() const override { return m_file; }
     void setStrFile(const QString &path) override { m_file = path; }
@@ -66,7 +78,15 @@ public:
             m_file = path;
         return openResult;
     }
-    bool SaveDat(const QString &) override { return true; }
+    bool SaveDat(const QString &path) override
+    {
+        saved << path;
+        if (saveResult) {
+            m_file = path;
+            m_changed = false;
+        }
+        return saveResult;
+    }
     void Form_Activate() override
     {
         ++activations;
@@ -89,6 +109,9 @@ public:
     QString user = QStringLiteral("anna");
     QString domainName = QStringLiteral("DOM");
     QStringList opened;
+    QStringList saved;
+    QString reportText; // what GetInText answers
+    QString name;       // what taskName answers
     int newJobs = 0;
     int logons = 0;
 
@@ -103,7 +126,13 @@ public:
         opened << path;
         return openResult;
     }
-    bool SaveJob(const QString &) override { return true; }
+    bool SaveJob(const QString &path) override
+    {
+        saved << path;
+        return true;
+    }
+    QString GetInText() override { return reportText; }
+    QString taskName() const override { return name; }
     void InitNewJob() override { ++newJobs; }
     void Form_Activate() override
     {

@@ -31,6 +31,7 @@ public:
     mutable QStringList reportsRead; // every path handed to ReadJobReport
     QString printText;               // the PrintRT text
     QWidget *owner = nullptr; // what dialogOwner() answers
+    QWidget *active = nullptr; // what ActiveForm() answers
 
     bool ExecuteIPC(const QString &IPC) override
     {
@@ -42,7 +43,7 @@ public:
     void LoadNewDoc(const QString &path) override { opened << QStringLiteral("LoadNewDoc:") + path; }
     bool SaveJobFile() override { return false; }
     bool OpenedFileItemExists(const QString &key) const override { return openKeys.contains(key); }
-    QWidget *ActiveForm() const override { return nullptr; }
+    QWidget *ActiveForm() const override { return active; }
     void SETTOOL(bool) override {}
     void UpdateTaskD() override {}
     void UpdateMainCommands() override {}

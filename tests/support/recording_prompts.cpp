@@ -51,9 +51,9 @@ std::optional<QString> RecordingPrompts::inputBox(const QString &prompt, const Q
     return std::nullopt;
 }
 
-QString RecordingPrompts::nextFile(Kind kind, const QString &caption)
+QString RecordingPrompts::nextFile(Kind kind, const QString &caption, const QString &dir)
 {
-    m_prompts.append({kind, caption, MsgIcon::None, MsgButtons::OkCancel, {}, 0});
+    m_prompts.append({kind, caption, MsgIcon::None, MsgButtons::OkCancel, {}, 0, dir});
     return m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.dequeue();
 }
 
@@ -68,9 +68,9 @@ QStringList RecordingPrompts::openFileNames(const QString &caption, const QStrin
     return f.isEmpty() ? QStringList() : f.split(QLatin1Char('\n'));
 }
 
-QString RecordingPrompts::saveFileName(const QString &caption, const QString &, const QString &)
+QString RecordingPrompts::saveFileName(const QString &caption, const QString &dir, const QString &)
 {
-    return nextFile(Kind::SaveFile, caption);
+    return nextFile(Kind::SaveFile, caption, dir);
 }
 
 QString RecordingPrompts::folderName(const QString &caption, const QString &)

@@ -25,6 +25,7 @@ public:
         MsgButtons buttons = MsgButtons::Ok;
         QString title; // as passed; empty means the application title
         int defaultButton = 0;
+        QString dir; // the folder or proposed path a file dialog was given
     };
 
     RecordingPrompts();
@@ -55,7 +56,7 @@ public:
     bool printSetup(QPrinter *printer) override;
 
 private:
-    QString nextFile(Kind kind, const QString &caption);
+    QString nextFile(Kind kind, const QString &caption, const QString &dir = {});
 
     QList<Prompt> m_prompts;
     QQueue<MsgAnswer> m_messageAnswers;

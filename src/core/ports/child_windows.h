@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtPlugin>
 
+class QTextEdit;
 class QWidget;
 
 namespace qv {
@@ -63,6 +64,10 @@ public:
     virtual bool OpenDat(const QString &path) = 0;
     // Saves to the path; reports its own failures and answers false.
     virtual bool SaveDat(const QString &path) = 0;
+
+    // The document's rich-text box (`RichTXT`), which the main window's edit, print
+    // and export commands work on; null when the window has none.
+    virtual QTextEdit *RichTXT() const { return nullptr; }
 };
 
 // A task editor (form name "TabStep").
@@ -101,6 +106,10 @@ public:
     // window keeps only its digest.
     virtual void ChangegEditPPP(const QString &newPPP) = 0;
     virtual void RefreshServRoot() = 0;
+
+    // The task report as text, CR LF line ends (`GetInText`); "" when there is
+    // nothing to report.
+    virtual QString GetInText() { return {}; }
 };
 
 // Creates the child windows. The editors register one with the main window; until

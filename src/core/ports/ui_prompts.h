@@ -44,6 +44,12 @@ public:
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    // The same dialog without its own question before replacing a file: the caller
+    // asks through message(), so that the question is the program's own and testable.
+    virtual QString saveFileNameUnconfirmed(const QString &caption, const QString &dir, const QString &filter)
+    {
+        return saveFileName(caption, dir, filter);
+    }
     virtual QString folderName(const QString &caption, const QString &dir) = 0;
 
     // Lets the user choose a printer and its settings; false when cancelled.

@@ -3,7 +3,6 @@
 
 #include "main_window/frame/explo.h"
 
-#include "core/ports/ui_prompts.h"
 #include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/auxiliary/help_menu.h"
 #include "main_window/frame/main_panes.h"
@@ -17,7 +16,6 @@
 
 #include <QAction>
 #include <QMdiArea>
-#include <QPrinter>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -62,21 +60,7 @@ void Explo::connectAuxiliaryCommands()
     on(QStringLiteral("mnuHelpAbout"), [help] { help->mnuHelpAbout_Click(); });
 
     DialogCommands *dialogs = m_dialogs;
-    on(QStringLiteral("mnuFileOpenRecent"), [dialogs] { dialogs->showRecent(); });
     on(QStringLiteral("mnuToolsOptions"), [dialogs] { dialogs->showOptions(); });
-    // In the job monitor, File > Print and Export As Text act on the selected job's
-    // reports; in the other views the File menu's own handlers act.
-    on(QStringLiteral("mnuFilePrint"), [this] {
-        if (m_toolInt != avJobs || !m_dialogs->showReportSelection(SaveDlg::Mode::Print))
-            return;
-        QPrinter printer;
-        if (UiPrompts::instance().printSetup(&printer))
-            m_panes->PrintRT->print(&printer);
-    });
-    on(QStringLiteral("mnuFileSaveAsText"), [this] {
-        if (m_toolInt == avJobs)
-            m_dialogs->showReportSelection(SaveDlg::Mode::Save);
-    });
 }
 
 std::optional<QList<JobReportFile>> Explo::SelectedJobReportFiles() const

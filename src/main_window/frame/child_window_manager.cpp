@@ -54,6 +54,14 @@ QTreeWidgetItem *ChildWindowManager::entry(const QString &key) const
     return nullptr;
 }
 
+QStringList ChildWindowManager::keys() const
+{
+    QStringList out;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        out << m_list->topLevelItem(i)->data(0, KeyRole).toString();
+    return out;
+}
+
 void ChildWindowManager::renameEntry(const QString &oldKey, const QString &newKey, const QString &text)
 {
     if (QTreeWidgetItem *item = entry(oldKey)) {

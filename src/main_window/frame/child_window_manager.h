@@ -40,6 +40,8 @@ public:
     void TOpen(const QString &FN);
 
     bool OpenedFileItemExists(const QString &key) const;
+    // The keys of the opened-files list, first item to last.
+    QStringList keys() const;
     QTreeWidgetItem *entry(const QString &key) const;
     // A saved window's entry follows its file: new key, text and tool tip.
     void renameEntry(const QString &oldKey, const QString &newKey, const QString &text);

@@ -4,6 +4,9 @@
 #include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/frame/child_window_manager.h"
 #include "main_window/explorer_pane/explorer_pane.h"
+#include "main_window/frame/document_commands_wiring.h"
+#include "main_window/frame/edit_commands.h"
+#include "main_window/frame/file_commands.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/job_monitor/job_monitor.h"
 #include "main_window/job_monitor/job_reports.h"
@@ -133,6 +136,9 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
         m_logOk = m_services->showLogonDialog(this) || m_logOk;
         return m_logOk;
     });
+    const DocumentCommands documents = createDocumentCommands(*this);
+    m_fileCommands = documents.file;
+    m_editCommands = documents.edit;
 }
 
 Explo::~Explo()
@@ -154,15 +160,7 @@ void Explo::connectCommands()
     on(QStringLiteral("mnuFileNewJob"), [this] { LoadNewJob(); });
     on(QStringLiteral("mnuFileNew"), [this] { LoadNewDoc(); });
     on(QStringLiteral("mnuFileExit"), [] { UnloadAllForms(); });
-    // Save and Save As of a task window; a document window's are the document editor's.
-    on(QStringLiteral("mnuFileSave"), [this] {
-        if (m_toolInt == avTask)
-            TaskSaving(*m_children).saveCommand(false);
-    });
-    on(QStringLiteral("mnuFileSaveAs"), [this] {
-        if (m_toolInt == avTask)
-            TaskSaving(*m_children).saveCommand(true);
-    });
+    // Save and Save As of both kinds of child window are the file commands'.
     on(QStringLiteral("mnuViewFolders"), [this] { Toolbar5_ButtonClick(QStringLiteral("Folders")); });
     on(QStringLiteral("mnuViewReports"), [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
     on(QStringLiteral("mnuViewRefresh"), [this] { RefreshAll(); });
@@ -241,6 +239,26 @@ void Explo::LoadNewDoc(const QString &path)
 bool Explo::SaveJobFile()
 {
     return TaskSaving(*m_children).SaveJobFile();
+}
+
+QString Explo::LastFind() const
+{
+    return m_editCommands->LastFind();
+}
+
+void Explo::setLastFind(const QString &text)
+{
+    m_editCommands->setLastFind(text);
+}
+
+QString Explo::LastRep() const
+{
+    return m_editCommands->LastRep();
+}
+
+void Explo::setLastRep(const QString &text)
+{
+    m_editCommands->setLastRep(text);
 }
 
 bool Explo::OpenedFileItemExists(const QString &key) const

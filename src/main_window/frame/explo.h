@@ -18,6 +18,8 @@ namespace qv {
 class ChildWindowFactory;
 class ChildWindowManager;
 class DialogCommands;
+class EditCommands;
+class FileCommands;
 class HelpMenu;
 class OpenedFilesList;
 class ExplorerHost;
@@ -133,6 +135,9 @@ public:
     JobReports &reports() const { return *m_reports; }
     // The Task Controls commands (hold, resume, cancel, connections, logon, submit).
     TaskCommands &taskCommands() const { return *m_taskCommands; }
+    // The File and Edit menus, the editor bars and font combos.
+    FileCommands &fileCommands() const { return *m_fileCommands; }
+    EditCommands &editCommands() const { return *m_editCommands; }
     void TreeView1_NodeClick(const QString &key);
     // View > Refresh: the explorer or the job monitor, by the active view.
     void RefreshAll();
@@ -140,10 +145,10 @@ public:
     // ---- shared fields ----------------------------------------------------------------
     QWidget *frmD() const;
     QWidget *frmJ() const;
-    QString LastFind() const { return m_lastFind; }
-    void setLastFind(const QString &text) { m_lastFind = text; }
-    QString LastRep() const { return m_lastRep; }
-    void setLastRep(const QString &text) { m_lastRep = text; }
+    QString LastFind() const;
+    void setLastFind(const QString &text);
+    QString LastRep() const;
+    void setLastRep(const QString &text);
     QString DesktopPath() const { return m_desktopPath; }
     QString dialogFolder() const { return m_dialogFolder; }
 
@@ -205,6 +210,8 @@ private:
     DialogCommands *m_dialogs = nullptr;
     HelpMenu *m_help = nullptr;
     ExplorerPane *m_explorerPane = nullptr;
+    FileCommands *m_fileCommands = nullptr;
+    EditCommands *m_editCommands = nullptr;
     std::unique_ptr<ExplorerEvents> m_exV1Events;
     std::unique_ptr<ExplorerEvents> m_folderViewEvents;
     QTimer *m_timer2 = nullptr;
@@ -218,8 +225,6 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     int m_paneHeight = 0;
-    QString m_lastFind;
-    QString m_lastRep;
     QString m_curUser;
     QString m_desktopPath;
     QString m_dialogFolder;

@@ -1,5 +1,6 @@
 #include "main_window/frame/program_windows.h"
 
+#include "documents/document_editor_factory.h"
 #include "server_link/submit_dialog.h"
 #include "task_editor/frm_change_password.h"
 #include "task_editor/tab_step.h"
@@ -8,8 +9,7 @@ namespace qv {
 
 DocumentWindow *ProgramChildWindows::createDocumentWindow()
 {
-    // The document editor registers here once it exists.
-    return nullptr;
+    return createDocumentEditorWindow();
 }
 
 TaskWindow *ProgramChildWindows::createTaskWindow()

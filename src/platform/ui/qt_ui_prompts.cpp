@@ -94,6 +94,12 @@ QString QtUiPrompts::saveFileName(const QString &caption, const QString &dir, co
     return QFileDialog::getSaveFileName(dialogParent(), caption, dir, filter);
 }
 
+QString QtUiPrompts::saveFileNameUnconfirmed(const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(dialogParent(), caption, dir, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
 QString QtUiPrompts::folderName(const QString &caption, const QString &dir)
 {
     return QFileDialog::getExistingDirectory(dialogParent(), caption, dir);

@@ -18,6 +18,7 @@ public:
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileNameUnconfirmed(const QString &caption, const QString &dir, const QString &filter) override;
     QString folderName(const QString &caption, const QString &dir) override;
     bool printSetup(QPrinter *printer) override;
 };

@@ -136,8 +136,9 @@ private Q_SLOTS:
         QVERIFY(action("mnuFileClose")->isEnabled());
         action("mnuWindowClose")->trigger();
         QCOMPARE(fileClose.count(), 1);
+        // File > Close closes the active window (the last opened), not the list's entry.
+        QTRY_VERIFY(!m_factory.documents[1]);
         QVERIFY(m_factory.documents[0]);
-        QVERIFY(m_factory.documents[1]);
     }
 
     void closeAllLeavesTheWindowWhoseUserCancels()

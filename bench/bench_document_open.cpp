@@ -1,0 +1,147 @@
+// Opening documents in the editor window: a 5 MB plain text file, a 5 MB RTF file,
+// and the RTF file's own text as plain text (the yardstick for the RTF reader:
+// opening the RTF should take at most three times as long).
+
+#include "core/ports/ui_prompts.h"
+#include "documents/document_file.h"
+#include "documents/rtb.h"
+#include "documents/rtf/rtf_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+using namespace qv;
+
+namespace {
+
+struct Files
+{
+    QTemporaryDir dir;
+    QString plain5mb;
+    QString rtf5mb;
+    QString rtfText;
+};
+
+// Paragraphs of ordinary words, every seventh word bold, every 29th italic and red.
+QTextDocument *makeDocument(qint64 targetRtfBytes, QString *plainOut)
+{
+    static const char *words[] = {"schedule", "task", "server", "queue", "report", "step", "return", "code",
+                                  "condition", "file", "the", "of", "and", "a", "Zürich", "naïve"};
+    auto *document = new QTextDocument;
+    QTextCursor cursor(document);
+    QTextCharFormat plain;
+    plain.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    plain.setFontPointSize(10);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat red = plain;
+    red.setFontItalic(true);
+    red.setForeground(QColor(200, 0, 0));
+    quint32 n = 1;
+    qint64 estimate = 0;
+    while (estimate < targetRtfBytes) {
+        for (int w = 0; w < 14; ++w) {
+            n = n * 1103515245u + 12345u;
+            const QString word = QString::fromUtf8(words[(n >> 16) % 16]) + u' ';
+            const QTextCharFormat &f = (w % 7 == 3) ? bold : (w % 29 == 5 ? red : plain);
+            cursor.insertText(word, f);
+            estimate += word.size() + ((w % 7 == 3) ? 40 : 2);
+        }
+        cursor.insertBlock();
+        estimate += 40;
+    }
+    if (plainOut)
+        *plainOut = document->toPlainText();
+    return document;
+}
+
+Files &files()
+{
+    static Files f = [] {
+        Files made;
+        QString text;
+        // Aim below the limit, then shrink until the RTF fits.
+        for (qint64 target = 5000000;; target -= 200000) {
+            std::unique_ptr<QTextDocument> document(makeDocument(target, &text));
+            const QByteArray rtf = writeRtf(document.get());
+            if (rtf.size() <= DocumentSizeLimit) {
+                made.rtf5mb = made.dir.filePath(QStringLiteral("big.rtf"));
+                QFile out(made.rtf5mb);
+                out.open(QIODevice::WriteOnly);
+                out.write(rtf);
+                break;
+            }
+        }
+        made.rtfText = made.dir.filePath(QStringLiteral("same.txt"));
+        {
+            QFile out(made.rtfText);
+            out.open(QIODevice::WriteOnly);
+            out.write(text.toUtf8());
+        }
+        QByteArray big = text.toUtf8();
+        while (big.size() < DocumentSizeLimit)
+            big += big;
+        big.truncate(DocumentSizeLimit);
+        while (!big.isEmpty() && (uchar(big.back()) & 0xC0) == 0x80)
+            big.chop(1); // end on a whole character, so the file stays UTF-8
+        big.chop(1);
+        made.plain5mb = made.dir.filePath(QStringLiteral("big.txt"));
+        QFile out(made.plain5mb);
+        out.open(QIODevice::WriteOnly);
+        out.write(big);
+        return made;
+    }();
+    return f;
+}
+
+void open(benchmark::State &state, const QString &path)
+{
+    const qint64 bytes = QFileInfo(path).size();
+    for (auto _ : state) {
+        RTB window;
+        if (!window.OpenDat(path))
+            state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(window.RichTXT()->document()->characterCount());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_OpenPlainText5MB(benchmark::State &state)
+{
+    open(state, files().plain5mb);
+}
+
+void BM_OpenRtf5MB(benchmark::State &state)
+{
+    open(state, files().rtf5mb);
+}
+
+void BM_OpenRtfTextAsPlain(benchmark::State &state)
+{
+    open(state, files().rtfText);
+}
+
+BENCHMARK(BM_OpenPlainText5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenRtfTextAsPlain)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenRtf5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "documents/print_rich_text.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <memory>
+
+namespace qv {
+
+bool PrintRichText(const QTextDocument *document, QPrinter *printer, int leftMargin, int topMargin, int rightMargin,
+                   int bottomMargin)
+{
+    if (!document || !printer)
+        return false;
+    std::unique_ptr<QTextDocument> copy(document->clone());
+    // Measure and draw in the printer's own resolution, from the paper's corner.
+    printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    copy->documentLayout()->setPaintDevice(printer);
+
+    const double dpiX = printer->logicalDpiX();
+    const double dpiY = printer->logicalDpiY();
+    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+    // In full-page mode the painter starts at the paper's corner, so the margins
+    // are measured from the paper's edges whatever the printer cannot reach.
+    const QRectF body(leftMargin * dpiX / 1440.0, topMargin * dpiY / 1440.0,
+                      paper.width() - (leftMargin + rightMargin) * dpiX / 1440.0,
+                      paper.height() - (topMargin + bottomMargin) * dpiY / 1440.0);
+    if (body.width() <= 0 || body.height() <= 0) {
+        painter.end();
+        return false;
+    }
+    copy->setDocumentMargin(0);
+    // Wrapped anew to the paper's width, whatever the box on the screen does.
+    QTextOption option = copy->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    copy->setDefaultTextOption(option);
+    copy->setPageSize(body.size());
+
+    const int pages = qMax(1, copy->pageCount());
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !printer->newPage()) {
+            printer->abort();
+            return false;
+        }
+        painter.save();
+        const QRectF view(0, page * body.height(), body.width(), body.height());
+        painter.translate(body.left(), body.top() - view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        // Lines never straddle a page; a line that starts or ends on the page's
+        // edge belongs to the neighbouring page and is not drawn here.
+        context.clip = view.adjusted(0, 0.5, 0, -0.5);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        copy->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+} // namespace qv

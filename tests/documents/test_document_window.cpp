@@ -1,0 +1,488 @@
+#include "core/settings_store.h"
+#include "documents/document_editor_factory.h"
+#include "documents/document_file.h"
+#include "documents/rtb.h"
+#include "fixed_clock.h"
+#include "platform/ansi_codec.h"
+#include "recording_document_host.h"
+#include "recording_main_window.h"
+#include "recording_prompts.h"
+#include "temp_settings.h"
+#include "test_files.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace qv;
+
+class TestDocumentWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void richTextByExtension_data();
+    void richTextByExtension();
+    void sizeLimit_data();
+    void sizeLimit();
+    void onlyRegularFilesAreRead();
+    void utf8StaysUtf8();
+    void ansiFileKeepsItsBytes();
+    void characterTheAnsiPageCannotHoldFailsTheSaveAndKeepsTheFile();
+    void failedSaveKeepsNameAndChangeFlag();
+    void saveFallsBackToInPlaceWriteInAReadOnlyFolder();
+    void openAndSaveNoteRecentFiles();
+    void rtfRoundTripThroughTheWindow();
+    void damagedRtfGivesAMessage();
+    void savingRtfThatHeldPicturesAsksFirst();
+    void secondOpenWhileOneRunsIsRefused();
+    void loadReadsEditorSettingsAndWrap();
+    void selectionStateFollowsTheSelection();
+    void caretPosition();
+    void ctrlKeysAreForwarded_data();
+    void ctrlKeysAreForwarded();
+    void closing_data();
+    void closing();
+    void activationClearsFreshLoadChange();
+
+private:
+    RTB *newWindow();
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<test::TempSettings> m_settings;
+    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::RecordingDocumentHost> m_host;
+    std::unique_ptr<test::RecordingMainWindow> m_main;
+    std::unique_ptr<test::FixedClock> m_clock;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<QPointer<RTB>> m_windows;
+};
+
+void TestDocumentWindow::init()
+{
+    m_settings = std::make_unique<test::TempSettings>();
+    m_prompts = std::make_unique<test::RecordingPrompts>();
+    m_host = std::make_unique<test::RecordingDocumentHost>();
+    m_main = std::make_unique<test::RecordingMainWindow>();
+    m_clock = std::make_unique<test::FixedClock>(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestDocumentWindow::cleanup()
+{
+    for (const QPointer<RTB> &w : m_windows) {
+        if (w) {
+            w->setHasChanges(false);
+            delete w.data();
+        }
+    }
+    m_windows.clear();
+    chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
+    m_dir.reset();
+    m_clock.reset();
+    m_main.reset();
+    m_host.reset();
+    m_prompts.reset();
+    m_settings.reset();
+}
+
+RTB *TestDocumentWindow::newWindow()
+{
+    auto *w = dynamic_cast<RTB *>(createDocumentEditorWindow());
+    m_windows << w;
+    return w;
+}
+
+void TestDocumentWindow::richTextByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("report.Rtf") << "report.Rtf" << true;
+    QTest::newRow("REPORT.RTF") << "REPORT.RTF" << true;
+    QTest::newRow("notes.rtf.txt") << "notes.rtf.txt" << false;
+    QTest::newRow("README") << "README" << false;
+    QTest::newRow("a.rtfx") << "a.rtfx" << false;
+}
+
+void TestDocumentWindow::richTextByExtension()
+{
+    QFETCH(QString, name);
+    QTEST(isRichTextPath(name), "rich");
+}
+
+void TestDocumentWindow::sizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("exactly the limit") << DocumentSizeLimit << true;
+    QTest::newRow("one byte more") << DocumentSizeLimit + 1 << false;
+}
+
+void TestDocumentWindow::sizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, opens);
+    QVERIFY(test::writeAll(path(QStringLiteral("big.txt")), QByteArray(size, 'x')));
+    RTB *w = newWindow();
+    w->RichTXT()->setPlainText(QStringLiteral("before"));
+    QCOMPARE(w->OpenDat(path(QStringLiteral("big.txt"))), opens);
+    if (opens) {
+        QCOMPARE(w->RichTXT()->document()->characterCount() - 1, int(size));
+        QVERIFY(m_prompts->messageTexts().isEmpty());
+    } else {
+        QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("File Is Too Big To Open!\r\nFile Size: 5120 KB")});
+        QCOMPARE(m_prompts->messages().first().icon, MsgIcon::None);
+        QCOMPARE(w->RichTXT()->toPlainText(), QStringLiteral("before"));
+    }
+}
+
+void TestDocumentWindow::onlyRegularFilesAreRead()
+{
+    // A named pipe would block the reader for ever; a folder has no content.
+    const QString fifo = path(QStringLiteral("pipe.txt"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    RTB *w = newWindow();
+    QVERIFY(!w->OpenDat(fifo));
+    QVERIFY(!w->OpenDat(m_dir->path()));
+    const QStringList texts = m_prompts->messageTexts();
+    QCOMPARE(texts.size(), 2);
+    for (const QString &text : texts)
+        QVERIFY2(text.startsWith(QStringLiteral("Error Detected While Loading Document!\n\n")), qPrintable(text));
+    QCOMPARE(m_prompts->messages().first().icon, MsgIcon::Critical);
+    // Nor is anything written into a pipe.
+    w->RichTXT()->setPlainText(QStringLiteral("x"));
+    QVERIFY(!w->SaveDat(fifo));
+    QVERIFY(GetRegSetting(QStringLiteral("Recent"), fifo, QString()).toString().isEmpty());
+}
+
+void TestDocumentWindow::utf8StaysUtf8()
+{
+    const QByteArray bytes = "Grüße\r\nПривет\r\n";
+    QVERIFY(test::writeAll(path(QStringLiteral("u.txt")), bytes));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("u.txt"))));
+    QCOMPARE(w->RichTXT()->toPlainText(), QStringLiteral("Grüße\nПривет\n"));
+    QVERIFY(w->plainTextForm().utf8);
+    QVERIFY(w->SaveDat(path(QStringLiteral("u2.txt"))));
+    QCOMPARE(test::readAll(path(QStringLiteral("u2.txt"))), bytes);
+}
+
+void TestDocumentWindow::ansiFileKeepsItsBytes()
+{
+    // Not valid UTF-8: read in the ANSI page and written back byte for byte.
+    const QByteArray bytes = "caf\xe9 \x80 \xa0nbsp\n";
+    QVERIFY(test::writeAll(path(QStringLiteral("a.txt")), bytes));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("a.txt"))));
+    QVERIFY(!w->plainTextForm().utf8);
+    QVERIFY(w->RichTXT()->toPlainText().startsWith(QStringLiteral("café €")));
+    QVERIFY(w->SaveDat(path(QStringLiteral("a.txt"))));
+    QCOMPARE(test::readAll(path(QStringLiteral("a.txt"))), bytes);
+}
+
+void TestDocumentWindow::characterTheAnsiPageCannotHoldFailsTheSaveAndKeepsTheFile()
+{
+    const QByteArray bytes = "caf\xe9\n";
+    QVERIFY(test::writeAll(path(QStringLiteral("a.txt")), bytes));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("a.txt"))));
+    w->RichTXT()->append(QStringLiteral("Привет"));
+    QVERIFY(w->hasChanges());
+    QVERIFY(!w->SaveDat(path(QStringLiteral("a.txt"))));
+    QCOMPARE(test::readAll(path(QStringLiteral("a.txt"))), bytes);
+    QVERIFY(w->hasChanges());
+    const QStringList texts = m_prompts->messageTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(texts.first().startsWith(QStringLiteral("Error Detected While Saving Document!\r\nThe character \"П\"")));
+}
+
+void TestDocumentWindow::failedSaveKeepsNameAndChangeFlag()
+{
+    RTB *w = newWindow();
+    w->setStrFile(path(QStringLiteral("old.txt")));
+    w->RichTXT()->setPlainText(QStringLiteral("text"));
+    QVERIFY(w->hasChanges());
+    QVERIFY(!w->SaveDat(path(QStringLiteral("missing/folder/new.txt"))));
+    QCOMPARE(w->strFile(), path(QStringLiteral("old.txt")));
+    QVERIFY(w->hasChanges());
+    QCOMPARE(m_prompts->messages().first().icon, MsgIcon::Critical);
+}
+
+void TestDocumentWindow::saveFallsBackToInPlaceWriteInAReadOnlyFolder()
+{
+    if (geteuid() == 0)
+        QSKIP("the superuser writes into any folder");
+    QVERIFY(test::writeAll(path(QStringLiteral("f.txt")), "old\n"));
+    chmod(QFile::encodeName(m_dir->path()).constData(), 0500);
+    RTB *w = newWindow();
+    w->RichTXT()->setPlainText(QStringLiteral("new"));
+    QVERIFY(w->SaveDat(path(QStringLiteral("f.txt"))));
+    QCOMPARE(test::readAll(path(QStringLiteral("f.txt"))), QByteArray("new"));
+}
+
+void TestDocumentWindow::openAndSaveNoteRecentFiles()
+{
+    QVERIFY(test::writeAll(path(QStringLiteral("r.txt")), "x"));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("r.txt"))));
+    QCOMPARE(GetRegSetting(QStringLiteral("Recent"), path(QStringLiteral("r.txt")), QString()).toString(),
+             QStringLiteral("2026-03-04 05:06:07"));
+    QCOMPARE(w->strFile(), path(QStringLiteral("r.txt")));
+    QVERIFY(!w->hasChanges());
+    m_clock->advanceSeconds(60);
+    QVERIFY(w->SaveDat(path(QStringLiteral("s.txt"))));
+    QCOMPARE(GetRegSetting(QStringLiteral("Recent"), path(QStringLiteral("s.txt")), QString()).toString(),
+             QStringLiteral("2026-03-04 05:07:07"));
+    QVERIFY(!w->OpenDat(path(QStringLiteral("gone.txt"))));
+    QVERIFY(GetRegSetting(QStringLiteral("Recent"), path(QStringLiteral("gone.txt")), QString()).toString().isEmpty());
+}
+
+void TestDocumentWindow::rtfRoundTripThroughTheWindow()
+{
+    QVERIFY(test::writeAll(path(QStringLiteral("in.rtf")),
+                           "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 Hello {\\b bold}\\par\\qc end}"));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("in.rtf"))));
+    QCOMPARE(w->RichTXT()->toPlainText(), QStringLiteral("Hello bold\nend"));
+    QVERIFY(w->SaveDat(path(QStringLiteral("out.rtf"))));
+    RTB *again = newWindow();
+    QVERIFY(again->OpenDat(path(QStringLiteral("out.rtf"))));
+    QCOMPARE(again->RichTXT()->toPlainText(), QStringLiteral("Hello bold\nend"));
+    QTextCursor cursor(again->RichTXT()->document());
+    cursor.setPosition(8);
+    QVERIFY(cursor.charFormat().font().bold());
+    QCOMPARE(cursor.charFormat().fontPointSize(), 14.0);
+    // The same document saved as .txt is plain text.
+    QVERIFY(again->SaveDat(path(QStringLiteral("out.txt"))));
+    QCOMPARE(test::readAll(path(QStringLiteral("out.txt"))), QByteArray("Hello bold\nend"));
+}
+
+void TestDocumentWindow::damagedRtfGivesAMessage()
+{
+    QVERIFY(test::writeAll(path(QStringLiteral("bad.rtf")), "{\\rtf1\\ansi {\\b cut off"));
+    RTB *w = newWindow();
+    QVERIFY(!w->OpenDat(path(QStringLiteral("bad.rtf"))));
+    QCOMPARE(m_prompts->messageTexts(),
+             QStringList{QStringLiteral("Error Detected While Loading Document!\n\nThe file is damaged: it ends before "
+                                        "the document is complete (2 groups still open).")});
+}
+
+void TestDocumentWindow::savingRtfThatHeldPicturesAsksFirst()
+{
+    const QByteArray original = "{\\rtf1 a{\\pict\\pngblip 89504e47}b}";
+    QVERIFY(test::writeAll(path(QStringLiteral("p.rtf")), original));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("p.rtf"))));
+    QVERIFY(w->heldSkippedContent());
+
+    m_prompts->answerMessage(MsgAnswer::No);
+    QVERIFY(!w->SaveDat(path(QStringLiteral("p.rtf"))));
+    QCOMPARE(test::readAll(path(QStringLiteral("p.rtf"))), original);
+    QCOMPARE(m_prompts->messages().size(), 1);
+    QCOMPARE(m_prompts->messages().first().buttons, MsgButtons::YesNo);
+
+    // Saving as plain text loses the formats anyway: no question.
+    QVERIFY(w->SaveDat(path(QStringLiteral("p.txt"))));
+    QCOMPARE(m_prompts->messages().size(), 1);
+
+    m_prompts->answerMessage(MsgAnswer::Yes);
+    QVERIFY(w->SaveDat(path(QStringLiteral("p.rtf"))));
+    QVERIFY(!w->heldSkippedContent());
+    QVERIFY(!test::readAll(path(QStringLiteral("p.rtf"))).contains("pict"));
+}
+
+void TestDocumentWindow::secondOpenWhileOneRunsIsRefused()
+{
+    QVERIFY(test::writeAll(path(QStringLiteral("one.txt")), "one"));
+    QVERIFY(test::writeAll(path(QStringLiteral("two.txt")), "two"));
+    RTB *first = newWindow();
+    RTB *second = newWindow();
+    bool secondResult = true;
+    // Opening lets pending events run once: an Open arriving there is refused.
+    QTimer::singleShot(0, this, [&] { secondResult = second->OpenDat(path(QStringLiteral("two.txt"))); });
+    QVERIFY(first->OpenDat(path(QStringLiteral("one.txt"))));
+    QVERIFY(!secondResult);
+    QCOMPARE(second->RichTXT()->toPlainText(), QString());
+    QCOMPARE(m_prompts->messageTexts().size(), 1);
+    QVERIFY(!RTB::fileOperationRunning());
+    QVERIFY(second->OpenDat(path(QStringLiteral("two.txt"))));
+}
+
+void TestDocumentWindow::loadReadsEditorSettingsAndWrap()
+{
+    SaveRegSetting(QStringLiteral("EditorSet"), QStringLiteral("Font"), QStringLiteral("DejaVu Sans"));
+    SaveRegSetting(QStringLiteral("EditorSet"), QStringLiteral("FontSize"), QStringLiteral("14"));
+    SaveRegSetting(QStringLiteral("EditorSet"), QStringLiteral("Bold"), QStringLiteral("True"));
+    SaveRegSetting(QStringLiteral("EditorSet"), QStringLiteral("Italic"), QString()); // mixed: keep
+    m_host->wrap = true;
+    RTB *w = newWindow();
+    const QFont font = w->RichTXT()->document()->defaultFont();
+    QCOMPARE(font.family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(font.pointSizeF(), 14.0);
+    QVERIFY(font.bold());
+    QVERIFY(!font.italic());
+    QVERIFY(w->DWrap());
+    QCOMPARE(w->RichTXT()->lineWrapMode(), QTextEdit::WidgetWidth);
+
+    // Without settings the design font stays.
+    m_host->wrap = false;
+    DeleteRegSetting(QStringLiteral("EditorSet"), QStringLiteral("Font"));
+    RTB *plain = newWindow();
+    QCOMPARE(plain->RichTXT()->document()->defaultFont().family(), QStringLiteral("Courier New"));
+    QCOMPARE(plain->RichTXT()->lineWrapMode(), QTextEdit::NoWrap);
+}
+
+void TestDocumentWindow::selectionStateFollowsTheSelection()
+{
+    RTB *w = newWindow();
+    w->setKey(QStringLiteral("/home/user/a.txt"));
+    w->RichTXT()->setPlainText(QStringLiteral("abc def"));
+    QTextCursor cursor = w->RichTXT()->textCursor();
+    cursor.setPosition(0);
+    w->RichTXT()->setTextCursor(cursor);
+    QVERIFY(!m_host->lastState.hasSelection);
+    QVERIFY(m_host->lastState.revertable);
+    cursor.setPosition(1, QTextCursor::KeepAnchor);
+    w->RichTXT()->setTextCursor(cursor);
+    QVERIFY(m_host->lastState.hasSelection);
+    QCOMPARE(m_host->lastState.bold, TriState::No);
+
+    // Part bold: mixed, which leaves the button as it was.
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
+    cursor.setPosition(1);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    w->RichTXT()->setTextCursor(cursor);
+    QCOMPARE(m_host->lastState.bold, TriState::Mixed);
+    QCOMPARE(m_host->lastState.italic, TriState::No);
+    QCOMPARE(m_host->lastState.fontName, std::optional<QString>(QStringLiteral("Courier New")));
+
+    for (const QString &key : {QStringLiteral("Document 1"), QStringLiteral("\\\\server\\share\\a.txt")}) {
+        w->setKey(key);
+        w->RichTXT_SelChange();
+        QVERIFY(!m_host->lastState.revertable);
+    }
+}
+
+void TestDocumentWindow::caretPosition()
+{
+    RTB *w = newWindow();
+    w->RichTXT()->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    QTextCursor cursor = w->RichTXT()->textCursor();
+    cursor.setPosition(0);
+    w->RichTXT()->setTextCursor(cursor);
+    QCOMPARE(m_host->lastState.caretText, QStringLiteral("Ln 1, Col 1"));
+    cursor.setPosition(8);
+    w->RichTXT()->setTextCursor(cursor);
+    QCOMPARE(m_host->lastState.caretText, QStringLiteral("Ln 3, Col 1"));
+    cursor.setPosition(10);
+    w->RichTXT()->setTextCursor(cursor);
+    w->RTFR();
+    QCOMPARE(m_host->caret, QStringLiteral("Ln 3, Col 3"));
+}
+
+void TestDocumentWindow::ctrlKeysAreForwarded_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << "SelAll";
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << "Copy";
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "Paste";
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier) << "Cut";
+    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier) << "Undo";
+    QTest::newRow("Ctrl+Shift+C") << int(Qt::Key_C) << int(Qt::ControlModifier | Qt::ShiftModifier) << "";
+    QTest::newRow("Ctrl+Alt+X") << int(Qt::Key_X) << int(Qt::ControlModifier | Qt::AltModifier) << "";
+}
+
+void TestDocumentWindow::ctrlKeysAreForwarded()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, call);
+    RTB *w = newWindow();
+    w->RichTXT()->setPlainText(QStringLiteral("abc"));
+    QTextCursor cursor = w->RichTXT()->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    w->RichTXT()->setTextCursor(cursor);
+    m_host->calls.clear();
+    QTest::keyClick(w->RichTXT(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_host->calls, call.isEmpty() ? QStringList() : QStringList{call});
+    if (!call.isEmpty())
+        QCOMPARE(w->RichTXT()->toPlainText(), QStringLiteral("abc")); // the box did not act itself
+}
+
+void TestDocumentWindow::closing_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("unchanged") << false << 0 << false << true << 0;
+    QTest::newRow("yes, saved") << true << int(MsgAnswer::Yes) << true << true << 1;
+    QTest::newRow("yes, save cancelled") << true << int(MsgAnswer::Yes) << false << false << 1;
+    QTest::newRow("no") << true << int(MsgAnswer::No) << false << true << 1;
+    QTest::newRow("cancel") << true << int(MsgAnswer::Cancel) << false << false << 1;
+}
+
+void TestDocumentWindow::closing()
+{
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, saves);
+    RTB *w = newWindow();
+    w->setWindowTitle(QStringLiteral("Document 3"));
+    w->setHasChanges(changed);
+    if (answer)
+        m_prompts->answerMessage(MsgAnswer(answer));
+    m_host->saveDocFile = [saves] { return saves; };
+    QCloseEvent event;
+    QCoreApplication::sendEvent(w, &event);
+    QTEST(event.isAccepted(), "closes");
+    QTEST(int(m_prompts->messages().size()), "questions");
+    if (changed) {
+        const auto question = m_prompts->messages().first();
+        QCOMPARE(question.text, QStringLiteral("Do you want to save the changes you made to \n\nDocument 3?"));
+        QCOMPARE(question.buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(question.icon, MsgIcon::Question);
+        QCOMPARE(m_host->calls.contains(QStringLiteral("SaveDocFile")), answer == int(MsgAnswer::Yes));
+    }
+}
+
+void TestDocumentWindow::activationClearsFreshLoadChange()
+{
+    RTB *w = newWindow();
+    // Loading marks the new window changed until its first activation.
+    QVERIFY(w->hasChanges());
+    QVERIFY(m_host->fileSaveEnabled);
+    w->setKey(QStringLiteral("Document 1"));
+    m_host->calls.clear();
+    w->Form_Activate();
+    QVERIFY(!w->hasChanges());
+    QCOMPARE(m_host->calls, (QStringList{QStringLiteral("ValCombo1"), QStringLiteral("ValCombo2"),
+                                         QStringLiteral("select:Document 1")}));
+    w->RichTXT()->insertPlainText(QStringLiteral("x"));
+    QVERIFY(w->hasChanges());
+    w->Form_Activate();
+    QVERIFY(w->hasChanges());
+}
+
+QTEST_MAIN(TestDocumentWindow)
+#include "test_document_window.moc"

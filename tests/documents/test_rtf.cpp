@@ -1,0 +1,349 @@
+#include "documents/rtf/rtf_reader.h"
+#include "documents/rtf/rtf_writer.h"
+#include "platform/ansi_codec.h"
+#include "test_files.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+using namespace qv;
+
+namespace {
+
+// Every paragraph and every run of one format, as lines to compare.
+QStringList describe(const QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat bf = block.blockFormat();
+        lines << QStringLiteral("P align=%1 li=%2 ri=%3 fi=%4 sb=%5 sa=%6")
+                     .arg(int(bf.alignment() & Qt::AlignHorizontal_Mask))
+                     .arg(bf.leftMargin())
+                     .arg(bf.rightMargin())
+                     .arg(bf.textIndent())
+                     .arg(bf.topMargin())
+                     .arg(bf.bottomMargin());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QFont font = f.charFormat().font().resolve(document.defaultFont());
+            const QTextCharFormat cf = f.charFormat();
+            lines << QStringLiteral("  [%1] %2 %3 b%4 i%5 u%6 s%7 fg=%8 bg=%9")
+                         .arg(f.text(), font.family())
+                         .arg(font.pointSizeF())
+                         .arg(int(font.bold()))
+                         .arg(int(font.italic()))
+                         .arg(int(font.underline()))
+                         .arg(int(font.strikeOut()))
+                         .arg(cf.hasProperty(QTextFormat::ForegroundBrush) ? cf.foreground().color().name() : QString())
+                         .arg(cf.hasProperty(QTextFormat::BackgroundBrush) ? cf.background().color().name() : QString());
+        }
+    }
+    return lines;
+}
+
+QTextCharFormat formatAt(QTextDocument &document, int position)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+} // namespace
+
+class TestRtf : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsFormatsAndRoundTrips_data();
+    void readsFormatsAndRoundTrips();
+    void nonAsciiText_data();
+    void nonAsciiText();
+    void writerKeepsWhatThePageCannotHold();
+    void damagedInputIsRefused_data();
+    void damagedInputIsRefused();
+    void contentItCannotShowIsSkippedAndNoted_data();
+    void contentItCannotShowIsSkippedAndNoted();
+    void documentWrittenByAnotherProgram();
+    void writerOutputIsStable();
+    void closingParagraphMarkEndsTheText_data();
+    void closingParagraphMarkEndsTheText();
+};
+
+void TestRtf::readsFormatsAndRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("probe"); // a character whose format is checked
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<int>("align");
+
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+                            "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}";
+    QTest::newRow("plain default font") << head + "\\fs24 Hello}" << "Hello" << 0 << "Times New Roman" << 12.0
+                                        << false << false << false << "" << int(Qt::AlignLeft);
+    QTest::newRow("font and size") << head + "\\f1\\fs40 Big}" << "Big" << 1 << "Arial" << 20.0 << false << false
+                                   << false << "" << int(Qt::AlignLeft);
+    QTest::newRow("bold group") << head + "a {\\b bold} c}" << "a bold c" << 3 << "Times New Roman" << 12.0 << true
+                                << false << false << "" << int(Qt::AlignLeft);
+    QTest::newRow("bold ends with b0") << head + "\\b x\\b0 y}" << "xy" << 1 << "Times New Roman" << 12.0 << false
+                                       << false << false << "" << int(Qt::AlignLeft);
+    QTest::newRow("italic underline") << head + "\\i\\ul iu}" << "iu" << 0 << "Times New Roman" << 12.0 << false
+                                      << true << true << "" << int(Qt::AlignLeft);
+    QTest::newRow("colour") << head + "\\cf1 red\\cf2 green}" << "redgreen" << 4 << "Times New Roman" << 12.0 << false
+                            << false << false << "#008000" << int(Qt::AlignLeft);
+    QTest::newRow("centred") << head + "\\pard\\qc mid\\par}" << "mid" << 0 << "Times New Roman" << 12.0 << false
+                             << false << false << "" << int(Qt::AlignHCenter);
+    QTest::newRow("right second paragraph") << head + "\\pard one\\par\\pard\\qr two}" << "one\ntwo" << 5
+                                            << "Times New Roman" << 12.0 << false << false << false << ""
+                                            << int(Qt::AlignRight);
+    QTest::newRow("plain resets") << head + "\\b\\i\\f1 x\\plain y}" << "xy" << 1 << "Times New Roman" << 12.0
+                                  << false << false << false << "" << int(Qt::AlignLeft);
+    QTest::newRow("escaped braces and tab") << head + "a\\{b\\}\\\\c\\tab d\\line e}" << "a{b}\\c\td\xe2\x80\xa8" "e"
+                                            << 0 << "Times New Roman" << 12.0 << false << false << false << ""
+                                            << int(Qt::AlignLeft);
+}
+
+void TestRtf::readsFormatsAndRoundTrips()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(int, probe);
+
+    QTextDocument document;
+    const RtfReadResult read = readRtf(rtf, &document);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(document.toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
+
+    const QTextCharFormat format = formatAt(document, probe);
+    const QFont font = format.font().resolve(document.defaultFont());
+    QTEST(font.family(), "family");
+    QTEST(font.pointSizeF(), "points");
+    QTEST(font.bold(), "bold");
+    QTEST(font.italic(), "italic");
+    QTEST(font.underline(), "underline");
+    QTEST(format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().name() : QString(), "color");
+    QTextCursor cursor(&document);
+    cursor.setPosition(probe);
+    QTEST(int(cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask), "align");
+
+    // Written back and read again: the same paragraphs and runs.
+    QTextDocument again;
+    const RtfReadResult reread = readRtf(writeRtf(&document), &again);
+    QVERIFY2(reread.ok, qPrintable(reread.error));
+    QCOMPARE(describe(again), describe(document));
+}
+
+void TestRtf::nonAsciiText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("hex in windows-1252") << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'80}") << QStringLiteral("café €");
+    QTest::newRow("hex in the document's page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}")
+                                                << QStringLiteral("При");
+    QTest::newRow("hex in the font's charset")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Arial Greek;}}\\f1 \\'e1\\'e2\\f0 \\'e1}")
+        << QStringLiteral("αβá");
+    QTest::newRow("double-byte page") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2}")
+                                      << QStringLiteral("あい");
+    QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1\\ansi \\u1046?\\u1078\\'3f!}") << QStringLiteral("Жж!");
+    QTest::newRow("uc2 skips two") << QByteArray("{\\rtf1\\ansi\\uc2 \\u12354\\'82\\'a0x}") << QStringLiteral("あx");
+    QTest::newRow("uc0 skips none") << QByteArray("{\\rtf1\\ansi\\uc0 \\u945 b}") << QStringLiteral("αb");
+    QTest::newRow("negative unicode") << QByteArray("{\\rtf1\\ansi \\u-3913?}") << QString(QChar(0xF0B7));
+    QTest::newRow("surrogate pair") << QByteArray("{\\rtf1\\ansi \\u-10179?\\u-8704?}")
+                                    << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("skip ends at group end") << QByteArray("{\\rtf1\\ansi\\uc3 {\\u945 }b}") << QStringLiteral("αb");
+}
+
+void TestRtf::nonAsciiText()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    const RtfReadResult read = readRtf(rtf, &document);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QTEST(document.toPlainText(), "text");
+
+    QTextDocument again;
+    QVERIFY(readRtf(writeRtf(&document), &again).ok);
+    QCOMPARE(again.toPlainText(), document.toPlainText());
+}
+
+void TestRtf::writerKeepsWhatThePageCannotHold()
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("Grüße, Привет, 世界 😀"));
+    const QByteArray rtf = writeRtf(&document);
+    // What windows-1252 holds goes as \'hh, the rest as \uN with a stand-in.
+    QVERIFY(rtf.contains("Gr\\'fc\\'dfe"));
+    QVERIFY(rtf.contains("\\u1055?"));
+    QVERIFY(rtf.contains("\\u19990?"));
+    QVERIFY(rtf.contains("\\u-10179?\\u-8704?"));
+    for (char c : rtf)
+        QVERIFY(uchar(c) < 0x80);
+    QTextDocument again;
+    QVERIFY(readRtf(rtf, &again).ok);
+    QCOMPARE(again.toPlainText(), document.toPlainText());
+}
+
+void TestRtf::damagedInputIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not rtf") << QByteArray("Hello") << "not a rich-text document";
+    QTest::newRow("empty") << QByteArray() << "not a rich-text document";
+    QTest::newRow("truncated") << QByteArray("{\\rtf1\\ansi Hello") << "ends before the document is complete (1 ";
+    QTest::newRow("open group") << QByteArray("{\\rtf1 {\\b x}{\\i y") << "(2 groups still open)";
+    QTest::newRow("cut in an escape") << QByteArray("{\\rtf1 ab\\'e") << "ends before";
+    QTest::newRow("cut after backslash") << QByteArray("{\\rtf1 ab\\") << "ends before";
+    QTest::newRow("nested too deep") << QByteArray("{\\rtf1 ") + QByteArray(300, '{') << "more than 256 levels";
+    QTest::newRow("binary past the end") << QByteArray("{\\rtf1 \\bin99999999 xx}") << "ends before";
+}
+
+void TestRtf::damagedInputIsRefused()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, message);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("old"));
+    const RtfReadResult read = readRtf(rtf, &document);
+    QVERIFY(!read.ok);
+    QVERIFY2(read.error.contains(message), qPrintable(read.error));
+    QCOMPARE(document.toPlainText(), QStringLiteral("old"));
+}
+
+void TestRtf::contentItCannotShowIsSkippedAndNoted_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("skipped");
+
+    QTest::newRow("picture") << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0a0b0c{\\b z}}b}") << "ab" << true;
+    QTest::newRow("shape picture") << QByteArray("{\\rtf1 a{\\*\\shppict{\\pict 00}}{\\nonshppict{\\pict 00}}b}") << "ab"
+                                   << true;
+    QTest::newRow("object") << QByteArray("{\\rtf1 a{\\object\\objemb{\\*\\objdata 0102}{\\result x}}b}") << "ab" << true;
+    QTest::newRow("header") << QByteArray("{\\rtf1 {\\header Page}body}") << "body" << true;
+    QTest::newRow("field keeps its result")
+        << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt here}}.}") << "see here." << false;
+    QTest::newRow("optional destination") << QByteArray("{\\rtf1 {\\*\\generator Writer 1.0;}{\\*\\unknown q}t}") << "t"
+                                          << false;
+    QTest::newRow("font table extras")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0{\\*\\panose 0203}Arial{\\*\\falt Helv};}}{\\stylesheet{\\s0 Normal;}}\\f0 t}")
+        << "t" << false;
+    QTest::newRow("binary data") << QByteArray("{\\rtf1 a{\\pict\\bin4 {}}\\}b}") << "ab" << true;
+    QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v secret}b}") << "ab" << false;
+}
+
+void TestRtf::contentItCannotShowIsSkippedAndNoted()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    const RtfReadResult read = readRtf(rtf, &document);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QTEST(document.toPlainText(), "text");
+    QTEST(read.skippedContent, "skipped");
+}
+
+void TestRtf::documentWrittenByAnotherProgram()
+{
+    // Made by pandoc 2.17 from a Markdown note (heading, link, Greek, Cyrillic and
+    // Japanese text, a three-column table, a list).
+    const QByteArray rtf = test::readAll(test::dataPath(QStringLiteral("pandoc_note.rtf")));
+    QVERIFY(!rtf.isEmpty());
+    QTextDocument document;
+    const RtfReadResult read = readRtf(rtf, &document);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QVERIFY(!read.skippedContent);
+    const QStringList paragraphs = document.toPlainText().split(u'\n');
+    QCOMPARE(paragraphs.value(0), QStringLiteral("Quarterly Note"));
+    QCOMPARE(paragraphs.value(1), QStringLiteral("This paragraph has bold words, italic words and a link."));
+    QCOMPARE(paragraphs.value(2),
+             QStringLiteral("Greek: Καλημέρα κόσμε. Russian: Привет, мир. Japanese: こんにちは世界."));
+    // The table: its cells' text in order, one row to a paragraph.
+    QCOMPARE(paragraphs.value(3), QStringLiteral("Name\tCount\tNote"));
+    QCOMPARE(paragraphs.value(4), QStringLiteral("Alpha\t1\tfirst"));
+    QCOMPARE(paragraphs.value(5), QStringLiteral("Beta\t22\tвторой"));
+    QCOMPARE(paragraphs.value(7), QStringLiteral("\u2022\tone item"));
+
+    // The heading is bold 18 point Helvetica; "bold words" is bold, "italic words" italic.
+    const QFont heading = formatAt(document, 0).font();
+    QCOMPARE(heading.family(), QStringLiteral("Helvetica"));
+    QCOMPARE(heading.pointSizeF(), 18.0);
+    QVERIFY(heading.bold());
+    const int second = document.findBlockByNumber(1).position();
+    QVERIFY(formatAt(document, second + 19).font().bold());
+    QVERIFY(!formatAt(document, second + 1).font().bold());
+    QVERIFY(formatAt(document, second + 31).font().italic());
+    QVERIFY(formatAt(document, second + 50).font().underline());
+    // The space after a paragraph (\sa180) and the list's hanging indent.
+    QCOMPARE(document.findBlockByNumber(0).blockFormat().bottomMargin(), 12.0);
+    QCOMPARE(document.findBlockByNumber(7).blockFormat().leftMargin(), 24.0);
+    QCOMPARE(document.findBlockByNumber(7).blockFormat().textIndent(), -24.0);
+
+    QTextDocument again;
+    QVERIFY(readRtf(writeRtf(&document), &again).ok);
+    QCOMPARE(describe(again), describe(document));
+}
+
+void TestRtf::writerOutputIsStable()
+{
+    // The writer's own form, byte for byte: header, tables, paragraph and run words.
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat bold;
+    bold.setFontFamilies({QStringLiteral("Arial")});
+    bold.setFontPointSize(10);
+    bold.setFontWeight(QFont::Bold);
+    bold.setForeground(QColor(255, 0, 0));
+    cursor.insertText(QStringLiteral("Hi "), bold);
+    QTextCharFormat plain;
+    plain.setFontFamilies({QStringLiteral("Arial")});
+    plain.setFontPointSize(10);
+    cursor.insertText(QStringLiteral("{x}"), plain);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setLeftMargin(48);
+    cursor.insertBlock(centred);
+    cursor.insertText(QStringLiteral("é"), plain);
+    const QByteArray expected = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+                                "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\n"
+                                "{\\colortbl ;\\red255\\green0\\blue0;}\n"
+                                "\\viewkind4\n"
+                                "\\pard\\ql {\\f0\\fs20\\b\\cf1 Hi }{\\f0\\fs20 \\{x\\}}\\par\n"
+                                "\\pard\\qc\\li720 {\\f0\\fs20 \\'e9}\n"
+                                "}\n";
+    QCOMPARE(writeRtf(&document), expected);
+}
+
+void TestRtf::closingParagraphMarkEndsTheText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("last par closes the paragraph") << QByteArray("{\\rtf1 {\\pard a\\par}}") << "a";
+    QTest::newRow("empty paragraph after it stays") << QByteArray("{\\rtf1 a\\par\\pard\\ql }") << "a\n";
+    QTest::newRow("two closing marks") << QByteArray("{\\rtf1 a\\par\\par}") << "a\n";
+}
+
+void TestRtf::closingParagraphMarkEndsTheText()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    QVERIFY(readRtf(rtf, &document).ok);
+    QTEST(document.toPlainText(), "text");
+    // The writer's form of a document that ends with an empty paragraph keeps it.
+    QTextDocument again;
+    QVERIFY(readRtf(writeRtf(&document), &again).ok);
+    QCOMPARE(again.toPlainText(), document.toPlainText());
+}
+
+QTEST_MAIN(TestRtf)
+#include "test_rtf.moc"
