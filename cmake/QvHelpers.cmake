@@ -4,6 +4,56 @@ function(qv_target_defaults target)
     target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+# Precompiled headers: the Qt headers nearly every file includes are parsed once per
+# library (and once for all tests) instead of once per source file. Off with
+# -DQV_PCH=OFF.
+option(QV_PCH "Precompile the common Qt headers" ON)
+set(QV_PCH_CORE_HEADERS
+    <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap> <QObject> <QFile> <QDir> <QFileInfo>
+    <QDateTime> <QLocale> <QVariant> <QPointer> <QTimer>
+    <functional> <memory> <optional> <vector> <algorithm>)
+set(QV_PCH_WIDGET_HEADERS ${QV_PCH_CORE_HEADERS}
+    <QApplication> <QWidget> <QDialog> <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QCheckBox>
+    <QListWidget> <QTreeWidget> <QTreeView> <QListView> <QHeaderView> <QTextEdit> <QMenu> <QAction>
+    <QMainWindow> <QMessageBox> <QTabBar> <QToolBar> <QPainter> <QMdiArea> <QMdiSubWindow>)
+set(QV_PCH_TEST_HEADERS ${QV_PCH_WIDGET_HEADERS} <QTest> <QSignalSpy> <QTemporaryDir> <QScopeGuard>)
+
+# The Qt modules every test links, so that all tests share one precompiled header
+# (it is valid only for files compiled with the same definitions).
+set(QV_TEST_QT_LIBS Qt6::Test Qt6::Widgets Qt6::Network Qt6::PrintSupport)
+
+function(qv_precompile target)
+    if(NOT QV_PCH)
+        return()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if("Qt6::Widgets" IN_LIST libs)
+        target_precompile_headers(${target} PRIVATE ${QV_PCH_WIDGET_HEADERS})
+    else()
+        target_precompile_headers(${target} PRIVATE ${QV_PCH_CORE_HEADERS})
+    endif()
+endfunction()
+
+# The target whose precompiled header the tests of the calling folder reuse, made on
+# first use. One per folder: Qt's test module defines the folder's build directory
+# for each test, and a precompiled header is used only where definitions agree.
+function(qv_test_pch_host out)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(MAKE_C_IDENTIFIER "${rel}" id)
+    set(host qv_pch_host_${id})
+    if(NOT TARGET ${host})
+        set(src ${CMAKE_CURRENT_BINARY_DIR}/${host}.cpp)
+        if(NOT EXISTS ${src})
+            file(WRITE ${src} "int main() { return 0; }\n")
+        endif()
+        add_executable(${host} ${src})
+        target_link_libraries(${host} PRIVATE ${QV_TEST_QT_LIBS})
+        qv_target_defaults(${host})
+        target_precompile_headers(${host} PRIVATE ${QV_PCH_TEST_HEADERS})
+    endif()
+    set(${out} ${host} PARENT_SCOPE)
+endfunction()
+
 # qv_add_library(NAME SOURCES ... [LIBS ...])
 # One static library per subsystem folder; its headers are reached as "core/...", "filerc/..." etc.
 function(qv_add_library name)
@@ -12,6 +62,7 @@ function(qv_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     qv_target_defaults(${name})
+    qv_precompile(${name})
 endfunction()
 
 # qv_add_test(NAME LABEL subsystem SOURCES ... [LIBS ...])
@@ -20,8 +71,12 @@ endfunction()
 function(qv_add_test name)
     cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test qv_test_support ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE ${QV_TEST_QT_LIBS} qv_test_support ${ARG_LIBS})
     qv_target_defaults(${name})
+    if(QV_PCH)
+        qv_test_pch_host(host)
+        target_precompile_headers(${name} REUSE_FROM ${host})
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
