@@ -11,7 +11,8 @@ struct GeneralRecord
 {
     QString TaskName;
     QString User;
-    QString Password;      // hex form of the scrambled password, never the plain one
+    QString Password;      // hex form of the scrambled password, never the plain one (the hand-over
+                           // to the submission holds the scrambled block itself, as ANSI text)
     QString Domain;        // a domain, "$LOCALS$" or "$ADS$"
     QString Server;
     QString ServerPath;    // the server's queue path, ending in "\"

@@ -15,11 +15,13 @@
 #include <QtPlugin>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 
+class QUrl;
 class QWidget;
 
 namespace qv::shelvix {
@@ -43,6 +45,34 @@ inline constexpr const char VorFolderViewEventsId[] = "{7F9ACDAC-D2C0-4FFB-AED8-
 inline constexpr const char ViewConstantsId[] = "{76EDC9CC-0A2B-4EDC-BB61-46CEC09DBB7E}";
 // The folder object that TreeviewFolderClk carries, named by id only.
 inline constexpr const char FolderTreeFolderInterfaceId[] = "{7837D980-204B-4763-9361-361D77E02087}";
+// The picture type of LargeIcon and SmallIcon.
+inline constexpr const char PictureInterfaceId[] = "{7BF80981-BF32-101A-8BBB-00AA00300CAB}";
+inline constexpr int LibraryLocale = 0x0409;
+
+// OLE misc status of both controls: recompose on resize, cannot link inside, inside-out,
+// activate when visible, set client site first.
+inline constexpr quint32 ControlMiscStatus = 0x20191;
+
+// What the library registers for each of its classes.
+struct ClassInfo
+{
+    const char *name;
+    const char *classId;
+    const char *progId;
+    const char *interfaceName;
+    const char *interfaceId;
+    const char *eventsName;
+    const char *eventsId;
+    int toolboxBitmap;
+    quint32 miscStatus;
+};
+
+inline constexpr std::array<ClassInfo, 2> ControlClasses{{
+    {"ExplorerView", ExplorerViewClassId, ExplorerViewProgId, "_ExplorerView", ExplorerViewInterfaceId,
+     "__ExplorerView", ExplorerViewEventsId, 30001, ControlMiscStatus},
+    {"VorFolderView", VorFolderViewClassId, VorFolderViewProgId, "_VorFolderView", VorFolderViewInterfaceId,
+     "__VorFolderView", VorFolderViewEventsId, 30000, ControlMiscStatus},
+}};
 
 // List view modes of both controls. The values are those of the shell list;
 // evThumbnails is only ever reported by View Get, never accepted by View Let.
@@ -65,8 +95,9 @@ enum class VarType { Empty, Boolean, String, Byte, Long, Integer, Single, Object
 
 struct ParamInfo
 {
-    const char *name; // nullptr: the parameter has no name (property Let accessors)
+    const char *name; // nullptr: the parameter has no name
     VarType type;
+    bool byRef = false; // declared in/out: an event handler may change it
 };
 
 struct MemberInfo
@@ -157,38 +188,38 @@ inline constexpr std::array<MemberInfo, 36> ExplorerViewMembers{{
     {1, ExplorerViewMember::FolderTreeview, "FolderTreeview", detail::K::PropertyGet, {}, 0, detail::T::Object},
     {2, ExplorerViewMember::WebBrowser, "WebBrowser", detail::K::PropertyGet, {}, 0, detail::T::Object},
     {3, ExplorerViewMember::ContextMenu, "ContextMenu", detail::K::PropertyGet, {}, 0, detail::T::Boolean},
-    {4, ExplorerViewMember::ContextMenu, "ContextMenu", detail::K::PropertyPut, {{{"fContextMenu", detail::T::Boolean}}}, 1, detail::T::Empty},
+    {4, ExplorerViewMember::ContextMenu, "ContextMenu", detail::K::PropertyPut, {{{"fContextMenu", detail::T::Boolean, true}}}, 1, detail::T::Empty},
     {5, ExplorerViewMember::Enabled, "Enabled", detail::K::PropertyGet, {}, 0, detail::T::Boolean},
-    {6, ExplorerViewMember::Enabled, "Enabled", detail::K::PropertyPut, {{{"fEnable", detail::T::Boolean}}}, 1, detail::T::Empty},
+    {6, ExplorerViewMember::Enabled, "Enabled", detail::K::PropertyPut, {{{"fEnable", detail::T::Boolean, true}}}, 1, detail::T::Empty},
     {7, ExplorerViewMember::SelectedFolder, "SelectedFolder", detail::K::PropertyGet, {}, 0, detail::T::String},
-    {8, ExplorerViewMember::SelectedFolder, "SelectedFolder", detail::K::PropertyPut, {{{"sFolder", detail::T::String}}}, 1, detail::T::Empty},
+    {8, ExplorerViewMember::SelectedFolder, "SelectedFolder", detail::K::PropertyPut, {{{"sFolder", detail::T::String, true}}}, 1, detail::T::Empty},
     {9, ExplorerViewMember::ShellVersion, "ShellVersion", detail::K::PropertyGet, {}, 0, detail::T::Single},
     {10, ExplorerViewMember::SplitPercent, "SplitPercent", detail::K::PropertyGet, {}, 0, detail::T::Byte},
-    {11, ExplorerViewMember::SplitPercent, "SplitPercent", detail::K::PropertyPut, {{{"bSplitPercent", detail::T::Byte}}}, 1, detail::T::Empty},
+    {11, ExplorerViewMember::SplitPercent, "SplitPercent", detail::K::PropertyPut, {{{"bSplitPercent", detail::T::Byte, true}}}, 1, detail::T::Empty},
     {12, ExplorerViewMember::View, "View", detail::K::PropertyGet, {}, 0, detail::T::ViewConstants},
-    {13, ExplorerViewMember::View, "View", detail::K::PropertyPut, {{{"dwView", detail::T::ViewConstants}}}, 1, detail::T::Empty},
+    {13, ExplorerViewMember::View, "View", detail::K::PropertyPut, {{{"dwView", detail::T::ViewConstants, true}}}, 1, detail::T::Empty},
     {14, ExplorerViewMember::LargeIcon, "LargeIcon", detail::K::PropertyGet, {}, 0, detail::T::Picture},
     {15, ExplorerViewMember::SmallIcon, "SmallIcon", detail::K::PropertyGet, {}, 0, detail::T::Picture},
     {16, ExplorerViewMember::CancelSplit, "CancelSplit", detail::K::Method, {}, 0, detail::T::Empty},
     {17, ExplorerViewMember::CanNavigateBack, "CanNavigateBack", detail::K::Method, {}, 0, detail::T::Boolean},
     {18, ExplorerViewMember::CanNavigateForward, "CanNavigateForward", detail::K::Method, {}, 0, detail::T::Boolean},
     {19, ExplorerViewMember::Refresh, "Refresh", detail::K::Method, {}, 0, detail::T::Empty},
-    {20, ExplorerViewMember::NavigateTo, "NavigateTo", detail::K::Method, {{{"sURL", detail::T::String}}}, 1, detail::T::Empty},
+    {20, ExplorerViewMember::NavigateTo, "NavigateTo", detail::K::Method, {{{"sURL", detail::T::String, true}}}, 1, detail::T::Empty},
     {21, ExplorerViewMember::NavigateBack, "NavigateBack", detail::K::Method, {}, 0, detail::T::Empty},
     {22, ExplorerViewMember::NavigateForward, "NavigateForward", detail::K::Method, {}, 0, detail::T::Empty},
     {23, ExplorerViewMember::NavigateStop, "NavigateStop", detail::K::Method, {}, 0, detail::T::Empty},
     {24, ExplorerViewMember::InWebView, "InWebView", detail::K::Method, {}, 0, detail::T::Boolean},
     {25, ExplorerViewMember::LVItemCount, "LVItemCount", detail::K::PropertyGet, {}, 0, detail::T::Long},
     {26, ExplorerViewMember::LVSelItem, "LVSelItem", detail::K::PropertyGet, {}, 0, detail::T::Long},
-    {27, ExplorerViewMember::LVIfSelected, "LVIfSelected", detail::K::Method, {{{"ID", detail::T::Long}}}, 1, detail::T::Boolean},
-    {28, ExplorerViewMember::LVGetText, "LVGetText", detail::K::PropertyGet, {{{"Item", detail::T::Long}, {"SubI", detail::T::Long}}}, 2, detail::T::String},
+    {27, ExplorerViewMember::LVIfSelected, "LVIfSelected", detail::K::Method, {{{"ID", detail::T::Long, true}}}, 1, detail::T::Boolean},
+    {28, ExplorerViewMember::LVGetText, "LVGetText", detail::K::PropertyGet, {{{"Item", detail::T::Long, true}, {"SubI", detail::T::Long, true}}}, 2, detail::T::String},
     {29, ExplorerViewMember::HwndList, "HwndList", detail::K::Method, {}, 0, detail::T::Long},
     {30, ExplorerViewMember::HwndTree, "HwndTree", detail::K::Method, {}, 0, detail::T::Long},
     {31, ExplorerViewMember::ActiveTree, "ActiveTree", detail::K::Method, {}, 0, detail::T::Boolean},
-    {32, ExplorerViewMember::ResSS, "ResSS", detail::K::Method, {{{"ID", detail::T::Long}}}, 1, detail::T::String},
-    {33, ExplorerViewMember::GetMenuID, "GetMenuID", detail::K::Method, {{{"hmenuParam", detail::T::Long}, {"Res", detail::T::String}}}, 2, detail::T::Long},
-    {34, ExplorerViewMember::ExProc, "ExProc", detail::K::Method, {{{"Comm", detail::T::String}}}, 1, detail::T::Boolean},
-    {35, ExplorerViewMember::LVGetPath, "LVGetPath", detail::K::Method, {{{"Item", detail::T::Long}}}, 1, detail::T::String},
+    {32, ExplorerViewMember::ResSS, "ResSS", detail::K::Method, {{{"ID", detail::T::Long, true}}}, 1, detail::T::String},
+    {33, ExplorerViewMember::GetMenuID, "GetMenuID", detail::K::Method, {{{"hmenuParam", detail::T::Long, true}, {"Res", detail::T::String, true}}}, 2, detail::T::Long},
+    {34, ExplorerViewMember::ExProc, "ExProc", detail::K::Method, {{{"Comm", detail::T::String, true}}}, 1, detail::T::Boolean},
+    {35, ExplorerViewMember::LVGetPath, "LVGetPath", detail::K::Method, {{{"Item", detail::T::Long, true}}}, 1, detail::T::String},
     {36, ExplorerViewMember::LVSelectAll, "LVSelectAll", detail::K::Method, {}, 0, detail::T::Variant},
 }};
 
@@ -197,7 +228,7 @@ inline constexpr std::array<EventInfo, 6> ExplorerViewEvents{{
     {ExplorerViewEvent::NavigateComplete, "NavigateComplete", {{{"DisplayName", detail::T::String}, {"Path", detail::T::String}}}, 2},
     {ExplorerViewEvent::ListviewClk, "ListviewClk", {}, 0},
     {ExplorerViewEvent::TreeviewFolderClk, "TreeviewFolderClk", {{{"Folder", detail::T::Object}}}, 1},
-    {ExplorerViewEvent::TreeviewClk, "TreeviewClk", {{{"Button", detail::T::Integer}, {"Shift", detail::T::Integer}, {"x", detail::T::Single}, {"y", detail::T::Single}}}, 4},
+    {ExplorerViewEvent::TreeviewClk, "TreeviewClk", {{{"Button", detail::T::Integer, true}, {"Shift", detail::T::Integer, true}, {"x", detail::T::Single, true}, {"y", detail::T::Single, true}}}, 4},
     {ExplorerViewEvent::ListGotFocus, "ListGotFocus", {}, 0},
     {ExplorerViewEvent::TreeGotFocus, "TreeGotFocus", {}, 0},
 }};
@@ -214,7 +245,7 @@ inline constexpr std::array<MemberInfo, 11> VorFolderViewMembers{{
     {8, VorFolderViewMember::InWebView, "InWebView", detail::K::Method, {}, 0, detail::T::Boolean},
     {9, VorFolderViewMember::HwndList, "HwndList", detail::K::Method, {}, 0, detail::T::Long},
     {10, VorFolderViewMember::View, "View", detail::K::PropertyGet, {}, 0, detail::T::ViewConstants},
-    {11, VorFolderViewMember::View, "View", detail::K::PropertyPut, {{{nullptr, detail::T::ViewConstants}}}, 1, detail::T::Empty},
+    {11, VorFolderViewMember::View, "View", detail::K::PropertyPut, {{{nullptr, detail::T::ViewConstants, true}}}, 1, detail::T::Empty},
 }};
 
 // __VorFolderView.
@@ -270,12 +301,32 @@ constexpr const MemberInfo *findMember(std::span<const MemberInfo> members, Disp
 enum class DispResult { Ok, MemberNotFound, BadParamCount, TypeMismatch, Failed };
 
 // Receives a control's events (its source interface) by dispatch id, arguments in
-// declaration order. Events are raised on the host's user-interface thread.
+// declaration order. Events are raised synchronously on the host's user-interface
+// thread: the control carries on only after the sink has returned.
 class EventSink
 {
 public:
     virtual ~EventSink() = default;
     virtual void fire(DispId event, const QVariantList &args) = 0;
+    // Events with by-reference arguments (TreeviewClk) come through here; a sink that
+    // changes `args` changes what the control goes on with.
+    virtual void fireByRef(DispId event, QVariantList &args) { fire(event, args); }
+    // The container is told of every change of a persisted or bindable property.
+    virtual void propertyChanged(const char *name) {}
+};
+
+// Questions and messages of the library go through the host, so that they come out
+// as the host's own message boxes and tests can answer them. `style` is the classic
+// message-box style word (icon + buttons, 48 = exclamation and OK); the answer is the
+// number of the button pressed (1 OK, 2 Cancel, 6 Yes, 7 No).
+using PromptHandler = std::function<int(const QString &text, int style, const QString &title)>;
+// Hands a document to the desktop's application for it; false when that failed.
+using OpenDocumentHandler = std::function<bool(const QUrl &url)>;
+
+struct HostHooks
+{
+    PromptHandler prompt; // empty: a message box of the library's own
+    OpenDocumentHandler openDocument; // empty: the desktop's default application
 };
 
 // One control instance placed on the host's window.
@@ -314,11 +365,14 @@ public:
     virtual QStringList progIds() const = 0;
     // nullptr when the ProgID is not one of this library's.
     virtual std::unique_ptr<DispatchControl> createControl(const QString &progId, QWidget *parent) = 0;
+    // Routes the library's prompts and document opening through the host.
+    virtual void setHostHooks(HostHooks hooks) {}
 };
 
 } // namespace qv::shelvix
 
 // The plugin's metadata (Q_PLUGIN_METADATA FILE) lists its ProgIDs under "progIds", so
-// that a host can pick the library without loading every plugin of the folder.
+// that a host can pick the library without loading every plugin of the folder; beside
+// them "libraryId", "version" and "classes" (name, classId, progId of each class).
 #define QvShelvixControlLibrary_iid "com.brennix.Quorvane.Shelvix.ControlLibrary/6.0"
 Q_DECLARE_INTERFACE(qv::shelvix::ControlLibrary, QvShelvixControlLibrary_iid)

@@ -1,5 +1,7 @@
 #include "main_window/frame/explo.h"
+#include "main_window/frame/program_windows.h"
 #include "main_window/frame/startup.h"
+#include "main_window/job_monitor/task_commands.h"
 #include "platform/ui/qt_ui_prompts.h"
 
 #include <QApplication>
@@ -15,12 +17,18 @@ int main(int argc, char *argv[])
     qv::QtUiPrompts prompts;
     qv::UiPrompts::setInstance(&prompts);
 
+    qv::ProgramChildWindows childWindows;
+    qv::ProgramTaskDialogs taskDialogs;
+
     int rc = 0;
     {
         std::unique_ptr<qv::Explo> window;
         const qv::StartOutcome outcome =
-            qv::Main(app.arguments().mid(1), [&window](const QString &commandLine) -> QWidget * {
+            qv::Main(app.arguments().mid(1), [&](const QString &commandLine) -> QWidget * {
                 window = std::make_unique<qv::Explo>();
+                // Before the load, which opens the files of the command line.
+                window->setChildWindowFactory(&childWindows);
+                window->taskCommands().setDialogs(&taskDialogs);
                 window->MDIForm_Load(commandLine);
                 return window.get();
             });

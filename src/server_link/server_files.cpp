@@ -101,6 +101,30 @@ void writeAtomically(const QString &serverPath, const QByteArray &bytes, Access 
         throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
 }
 
+void copyFile(const QString &localSource, const QString &serverPath)
+{
+    const QString local = requireLocal(serverPath, PathNotFound, QStringLiteral("Path not found"));
+    QFile source(localSource);
+    if (!source.open(QIODevice::ReadOnly))
+        throw QvError(source.errorString(), source.exists() ? PathFileAccessError : FileNotFound);
+    QSaveFile target(local);
+    target.setDirectWriteFallback(false);
+    if (QFileInfo(local).isDir() || !target.open(QIODevice::WriteOnly))
+        throw QvError(QFileInfo(local).isDir() ? QStringLiteral("A folder of that name is in the way.")
+                                               : target.errorString(),
+                      PathFileAccessError);
+    constexpr qint64 Chunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(Chunk);
+        if (block.isEmpty() && source.error() != QFileDevice::NoError)
+            throw QvError(source.errorString(), PathFileAccessError);
+        if (target.write(block) != block.size())
+            throw QvError(target.errorString(), PathFileAccessError);
+    }
+    if (!target.commit())
+        throw QvError(target.errorString(), PathFileAccessError);
+}
+
 bool remove(const QString &serverPath)
 {
     const auto local = localPath(serverPath);

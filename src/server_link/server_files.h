@@ -40,6 +40,11 @@ QByteArray read(const QString &serverPath);
 enum class Access { Shared, OwnerOnly };
 void writeAtomically(const QString &serverPath, const QByteArray &bytes, Access access = Access::Shared);
 
+// Copies the local file `localSource` to `serverPath`, replacing a file of that name
+// (an earlier copy) only once the new one is complete. Throws QvError with the
+// system's description.
+void copyFile(const QString &localSource, const QString &serverPath);
+
 // Deletes the file; true when it is gone afterwards (also when it was never there).
 bool remove(const QString &serverPath);
 

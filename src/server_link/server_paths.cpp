@@ -68,8 +68,10 @@ bool CreateLocalServer(std::unique_ptr<LocalServerTask> &object, const QString &
     }
 }
 
-QString GetServerQueuePath(const QString &server, const QByteArray &password, const QString &user)
+QString GetServerQueuePath(const QString &server, const QByteArray &password, const QString &user, bool *connected)
 {
+    if (connected)
+        *connected = false;
     WaitCursor wait;
     try {
         std::unique_ptr<LocalServerTask> local;
@@ -87,6 +89,8 @@ QString GetServerQueuePath(const QString &server, const QByteArray &password, co
             const QString plain = AnsiCodec::instance().decode(ScrambleText(password, u"D"));
             if (!ConnectServerShare(server, plain, user))
                 return QString();
+            if (connected)
+                *connected = true;
         }
 
         const QByteArray bytes = ServerFiles::read(share + QStringLiteral("$JobQ\\QPath"));

@@ -31,7 +31,10 @@ bool CreateLocalServer(std::unique_ptr<LocalServerTask> &object, const QString &
 
 // The server's queue folder as it names it (`QueueRoot`), connecting its share when
 // `$JobQ` cannot be read yet; "" after a message. `password` is the scrambled form.
-QString GetServerQueuePath(const QString &server, const QByteArray &password, const QString &user);
+// `connected`, when given, is set to whether this call made a connection of its own,
+// which the caller then ends; a connection that was already there belongs to others.
+QString GetServerQueuePath(const QString &server, const QByteArray &password, const QString &user,
+                           bool *connected = nullptr);
 
 // Connects "\\server\$JQ" with the plain password; false after the system's message.
 bool ConnectServerShare(const QString &server, const QString &password, const QString &user);

@@ -3,7 +3,8 @@
 //
 //   qvserver-sim --folder DIR [--queue-root ROOT] [--accounts FILE | --accept-any]
 //                [--interval MS] [--advance] [--seed-demo USER] [--register SERVER USER]
-//                [--parent PID] [--once]
+//                [--parent PID] [--once] [--folder-delay TICKS | --no-folders]
+//                [--copy-failure NAME]
 //
 // The accounts file holds one account per line: user,domain,password (an empty
 // domain for an account local to the server).
@@ -87,8 +88,16 @@ int main(int argc, char **argv)
     const QCommandLineOption parentOpt(QStringLiteral("parent"), QStringLiteral("Stop when this process ends."),
                                        QStringLiteral("pid"));
     const QCommandLineOption onceOpt(QStringLiteral("once"), QStringLiteral("Handle what is waiting and stop."));
+    const QCommandLineOption folderDelayOpt(QStringLiteral("folder-delay"),
+                                            QStringLiteral("Make requested task folders this many ticks late."),
+                                            QStringLiteral("ticks"));
+    const QCommandLineOption noFoldersOpt(QStringLiteral("no-folders"),
+                                          QStringLiteral("Take task-folder requests and never make the folders."));
+    const QCommandLineOption copyFailureOpt(QStringLiteral("copy-failure"),
+                                            QStringLiteral("Block the copy of task files of this name."),
+                                            QStringLiteral("name"));
     parser.addOptions({folderOpt, rootOpt, accountsOpt, anyOpt, intervalOpt, advanceOpt, seedOpt, registerOpt,
-                       parentOpt, onceOpt});
+                       parentOpt, onceOpt, folderDelayOpt, noFoldersOpt, copyFailureOpt});
     parser.process(app);
 
     if (!parser.isSet(folderOpt)) {
@@ -104,6 +113,11 @@ int main(int argc, char **argv)
         fputs("qvserver-sim: cannot read the accounts file\n", stderr);
         return 2;
     }
+    if (parser.isSet(noFoldersOpt))
+        server.setFolderPlan({qv::peer::FolderPlan::Mode::Never, 0});
+    else if (parser.isSet(folderDelayOpt))
+        server.setFolderPlan({qv::peer::FolderPlan::Mode::Late, parser.value(folderDelayOpt).toInt()});
+    server.setCopyFailure(parser.value(copyFailureOpt));
     const QString demoUser = parser.value(seedOpt).toUpper();
     if (!demoUser.isEmpty())
         seedDemo(server, demoUser);

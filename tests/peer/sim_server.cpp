@@ -114,6 +114,15 @@ int SimServer::tick()
         }
     }
 
+    for (qsizetype i = 0; i < m_pendingFolders.size();) {
+        if (m_pendingFolders[i].dueTick <= m_tick) {
+            makeTaskFolder(m_pendingFolders[i].folder, m_pendingFolders[i].level);
+            m_pendingFolders.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+
     int handled = 0;
     const QString inQ = m_folder + QStringLiteral("/$InQ");
     const QStringList files = QDir(inQ).entryList(QDir::Files, QDir::Name);
@@ -150,7 +159,16 @@ void SimServer::handleRequest(const QString &path)
             answerCredentials(fields);
         } else if (command == QLatin1String("DIRECTORY")) {
             m_log << QStringLiteral("DIRECTORY ") + fields[4];
-            makeTaskFolder(fields[3], fields[4]);
+            switch (m_folderPlan.mode) {
+            case FolderPlan::Mode::Make:
+                makeTaskFolder(fields[3], fields[4]);
+                break;
+            case FolderPlan::Mode::Late:
+                m_pendingFolders << PendingFolder{fields[3], fields[4], m_tick + std::max(1, m_folderPlan.delayTicks)};
+                break;
+            case FolderPlan::Mode::Never:
+                break;
+            }
         } else if (command == QLatin1String("Hold") || command == QLatin1String("Resume") ||
                    command == QLatin1String("Cancel")) {
             m_log << command + u' ' + fields[1];
@@ -255,8 +273,12 @@ bool SimServer::makeTaskFolder(const QString &folder, const QString &level)
     const QString local = localFolderOf(folder);
     if (local.isEmpty() || !QDir().mkpath(local))
         return false;
-    if (level == QLatin1String("3") && !QFileInfo::exists(local + QStringLiteral("/Quorvane.ctf")))
-        writeAtomically(local + QStringLiteral("/Quorvane.ctf"), QByteArrayLiteral("Quorvane Task Folder\r\n"));
+    if (level == QLatin1String("3")) {
+        if (!m_copyFailure.isEmpty())
+            QDir().mkpath(local + u'/' + m_copyFailure);
+        if (!QFileInfo::exists(local + QStringLiteral("/Quorvane.ctf")))
+            writeAtomically(local + QStringLiteral("/Quorvane.ctf"), QByteArrayLiteral("Quorvane Task Folder\r\n"));
+    }
     return true;
 }
 

@@ -26,6 +26,18 @@ struct AnswerPlan
     int delayTicks = 0; // the answer (or its second half) appears this many ticks later
 };
 
+// How the simulated server answers DIRECTORY requests (task folders).
+struct FolderPlan
+{
+    enum class Mode {
+        Make,  // the folders and the control file at once
+        Late,  // the request is taken, the folders appear `delayTicks` ticks later
+        Never, // the request is taken and nothing is ever made
+    };
+    Mode mode = Mode::Make;
+    int delayTicks = 0;
+};
+
 struct Account
 {
     QString user;
@@ -68,6 +80,11 @@ public:
     void addAccount(const Account &account) { m_accounts << account; }
     void setAcceptAnyPassword(bool accept) { m_acceptAny = accept; }
     void setAnswerPlan(const AnswerPlan &plan) { m_plan = plan; }
+    void setFolderPlan(const FolderPlan &plan) { m_folderPlan = plan; }
+    // Every task folder the server makes from now on holds a folder named `fileName`,
+    // so that copying a task file of that name into it fails (after the files before it
+    // were copied). "" stops it.
+    void setCopyFailure(const QString &fileName) { m_copyFailure = fileName; }
 
     // Handles what waits in `$InQ` and finishes answers that are due. One call is one
     // tick of the server's clock. Returns the number of files handled.
@@ -131,6 +148,15 @@ private:
     bool m_needsConnection = false;
     AnswerPlan m_plan;
     QList<PendingAnswer> m_pending;
+    struct PendingFolder
+    {
+        QString folder;
+        QString level;
+        int dueTick = 0;
+    };
+    QList<PendingFolder> m_pendingFolders;
+    FolderPlan m_folderPlan;
+    QString m_copyFailure;
     int m_tick = 0;
     QStringList m_log;
 };

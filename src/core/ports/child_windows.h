@@ -85,6 +85,8 @@ public:
     virtual QString server() const = 0;
     virtual QString userName() const = 0;
     virtual QString domain() const = 0;
+    // The task's name as its window shows it (the name Save Task As proposes).
+    virtual QString taskName() const { return {}; }
 
     // Reads the task file; reports its own failures and answers false.
     virtual bool OpenJob(const QString &path) = 0;

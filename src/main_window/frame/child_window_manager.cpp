@@ -54,6 +54,15 @@ QTreeWidgetItem *ChildWindowManager::entry(const QString &key) const
     return nullptr;
 }
 
+void ChildWindowManager::renameEntry(const QString &oldKey, const QString &newKey, const QString &text)
+{
+    if (QTreeWidgetItem *item = entry(oldKey)) {
+        item->setText(0, text);
+        item->setToolTip(0, newKey);
+        item->setData(0, KeyRole, newKey);
+    }
+}
+
 bool ChildWindowManager::OpenedFileItemExists(const QString &key) const
 {
     return entry(key) != nullptr;

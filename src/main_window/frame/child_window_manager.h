@@ -41,6 +41,8 @@ public:
 
     bool OpenedFileItemExists(const QString &key) const;
     QTreeWidgetItem *entry(const QString &key) const;
+    // A saved window's entry follows its file: new key, text and tool tip.
+    void renameEntry(const QString &oldKey, const QString &newKey, const QString &text);
     // The window of the active (current) MDI child, or nullptr.
     QWidget *activeForm() const;
     ChildWindow *activeChild() const;

@@ -2,6 +2,7 @@
 
 #include "core/ports/child_windows.h"
 #include "main_window/frame/child_window_manager.h"
+#include "main_window/explorer_pane/explorer_pane.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/job_monitor/job_monitor.h"
 #include "main_window/job_monitor/job_reports.h"
@@ -9,6 +10,7 @@
 #include "main_window/frame/main_window_services.h"
 #include "main_window/job_monitor/task_commands.h"
 #include "main_window/frame/task_commands_wiring.h"
+#include "main_window/frame/task_saving.h"
 #include "task_controls/separator_line.h"
 #include "main_window/frame/startup.h"
 #include "platform/ui/twips.h"
@@ -121,6 +123,7 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
 
     connectCommands();
     connectSplitter();
+    createExplorerPane();
     m_taskCommands = createTaskCommands(*this, [this] {
         // Closing the logon dialog by other means than OK gives the task no logon.
         m_logOk = false;
@@ -148,13 +151,21 @@ void Explo::connectCommands()
     on(QStringLiteral("mnuFileNewJob"), [this] { LoadNewJob(); });
     on(QStringLiteral("mnuFileNew"), [this] { LoadNewDoc(); });
     on(QStringLiteral("mnuFileExit"), [] { UnloadAllForms(); });
+    // Save and Save As of a task window; a document window's are the document editor's.
+    on(QStringLiteral("mnuFileSave"), [this] {
+        if (m_toolInt == avTask)
+            TaskSaving(*m_children).saveCommand(false);
+    });
+    on(QStringLiteral("mnuFileSaveAs"), [this] {
+        if (m_toolInt == avTask)
+            TaskSaving(*m_children).saveCommand(true);
+    });
     on(QStringLiteral("mnuViewFolders"), [this] { Toolbar5_ButtonClick(QStringLiteral("Folders")); });
     on(QStringLiteral("mnuViewReports"), [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
     on(QStringLiteral("mnuViewRefresh"), [this] { RefreshAll(); });
     for (const QString &key : {QStringLiteral("Folders"), QStringLiteral("Reports"), QStringLiteral("Tasks"),
                               QStringLiteral("Docs"), QStringLiteral("Open")})
         on(QStringLiteral("Toolbar5:") + key, [this, key] { Toolbar5_ButtonClick(key); });
-    on(QStringLiteral("Toolbar3:JobView"), [this] { Toolbar5_ButtonClick(QStringLiteral("Reports")); });
     on(QStringLiteral("Toolbar3:New"), [this] { LoadNewJob(); });
     on(QStringLiteral("Toolbar4:New"), [this] { LoadNewJob(); });
     on(QStringLiteral("Toolbar1:New"), [this] {
@@ -226,8 +237,7 @@ void Explo::LoadNewDoc(const QString &path)
 
 bool Explo::SaveJobFile()
 {
-    // Saving belongs to the file commands, which join with the task editor.
-    return false;
+    return TaskSaving(*m_children).SaveJobFile();
 }
 
 bool Explo::OpenedFileItemExists(const QString &key) const
@@ -493,6 +503,11 @@ void Explo::createExplorerControls()
 
 void Explo::onExplorerEvent(int source, int event, const QVariantList &args)
 {
+    if (source == 2) {
+        if (event == shelvix::VorFolderViewEvent::NavigateComplete)
+            m_monitor->VorFolderView1_NavigateComplete(args.value(0).toString(), args.value(1).toString());
+        return;
+    }
     if (source != 1)
         return;
     switch (event) {
@@ -503,8 +518,7 @@ void Explo::onExplorerEvent(int source, int event, const QVariantList &args)
         FolChk();
         break;
     case shelvix::ExplorerViewEvent::NavigateComplete:
-        if (args.size() >= 2)
-            m_panes->AddCombo->setEditText(args.at(1).toString());
+        m_explorerPane->ExV1_NavigateComplete(args.value(0).toString(), args.value(1).toString());
         break;
     default:
         break;

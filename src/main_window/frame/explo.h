@@ -18,6 +18,7 @@ namespace qv {
 class ChildWindowFactory;
 class ChildWindowManager;
 class ExplorerHost;
+class ExplorerPane;
 class JobMonitor;
 class JobMonitorState;
 class JobReports;
@@ -81,6 +82,24 @@ public:
     // The explorer's tree or list got the focus.
     void ExpChk();
     void FolChk();
+
+    // ---- explorer pane (the address bar, the tool bar and the file commands) ------------
+    ExplorerPane &explorerPane() const { return *m_explorerPane; }
+    void PMComm(const QString &Folder, const QString &Verb);
+    void Cut_Click();
+    void Copy_Click();
+    void Paste_Click();
+    void Del_Click();
+    void Prop_Click();
+    void SelectAll_Click();
+    void NewFolder_Click();
+    void Find_Click();
+    void MapNet_Click();
+    void DiscNet_Click();
+    void Rename_Click();
+    void OpenTXT();
+    // The task bar's "Reports": the active task's folder in the job monitor.
+    void GoToReports();
 
     // ---- layout -----------------------------------------------------------------------
     void LayoutPanes(int split, bool wholeWindow);
@@ -148,6 +167,7 @@ private:
     void connectCommands();
     void connectSplitter();
     void createExplorerControls();
+    void createExplorerPane();
     void fillFontCombos();
     void setReportViewerFont();
     void buildJobTree();
@@ -169,6 +189,7 @@ private:
     JobReports *m_reports = nullptr;
     JobMonitor *m_monitor = nullptr;
     TaskCommands *m_taskCommands = nullptr;
+    ExplorerPane *m_explorerPane = nullptr;
     std::unique_ptr<ExplorerEvents> m_exV1Events;
     std::unique_ptr<ExplorerEvents> m_folderViewEvents;
     QTimer *m_timer2 = nullptr;

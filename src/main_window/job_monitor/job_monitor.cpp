@@ -15,6 +15,7 @@
 #include "server_link/logon_session.h"
 #include "server_link/password_request_dialog.h"
 #include "server_link/queue_request.h"
+#include "server_link/server_files.h"
 #include "server_link/server_paths.h"
 #include "server_link/wait_cursor.h"
 
@@ -138,6 +139,15 @@ JobMonitor::JobMonitor(JobMonitorHost &host, const JobMonitorControls &controls,
        [this] { folderViewCall(m_window.VorFolderView1(), shelvix::VorFolderViewMember::GoBack); });
     on("Toolbar4:GoForward",
        [this] { folderViewCall(m_window.VorFolderView1(), shelvix::VorFolderViewMember::GoForward); });
+
+    // The folder view's navigation buttons work only while it is shown, and a folder
+    // can be viewed only once a user or task-folder node was clicked.
+    for (const char *name : {"Toolbar4:GoBack", "Toolbar4:GoForward", "Toolbar4:GoUp"}) {
+        if (QAction *a = m_window.command(QLatin1String(name)))
+            a->setEnabled(folderViewVisible());
+    }
+    if (QAction *a = m_window.command(QStringLiteral("Toolbar4:ViewFolders")))
+        a->setEnabled(false);
 }
 
 JobMonitor::~JobMonitor() = default;
@@ -148,6 +158,19 @@ bool JobMonitor::nodeExists(const QString &key) const
 }
 
 // ---- tree ------------------------------------------------------------------------------
+
+void JobMonitor::expandNode(const QString &key)
+{
+    const QModelIndex index = m_state.jobTree().indexOfKey(key);
+    if (!index.isValid())
+        return;
+    // Expanding the tree's node runs the expand handler; a node that is open already
+    // gets the handler's work alone.
+    if (m_panes.TreeView1->isExpanded(index))
+        TreeView1_Expand(key);
+    else
+        m_panes.TreeView1->expand(index);
+}
 
 bool JobMonitor::selectNode(const QString &key)
 {
@@ -275,7 +298,21 @@ void JobMonitor::setWebFilter(const QString &panelText)
         filter.chop(1);
     else
         filter = filter.left(qMax<qsizetype>(0, filter.lastIndexOf(u'\\')));
-    folderViewPut(m_window.VorFolderView1(), shelvix::VorFolderViewMember::WebFilter, filter);
+    // The filter is compared with the places the view goes to, which are local paths;
+    // a folder that cannot be reached keeps the view on its blank page.
+    const std::optional<QString> local = folderViewLocation(filter);
+    folderViewPut(m_window.VorFolderView1(), shelvix::VorFolderViewMember::WebFilter,
+                  local && !filter.isEmpty() ? *local : QStringLiteral("about:blank"));
+}
+
+std::optional<QString> JobMonitor::folderViewLocation(const QString &serverFolder)
+{
+    if (serverFolder.isEmpty())
+        return std::nullopt;
+    std::optional<QString> local = ServerFiles::localPath(serverFolder);
+    if (local && local->size() > 1 && local->endsWith(u'/'))
+        local->chop(1);
+    return local;
 }
 
 void JobMonitor::ConnectNodeServer(const QString &key)
@@ -603,8 +640,27 @@ void JobMonitor::mnuJobViewFolder_Click()
     }
     if (folder.isEmpty())
         return;
-    folderViewPut(m_window.VorFolderView1(), shelvix::VorFolderViewMember::FolderPath, folder);
+    // The filter the node click set is translated again now that the share is
+    // connected: before, its folder could not be reached.
+    setWebFilter(panel);
+    const std::optional<QString> local = folderViewLocation(folder);
+    if (local)
+        folderViewPut(m_window.VorFolderView1(), shelvix::VorFolderViewMember::FolderPath, *local);
+    else
+        ResetFolderView();
     ToggleReportView(true);
+}
+
+void JobMonitor::VorFolderView1_NavigateComplete(const QString &DisplayName, const QString &Path)
+{
+    Q_UNUSED(DisplayName)
+    Q_UNUSED(Path)
+    SetFolderViewDetails();
+}
+
+void JobMonitor::SetFolderViewDetails()
+{
+    folderViewPut(m_window.VorFolderView1(), shelvix::VorFolderViewMember::View, int(shelvix::evDetails));
 }
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QMenu;
@@ -57,6 +58,8 @@ public:
     void TreeView1_Expand(const QString &key);
     // The right button on the tree at a point of its viewport.
     void TreeView1_MouseDown(Qt::MouseButton button, const QPoint &pos);
+    // Expands a node as a click on its expander does (its task folders are read).
+    void expandNode(const QString &key);
     // Selects a node without running the click; false when there is none with the key.
     bool selectNode(const QString &key);
     QString selectedNodeKey() const;
@@ -99,6 +102,12 @@ public:
     void ToggleReportView(bool EnableFolders);
     // Task Controls > View Task Folder On Server.
     void mnuJobViewFolder_Click();
+    // Every completed navigation of the folder view shows its folder in details.
+    void VorFolderView1_NavigateComplete(const QString &DisplayName, const QString &Path);
+    void SetFolderViewDetails();
+    // Where the folder view is sent for a server folder: the folder's local path, or
+    // nullopt when it cannot be reached.
+    static std::optional<QString> folderViewLocation(const QString &serverFolder);
 
 private:
     void ConnectNodeServer(const QString &key);

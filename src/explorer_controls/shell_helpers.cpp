@@ -1,0 +1,108 @@
+#include "explorer_controls/shell_helpers.h"
+
+#include "explorer_controls/library_hooks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+#include <QUrl>
+
+namespace qv::shelvix {
+
+int StatusPartForText(const QString &text)
+{
+    if (text.toLower().contains(QLatin1String("obj")))
+        return 0;
+    for (const char *unit : {" GB", " MB", " bytes", " KB"})
+        if (text.contains(QLatin1String(unit)))
+            return 1;
+    return 0;
+}
+
+QString UrlUpToLastSeparator(const QString &text, const QString &separator)
+{
+    const qsizetype at = text.lastIndexOf(separator);
+    return at < 0 ? QString() : text.left(at + separator.size());
+}
+
+QString NameAfterLastBackslash(const QString &path)
+{
+    const qsizetype at = qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return at < 0 ? path : path.mid(at + 1);
+}
+
+bool IsPathLocation(const QString &location)
+{
+    return location.startsWith(u'/') || location.startsWith(u'\\')
+        || location.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+QString NormalizedLocation(const QString &location)
+{
+    QString text = location.trimmed();
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        text = QUrl(text).toLocalFile();
+    if (!IsPathLocation(text))
+        return text;
+    text.replace(u'\\', u'/');
+    return QDir::cleanPath(text);
+}
+
+bool WebFilterAdmits(const QString &filter, const QString &url)
+{
+    if (filter.isEmpty())
+        return true;
+    if (!IsPathLocation(filter))
+        return url.contains(filter, Qt::CaseInsensitive);
+    if (!IsPathLocation(url))
+        return false;
+    // Whole components only: /srv/jq/USER must not admit /srv/jq/USER2.
+    const QString base = NormalizedLocation(filter);
+    const QString target = NormalizedLocation(url);
+    if (target.compare(base, Qt::CaseInsensitive) == 0 || base == QLatin1String("/"))
+        return true;
+    return target.size() > base.size() && target.at(base.size()) == u'/'
+        && target.startsWith(base, Qt::CaseInsensitive);
+}
+
+QString SystemErrorText(quint32 code)
+{
+    switch (code) {
+    case E_FAIL_CODE:
+        return QStringLiteral("Unspecified error");
+    case E_INVALIDARG_CODE:
+        return QStringLiteral("The parameter is incorrect.");
+    case 0x80070002u:
+        return QStringLiteral("The system cannot find the file specified.");
+    case 0x80070005u:
+        return QStringLiteral("Access is denied.");
+    default:
+        return QString();
+    }
+}
+
+bool ReportFailedHResult(quint32 code)
+{
+    if (code < 0x80000000u)
+        return true;
+    LibraryHooks::prompt(QStringLiteral("Error: &H%1, %2")
+                             .arg(QString::number(code, 16).toUpper(), SystemErrorText(code)),
+                         LibraryHooks::Exclamation);
+    return false;
+}
+
+QString ShellResourceString(int id)
+{
+    // The one caption the controls look for: the command that opens a folder.
+    if (id == OpenFolderCaptionId)
+        return QStringLiteral("&Open");
+    return QString();
+}
+
+bool SingleClickOpens()
+{
+    return QApplication::style()
+        && QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick) != 0;
+}
+
+} // namespace qv::shelvix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::shelvix {
+
+// Small pure helpers both controls share: status texts, locations and the shell's
+// messages and captions.
+
+// Part 0 of the status bar takes object counts, part 1 sizes.
+int StatusPartForText(const QString &text);
+
+// The text up to and including the last `separator`; "" when there is none.
+QString UrlUpToLastSeparator(const QString &text, const QString &separator);
+
+// The last component of a path (after the last "/" or "\"); the whole text when there is none.
+QString NameAfterLastBackslash(const QString &path);
+
+// A location as the browser keeps it: "about:blank" and other non-path URLs as given, a
+// path (also a file: URL or one written with "\") cleaned, absolute, without a trailing
+// separator except for the root.
+QString NormalizedLocation(const QString &location);
+bool IsPathLocation(const QString &location);
+
+// The navigation filter of the folder view: a path filter admits the folder itself and
+// everything below it, compared component by component and ignoring case; any other
+// filter (the "about:blank" lock) admits URLs that contain it, ignoring case. An empty
+// filter admits everything.
+bool WebFilterAdmits(const QString &filter, const QString &url);
+
+// The system's text for a failure code, and the one warning box for failed shell calls
+// ("Error: &H" + code + ", " + text). True for codes that are no failure.
+QString SystemErrorText(quint32 code);
+bool ReportFailedHResult(quint32 code);
+
+inline constexpr quint32 E_FAIL_CODE = 0x80004005u;
+inline constexpr quint32 E_INVALIDARG_CODE = 0x80070057u;
+
+// The shell's own string resources that the controls compare menu captions with.
+inline constexpr int OpenFolderCaptionId = 8502;
+QString ShellResourceString(int id);
+
+// The desktop opens items with a single click.
+bool SingleClickOpens();
+
+} // namespace qv::shelvix

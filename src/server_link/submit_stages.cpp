@@ -1,0 +1,407 @@
+#include "server_link/submit_stages.h"
+
+#include "core/common_helpers.h"
+#include "core/identity.h"
+#include "core/ports/clock.h"
+#include "core/ports/poll_waiter.h"
+#include "core/ports/ui_prompts.h"
+#include "core/qv_error.h"
+#include "core/task_file.h"
+#include "core/text_scramblers.h"
+#include "platform/ansi_codec.h"
+#include "platform/no_replace_rename.h"
+#include "server_link/credential_exchange.h"
+#include "server_link/queue_request.h"
+#include "server_link/request_files.h"
+#include "server_link/server_files.h"
+#include "server_link/server_paths.h"
+#include "server_link/wait_cursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace qv {
+
+namespace {
+
+constexpr int ExclamationStyle = 48;
+
+// A record text read as a whole number the way the task editor writes them ("01", "3");
+// anything else counts as 0.
+int numberOf(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+bool isCopiedFileField(const EnvironRecord &field)
+{
+    return field.Format == QLatin1String("True") && field.Type.startsWith(u'2');
+}
+
+bool isPasswordField(const EnvironRecord &field)
+{
+    return field.Type.startsWith(u'0') && !field.Format.isEmpty();
+}
+
+// The names that become folders and files on the server must each be one component.
+void checkTaskNames(const GeneralRecord &general)
+{
+    checkPathComponent(general.TaskName, QStringLiteral("Task name"));
+    checkPathComponent(general.User, QStringLiteral("User"));
+    checkPathComponent(general.Domain, QStringLiteral("Domain"));
+}
+
+// The permissions a new file gets by default (0666 less the umask); the temporary
+// file would otherwise pass its owner-only ones on to the queued task, which the
+// server must be able to read.
+QFileDevice::Permissions defaultFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QFileDevice::Permissions p;
+    if (!(mask & S_IRUSR)) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (!(mask & S_IWUSR)) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (!(mask & S_IRGRP)) p |= QFileDevice::ReadGroup;
+    if (!(mask & S_IWGRP)) p |= QFileDevice::WriteGroup;
+    if (!(mask & S_IROTH)) p |= QFileDevice::ReadOther;
+    if (!(mask & S_IWOTH)) p |= QFileDevice::WriteOther;
+    return p;
+}
+
+QString folderMessage(const QString &description)
+{
+    return QStringLiteral("Unable to connect to Quorvane Server.") + QStringLiteral("\n\n") + description;
+}
+
+} // namespace
+
+QByteArray handOverPasswordBytes(const QString &password)
+{
+    return AnsiCodec::instance().encode(password);
+}
+
+QString handOverPasswordText(const QByteArray &scrambled)
+{
+    return AnsiCodec::instance().decode(scrambled);
+}
+
+int GetStepExecuteMode(const StepRecords &steps, int step)
+{
+    if (step < 1 || step > steps.size())
+        return 0;
+    return numberOf(steps[step - 1].Execute);
+}
+
+bool IsStepExecuted(const StepRecords &steps, const QString &step)
+{
+    return GetStepExecuteMode(steps, numberOf(step)) % 2 == 1;
+}
+
+QString SubmittedStepEnvironment(const GeneralRecord &general, const EnvironRecords &fields, int step)
+{
+    QString environment;
+    for (const EnvironRecord &field : fields) {
+        if (numberOf(field.Step) != step)
+            continue;
+        QString value = field.Value;
+        if (isCopiedFileField(field))
+            value = general.ServerPath + general.Domain + u'\\' + general.User + u'\\' + general.TaskName + u'\\' +
+                    GetFileName(field.Value);
+        environment += QChar(2);
+        environment += isPasswordField(field) ? QStringLiteral("SETP ") : QStringLiteral("SET ");
+        environment += field.Variable + u'=' + value;
+    }
+    return environment;
+}
+
+QString SubmittedTaskFileName(const GeneralRecord &general, const QString &computer, int number)
+{
+    return computer + u'-' + general.Domain + u'-' + general.User + u'-' + general.TaskName + u'-' +
+           QString::number(number) + QStringLiteral(".qvf");
+}
+
+SubmitStages::SubmitStages(GeneralRecord &general, StepRecords &steps, TaskFileRecords &files,
+                           EnvironRecords &fields)
+    : m_general(general)
+    , m_steps(steps)
+    , m_files(files)
+    , m_fields(fields)
+{
+}
+
+SubmitStages::~SubmitStages() = default;
+
+qsizetype SubmitStages::fileCount() const
+{
+    return std::min<qsizetype>(std::max<qint32>(m_general.NumberTaskFiles, 0), m_files.size());
+}
+
+qsizetype SubmitStages::fieldCount() const
+{
+    return std::min<qsizetype>(std::max<qint32>(m_general.NumberEnviron, 0), m_fields.size());
+}
+
+qsizetype SubmitStages::stepCount() const
+{
+    return std::min<qsizetype>(std::max<qint32>(m_general.NumberSteps, 0), m_steps.size());
+}
+
+bool SubmitStages::DetectLocalServer()
+{
+    m_localMode = CreateLocalServer(m_serverObject, m_general.Server);
+    return m_localMode;
+}
+
+QString SubmitStages::accessRoot() const
+{
+    return IsLocalComputer(m_general.Server) ? m_general.ServerPath : ShareRoot(m_general.Server);
+}
+
+QString SubmitStages::taskFolderPath() const
+{
+    return accessRoot() + m_general.Domain + u'\\' + m_general.User + u'\\' + m_general.TaskName + u'\\';
+}
+
+bool SubmitStages::CheckSubmitCredentials(QString &queueRoot)
+{
+    const QByteArray password = handOverPasswordBytes(m_general.Password);
+    bool connected = false;
+    const QString root = GetServerQueuePath(m_general.Server, password, m_general.User, &connected);
+    m_madeConnection = m_madeConnection || connected;
+    if (root.isEmpty())
+        return false;
+    queueRoot = root;
+    return CheckServerCredentials(m_general.User, password, m_general.Domain, m_general.Server, root) == 1;
+}
+
+bool SubmitStages::EnsureJobFolder()
+{
+    try {
+        checkTaskNames(m_general);
+    } catch (const QvError &e) {
+        ReportSubmitError(e.description(), ExclamationStyle);
+        return false;
+    }
+    try {
+        const QString controlFile = taskFolderPath() + TaskControlFileName;
+        if (ServerFiles::fileExists(controlFile))
+            return true;
+        if (!RequestJobFolders(accessRoot()))
+            return false;
+        if (m_localMode)
+            return true;
+        WaitCursor wait;
+        for (int poll = 0; poll < ControlFilePollCount; ++poll) {
+            PollWaiter::instance().wait(ControlFilePollMilliseconds);
+            if (ServerFiles::fileExists(controlFile))
+                return true;
+        }
+        return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool SubmitStages::RequestJobFolders(const QString &root)
+{
+    try {
+        if (m_localMode) {
+            if (!m_serverObject)
+                throw QvError(QStringLiteral("The local Quorvane Server is not available."));
+            const QString level1 = m_general.ServerPath + m_general.Domain;
+            const QString level2 = level1 + u'\\' + m_general.User;
+            const QString level3 = level2 + u'\\' + m_general.TaskName;
+            bool made = m_serverObject->MkPMDir(m_general.User, m_general.Domain, level1, QStringLiteral("1"));
+            if (made)
+                made = m_serverObject->MkPMDir(m_general.User, m_general.Domain, level2, QStringLiteral("2"));
+            if (made)
+                made = m_serverObject->MkPMDir(m_general.User, m_general.Domain, level3, QStringLiteral("3"));
+            return made;
+        }
+        WriteDirectoryRequest(root, m_general.ServerPath, m_general.TaskName, m_general.User, m_general.Domain);
+        return true;
+    } catch (const QvError &e) {
+        showMessage(folderMessage(e.description()), MsgIcon::Exclamation);
+        return false;
+    }
+}
+
+bool SubmitStages::CopyTaskFiles()
+{
+    WaitCursor wait;
+    try {
+        if (m_general.NumberTaskFiles == 0 && m_general.NumberEnviron == 0)
+            return true;
+
+        QStringList sources;
+        for (qsizetype i = 0; i < fileCount(); ++i)
+            if (m_files[i].Copy == QLatin1String("1"))
+                sources << m_files[i].LocalPath;
+        for (qsizetype i = 0; i < fieldCount(); ++i) {
+            const EnvironRecord &field = m_fields[i];
+            if (isCopiedFileField(field) && IsStepExecuted(m_steps, field.Step))
+                sources << field.Value;
+        }
+
+        QStringList copies;
+        QStringList missing;
+        for (const QString &source : std::as_const(sources)) {
+            // Only files count; a folder of that name is as good as missing.
+            if (!source.isEmpty() && QFileInfo(source).isFile())
+                copies << source;
+            else
+                missing << source;
+        }
+        if (!missing.isEmpty()) {
+            QString text = QStringLiteral("Error: Following files do not exist:");
+            for (const QString &path : std::as_const(missing))
+                text += QStringLiteral("\r\n") + path;
+            wait.restore();
+            ReportSubmitError(text, ExclamationStyle);
+            return false;
+        }
+        if (copies.isEmpty())
+            return true;
+        wait.restore();
+        return CopyFilesToFolder(copies, taskFolderPath());
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool SubmitStages::CopyFilesToFolder(const QStringList &sources, const QString &destination)
+{
+    WaitCursor wait;
+    // Every name is checked before the first copy, so a bad one copies nothing.
+    for (const QString &source : sources) {
+        const QString name = GetFileName(source);
+        if (!isValidPathComponent(name)) {
+            wait.restore();
+            ReportSubmitError(QStringLiteral("The file name \"%1\" cannot be used on the server:").arg(name) +
+                                  QStringLiteral("\r\n") + source,
+                              ExclamationStyle);
+            return false;
+        }
+    }
+    for (const QString &source : sources) {
+        try {
+            ServerFiles::copyFile(source, destination + GetFileName(source));
+        } catch (const QvError &e) {
+            wait.restore();
+            ReportSubmitError(QStringLiteral("Error: The file could not be copied to the server:") +
+                                  QStringLiteral("\r\n") + source + QStringLiteral("\r\n\r\n") + e.description(),
+                              ExclamationStyle);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SubmitStages::WriteQueuedTask(int number)
+{
+    const QString scrambled = m_general.Password;
+    m_general.Password = HexEncode(handOverPasswordBytes(scrambled));
+    bool written = false;
+    try {
+        written = WriteSubmittedTask(number);
+    } catch (...) {
+        m_general.Password = handOverPasswordText(HexDecode(m_general.Password));
+        throw;
+    }
+    m_general.Password = handOverPasswordText(HexDecode(m_general.Password));
+    return written;
+}
+
+bool SubmitStages::WriteSubmittedTask(int number)
+{
+    try {
+        for (qsizetype s = 0; s < stepCount(); ++s)
+            m_steps[s].Environment = SubmittedStepEnvironment(m_general, m_fields.mid(0, fieldCount()), int(s) + 1);
+        FillClientIdentity(m_general);
+
+        const QString computer = GetComputerNameText();
+        try {
+            checkTaskNames(m_general);
+            checkPathComponent(computer, QStringLiteral("Computer name"));
+            if (!IsLocalComputer(m_general.Server))
+                checkPathComponent(m_general.Server, QStringLiteral("Server"));
+        } catch (const QvError &e) {
+            ReportSubmitError(e.description(), ExclamationStyle);
+            return false;
+        }
+
+        const QString inQueue = InQueuePath(m_general.Server, m_general.ServerPath);
+        const auto localQueue = ServerFiles::localPath(inQueue);
+        if (!localQueue || !QFileInfo(*localQueue).isDir())
+            throw QvError(QStringLiteral("Path not found"), ServerFiles::PathNotFound);
+
+        // Written under a name the server does not take (it picks up ".qvf" and ".urf"),
+        // then moved into place, so that it never reads half a task.
+        QString temporary;
+        {
+            QTemporaryFile file(QDir(*localQueue).filePath(QStringLiteral("~") + computer +
+                                                           QStringLiteral("-XXXXXX.tmp")));
+            file.setAutoRemove(false);
+            if (!file.open())
+                throw QvError(file.errorString(), ServerFiles::PathFileAccessError);
+            temporary = file.fileName();
+            file.setPermissions(defaultFilePermissions());
+        }
+        if (!SaveTask(temporary, m_general, m_steps, m_files, m_fields, false)) {
+            QFile::remove(temporary);
+            return false;
+        }
+        QString placed;
+        try {
+            placed = placeInQueue(temporary, *localQueue, number);
+        } catch (const QvError &e) {
+            QFile::remove(temporary);
+            ReportSubmitError(QStringLiteral("The task could not be placed in the server's queue.") +
+                                  QStringLiteral("\n\n") + e.description(),
+                              ExclamationStyle);
+            return false;
+        }
+        m_submittedFile = inQueue + placed;
+
+        if (m_localMode) {
+            if (!m_serverObject)
+                return false;
+            return m_serverObject->SubmitTask(placed);
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString SubmitStages::placeInQueue(const QString &temporary, const QString &localQueue, int number)
+{
+    const QString computer = GetComputerNameText();
+    for (int draw = 0;; ++draw) {
+        const QString name = SubmittedTaskFileName(m_general, computer, number);
+        const NoReplaceRenameResult moved = renameNoReplace(temporary, QDir(localQueue).filePath(name));
+        switch (moved.status) {
+        case NoReplaceRenameResult::Status::Renamed:
+            return name;
+        case NoReplaceRenameResult::Status::NameTaken:
+            // A task of the same name that the server has not taken yet: never
+            // overwritten, a new number is drawn instead.
+            if (draw + 1 >= SubmitNumberDraws)
+                throw QvError(QStringLiteral("Every name tried for the task file is taken: ") + name);
+            number = int(RandomSource::instance().bounded(SubmitNumberRange));
+            break;
+        case NoReplaceRenameResult::Status::Failed:
+            throw QvError(moved.description, ServerFiles::PathFileAccessError);
+        }
+    }
+}
+
+} // namespace qv

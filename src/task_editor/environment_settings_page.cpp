@@ -1,0 +1,360 @@
+#include "task_editor/environment_settings_page.h"
+
+#include "core/ports/entry_form_source.h"
+#include "core/text_scramblers.h"
+#include "platform/ui/form_helpers.h"
+#include "platform/vb_number.h"
+#include "server_link/wait_cursor.h"
+#include "task_controls/date_time_spin.h"
+#include "task_controls/vor_field.h"
+#include "task_controls/vor_field_splitter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
+#include <exception>
+
+namespace qv {
+
+namespace {
+
+// Layout of the form, twips.
+constexpr int HeaderLeft = 100;
+constexpr int HeaderAbove = 100;
+constexpr int HeaderBelow = 200;
+constexpr int ScheduleLeft = 250;
+constexpr int ScheduleAbove = 100;
+constexpr int ScheduleBelow = 150;
+constexpr int FieldLeft = 250;
+constexpr int FieldBelow = 150;
+constexpr int PanelBottom = 100;
+constexpr int HeaderRightMargin = 200;
+constexpr int FieldRightMargin = 400;
+// The longest value the scrambler of password fields keeps; a longer one would be
+// stored as nothing.
+constexpr int MaxPasswordLength = 127;
+
+const QString TaskOptionsCaption = QStringLiteral("Task Options");
+
+bool isPasswordField(const EnvironRecord &r)
+{
+    return r.Type.startsWith(QLatin1Char('0')) && !r.Format.isEmpty();
+}
+
+// The step number of a field row, 0 when it cannot be read.
+int stepOfRow(const EnvironRecord &r)
+{
+    try {
+        return vb::CLng(r.Step);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+// The definition handed to one field control.
+QStringList fieldDefinition(const QString &key, const EnvironRecord &r)
+{
+    const QString value = isPasswordField(r) ? ScrambleValue(r.Value, u"D") : r.Value;
+    return {key, r.Step, r.Caption, r.Variable, r.Type, value, r.Help, r.Min, r.Max, r.Percent, r.Format};
+}
+
+// A step whose fields are shown: not hidden (modes 5-7) and not switched off (mode 2).
+bool fieldsHidden(int mode)
+{
+    return (mode & 4) != 0 || mode == 2;
+}
+
+} // namespace
+
+EnvironmentSettingsPage::EnvironmentSettingsPage(EntryFormSource *source, QWidget *parent)
+    : QWidget(parent)
+    , m_source(source)
+{
+    setObjectName(QStringLiteral("Frame5"));
+    m_tx = twipsPerPixelX(this);
+    m_ty = twipsPerPixelY(this);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("VSC1"));
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+
+    m_panel = new QWidget;
+    m_panel->setObjectName(QStringLiteral("P1"));
+    m_scroll->setWidget(m_panel);
+    m_panel->hide();
+
+    m_schPic = new QWidget(m_panel);
+    m_schPic->setObjectName(QStringLiteral("SchPic"));
+    auto *label = new QLabel(QStringLiteral("Scheduled Time:"), m_schPic);
+    m_pmdt2 = new PMDT(m_schPic);
+    m_pmdt2->setObjectName(QStringLiteral("PMDT2"));
+    m_pmdt2->setPMDate(true);
+    m_pmdt1 = new PMDT(m_schPic);
+    m_pmdt1->setObjectName(QStringLiteral("PMDT1"));
+    m_pmdt1->setPMDate(false);
+    const int rowHeight = int(std::lround(345 / m_ty));
+    label->setGeometry(0, 0, int(std::lround(1500 / m_tx)), rowHeight);
+    m_pmdt2->setGeometry(int(std::lround(1600 / m_tx)), 0, int(std::lround(1500 / m_tx)), rowHeight);
+    m_pmdt1->setGeometry(int(std::lround(3200 / m_tx)), 0, int(std::lround(1300 / m_tx)), rowHeight);
+    m_schPic->resize(int(std::lround(4600 / m_tx)), rowHeight);
+    m_schPic->hide();
+
+    connect(m_pmdt2, &PMDT::DateChanged, this, [this](OleDate d) {
+        if (m_building)
+            return;
+        Q_EMIT ScheduledDateChanged(d);
+        Q_EMIT changed();
+    });
+    connect(m_pmdt1, &PMDT::DateChanged, this, [this](OleDate t) {
+        if (m_building)
+            return;
+        Q_EMIT ScheduledTimeChanged(t);
+        Q_EMIT changed();
+    });
+}
+
+EnvironmentSettingsPage::~EnvironmentSettingsPage() = default;
+
+bool EnvironmentSettingsPage::NeedsHead(int StepN, int StepK) const
+{
+    const QList<EntryFormStep> steps = m_source->entryFormSteps();
+    const EntryFormStep *step = nullptr;
+    for (const EntryFormStep &s : steps) {
+        if (s.index == StepK) {
+            step = &s;
+            break;
+        }
+    }
+    if (!step)
+        return false;
+    const int m = step->executeMode;
+    if (m == 4 || m == 7)
+        return false;
+    if (!step->name.isEmpty())
+        return true;
+    if (m != 3)
+        return true;
+    const EnvironFieldList &rows = m_source->environFields();
+    for (int j = 0; j < rows.rowCount(); ++j) {
+        if (stepOfRow(rows.row(j)) == StepN)
+            return true;
+    }
+    return false;
+}
+
+void EnvironmentSettingsPage::UpdateFields(bool NewF)
+{
+    WaitCursor hourglass;
+    if (NewF)
+        m_panel->hide();
+    m_building = true;
+    if (NewF)
+        ClearCon();
+
+    int y = 0;
+    int headerCount = 0;
+    int fieldCount = 0;
+    bool nothingShown = true;
+
+    const bool schedule = m_source->scheduleOnForm();
+    if (schedule) {
+        if (VorFieldSplitter *header = headerAt(++headerCount, NewF)) {
+            if (NewF) {
+                const QString name = m_source->taskName();
+                header->setCaption(name.isEmpty() ? TaskOptionsCaption : name);
+                header->setCheck(VorFieldSplitter::CheckedDisabled);
+                header->show();
+            }
+            y += HeaderAbove;
+            place(header, HeaderLeft, y);
+            y += HeaderBelow + heightTwips(header);
+        }
+        nothingShown = false;
+        const OleDate when = m_source->scheduledDateTime();
+        m_pmdt1->setValue(when);
+        m_pmdt2->setValue(when);
+        y += ScheduleAbove;
+        place(m_schPic, ScheduleLeft, y);
+        m_schPic->show();
+        y += ScheduleBelow + heightTwips(m_schPic);
+    } else {
+        m_schPic->hide();
+    }
+
+    const QList<EntryFormStep> steps = m_source->entryFormSteps();
+    EnvironFieldList &rows = m_source->environFields();
+    for (int i = 1; i <= steps.size(); ++i) {
+        const EntryFormStep &step = steps.at(i - 1);
+        if (!NeedsHead(i, step.index))
+            continue;
+        nothingShown = false;
+        VorFieldSplitter *header = headerAt(++headerCount, NewF);
+        if (!header)
+            continue; // the form no longer matches the steps: "Update Fields" rebuilds it
+        if (NewF) {
+            header->setCaption(step.name.isEmpty() ? QStringLiteral("Step %1").arg(i) : step.name);
+            header->setParentStep(qint16(step.index));
+            header->show();
+        }
+        header->setCheck(VorFieldSplitter::checkFromExecuteMode(step.executeMode));
+        y += HeaderAbove;
+        place(header, HeaderLeft, y);
+        y += HeaderBelow + heightTwips(header);
+
+        const bool hidden = fieldsHidden(step.executeMode);
+        for (int j = 0; j < rows.rowCount(); ++j) {
+            const EnvironRecord row = rows.row(j);
+            if (stepOfRow(row) != i)
+                continue;
+            VorField *field = fieldAt(++fieldCount, NewF);
+            if (!field)
+                continue;
+            if (NewF) {
+                field->setLItem(fieldDefinition(rows.rowKey(j), row));
+                field->Update();
+                if (isPasswordField(row))
+                    field->textBox()->setMaxLength(MaxPasswordLength);
+            }
+            if (hidden) {
+                field->hide();
+            } else {
+                place(field, FieldLeft, y);
+                y += FieldBelow + heightTwips(field);
+                field->show();
+            }
+        }
+    }
+
+    if (!schedule && nothingShown) {
+        m_panel->hide();
+    } else {
+        m_panel->resize(m_panel->width(), int(std::lround((y + PanelBottom) / m_ty)));
+        m_panel->show();
+    }
+    ResizeFields();
+    m_building = false;
+    Q_EMIT entryFormBuilt();
+}
+
+void EnvironmentSettingsPage::ClearCon()
+{
+    // Deleted at once: a rebuild must not meet the old controls still standing.
+    qDeleteAll(m_fields);
+    m_fields.clear();
+    qDeleteAll(m_headers);
+    m_headers.clear();
+}
+
+void EnvironmentSettingsPage::ResizeFields()
+{
+    const int panelWidthTwips = int(std::lround(m_scroll->viewport()->width() * m_tx));
+    m_panel->resize(m_scroll->viewport()->width(), m_panel->height());
+    for (VorFieldSplitter *header : std::as_const(m_headers)) {
+        const int w = panelWidthTwips - leftTwips(header) - HeaderRightMargin;
+        header->resize(std::max(0, int(std::lround(w / m_tx))), header->height());
+    }
+    for (VorField *field : std::as_const(m_fields)) {
+        const int w = panelWidthTwips - leftTwips(field) - FieldRightMargin;
+        field->resize(std::max(0, int(std::lround(w / m_tx))), field->height());
+    }
+}
+
+int EnvironmentSettingsPage::topTwips(const QWidget *control) const
+{
+    return int(std::lround(control->y() * m_ty));
+}
+
+int EnvironmentSettingsPage::leftTwips(const QWidget *control) const
+{
+    return int(std::lround(control->x() * m_tx));
+}
+
+void EnvironmentSettingsPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_scroll->setGeometry(rect());
+    ResizeFields();
+}
+
+VorFieldSplitter *EnvironmentSettingsPage::headerAt(int h, bool create)
+{
+    if (h <= m_headers.size())
+        return m_headers.at(h - 1);
+    if (!create)
+        return nullptr;
+    auto *header = new VorFieldSplitter(m_panel);
+    header->setObjectName(QStringLiteral("TFS1_%1").arg(h));
+    connect(header, &VorFieldSplitter::Checked, this, &EnvironmentSettingsPage::headerChecked);
+    m_headers.append(header);
+    return header;
+}
+
+VorField *EnvironmentSettingsPage::fieldAt(int f, bool create)
+{
+    if (f <= m_fields.size())
+        return m_fields.at(f - 1);
+    if (!create)
+        return nullptr;
+    auto *field = new VorField(m_panel);
+    field->setObjectName(QStringLiteral("TF1_%1").arg(f));
+    connect(field, &VorField::FieldChange, this,
+            [this, field](const QString &NewVal, const QString &PKey, const QString &Min, const QString &) {
+                fieldChanged(field, NewVal, PKey, Min);
+            });
+    connect(field, &VorField::Validate, this, [this, field](bool *Cancel) { fieldValidate(field, Cancel); });
+    m_fields.append(field);
+    return field;
+}
+
+void EnvironmentSettingsPage::place(QWidget *control, int left, int top)
+{
+    control->move(int(std::lround(left / m_tx)), int(std::lround(top / m_ty)));
+}
+
+int EnvironmentSettingsPage::heightTwips(const QWidget *control) const
+{
+    return int(std::lround(control->height() * m_ty));
+}
+
+void EnvironmentSettingsPage::fieldChanged(VorField *field, const QString &NewVal, const QString &PKey,
+                                           const QString &Min)
+{
+    if (m_building)
+        return;
+    EnvironFieldList &rows = m_source->environFields();
+    const QStringList def = field->LItem();
+    const bool password = field->FieldType() == VorField::vText && !def.value(VorField::ItemFormat).isEmpty();
+    // A password never rests in the list in the clear.
+    rows.setRowValue(PKey, password ? ScrambleValue(NewVal, u"E") : NewVal);
+    if (field->FieldType() == VorField::vCombo)
+        rows.setRowMin(PKey, Min);
+    Q_EMIT changed();
+}
+
+void EnvironmentSettingsPage::headerChecked(qint32 NewCheck, qint16 PStep)
+{
+    int oldMode = 1;
+    for (const EntryFormStep &s : m_source->entryFormSteps()) {
+        if (s.index == PStep)
+            oldMode = s.executeMode;
+    }
+    m_source->setStepExecuteMode(PStep, VorFieldSplitter::executeModeFromCheck(oldMode, NewCheck));
+    QPointer<EnvironmentSettingsPage> self(this);
+    UpdateFields(false);
+    if (self)
+        Q_EMIT changed();
+}
+
+void EnvironmentSettingsPage::fieldValidate(VorField *field, bool *Cancel)
+{
+    // The check shows its own message; the user stays in the field to correct it.
+    if (!field->FChk())
+        *Cancel = true;
+}
+
+} // namespace qv

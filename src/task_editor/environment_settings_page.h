@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/ole_date.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace qv {
+
+class EntryFormSource;
+class PMDT;
+class VorField;
+class VorFieldSplitter;
+
+// The fourth page of the task editor, "Environment Settings": an entry form built at run
+// time from the window's steps and environment fields. From top to bottom: the scheduled
+// time (when "Scheduled Time" is ticked on the field page), then for every step that has
+// something to show a header with its "Execute" box and one field control per
+// environment field of that step.
+//
+// What it takes: an EntryFormSource (the window), read on every build and refresh. The
+// field rows are the single store of the values: every keystroke is written back into
+// the row at once (password fields scrambled), so saving needs no collecting step.
+//
+// What it emits: changed() for every edit by the user (the window sets JobChange),
+// entryFormBuilt() at the end of every UpdateFields (the window sets EFChange False),
+// ScheduledDateChanged / ScheduledTimeChanged when the user steps the scheduled time
+// (the window copies them to its general page).
+//
+// Geometry follows the window's twips: headers at left 100, fields at left 250, 100
+// above and 200 below a header, 150 below a field, 100 below the last control. The page
+// scrolls with a scroll area instead of moving the panel by hand.
+class EnvironmentSettingsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EnvironmentSettingsPage(EntryFormSource *source, QWidget *parent = nullptr);
+    ~EnvironmentSettingsPage() override;
+
+    // Whether the step at tab position StepN (from 1), edited by step control StepK, has
+    // a place on the form.
+    bool NeedsHead(int StepN, int StepK) const;
+
+    // NewF true: build the form anew from the source; false: keep the controls (and what
+    // the user typed) and only refresh the header boxes, the scheduled time, which fields
+    // are shown, and the layout. A refresh after the steps or fields changed reaches
+    // only the controls that still match; the window offers "Update Fields" instead.
+    void UpdateFields(bool NewF);
+    // Removes every header and field control.
+    void ClearCon();
+    // Fits the widths of headers and fields to the panel.
+    void ResizeFields();
+
+    // True while UpdateFields runs: the controls' change signals are the form filling
+    // itself, not the user.
+    bool BuildingEntryForm() const { return m_building; }
+
+    // The controls in the order they were placed (`TFS1`, `TF1`), the scheduled-time row
+    // (`SchPic`) with its time and date controls (`PMDT1`, `PMDT2`) and the panel (`P1`).
+    const QList<VorFieldSplitter *> &headers() const { return m_headers; }
+    const QList<VorField *> &fields() const { return m_fields; }
+    QWidget *scheduleRow() const { return m_schPic; }
+    PMDT *scheduleTime() const { return m_pmdt1; }
+    PMDT *scheduleDate() const { return m_pmdt2; }
+    QWidget *panel() const { return m_panel; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+    // Panel positions in twips of a placed control (for the window's tests and layout).
+    int topTwips(const QWidget *control) const;
+    int leftTwips(const QWidget *control) const;
+
+Q_SIGNALS:
+    void changed();
+    void entryFormBuilt();
+    void ScheduledDateChanged(qv::OleDate date);
+    void ScheduledTimeChanged(qv::OleDate time);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    VorFieldSplitter *headerAt(int h, bool create);
+    VorField *fieldAt(int f, bool create);
+    void place(QWidget *control, int leftTwips, int topTwips);
+    int heightTwips(const QWidget *control) const;
+    void fieldChanged(VorField *field, const QString &NewVal, const QString &PKey, const QString &Min);
+    void headerChecked(qint32 NewCheck, qint16 PStep);
+    void fieldValidate(VorField *field, bool *Cancel);
+
+    EntryFormSource *m_source;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_panel = nullptr;
+    QWidget *m_schPic = nullptr;
+    PMDT *m_pmdt1 = nullptr;
+    PMDT *m_pmdt2 = nullptr;
+    QList<VorFieldSplitter *> m_headers;
+    QList<VorField *> m_fields;
+    bool m_building = false;
+    double m_tx = 15.0;
+    double m_ty = 15.0;
+};
+
+} // namespace qv

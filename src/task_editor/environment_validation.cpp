@@ -1,0 +1,25 @@
+#include "task_editor/environment_validation.h"
+
+#include "core/ports/environ_field_list.h"
+#include "core/text_scramblers.h"
+#include "task_controls/check_field_definition.h"
+
+namespace qv {
+
+bool ValidateEnvironmentFields(EnvironFieldList &EF, bool checkValues)
+{
+    for (int i = 0; i < EF.rowCount(); ++i) {
+        const EnvironRecord r = EF.row(i);
+        // The list keeps a password only scrambled; its length limits are about the
+        // password itself.
+        const bool password = r.Type.startsWith(QLatin1Char('0')) && !r.Format.isEmpty();
+        const QString value = password ? ScrambleValue(r.Value, u"D") : r.Value;
+        if (!CheckFieldDefinition(r.Type, r.Variable, value, r.Min, r.Max, r.Format, r.Percent, checkValues)) {
+            EF.selectRow(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace qv

@@ -1,0 +1,38 @@
+#include "task_editor/field_list_port.h"
+
+#include "task_editor/field_designer.h"
+#include "task_editor/field_rows_model.h"
+
+namespace qv {
+
+int FieldListPort::rowCount() const
+{
+    return m_model.rowCount();
+}
+
+QString FieldListPort::rowKey(int row) const
+{
+    return m_model.key(row);
+}
+
+EnvironRecord FieldListPort::row(int row) const
+{
+    return ToEnvironRecord(m_model.cells(row));
+}
+
+void FieldListPort::setRowValue(const QString &key, const QString &value)
+{
+    m_model.setCell(m_model.rowOfKey(key), FieldRowsModel::Value, value);
+}
+
+void FieldListPort::setRowMin(const QString &key, const QString &min)
+{
+    m_model.setCell(m_model.rowOfKey(key), FieldRowsModel::Min, min);
+}
+
+void FieldListPort::selectRow(int row)
+{
+    m_designer.selectRow(row, true);
+}
+
+} // namespace qv

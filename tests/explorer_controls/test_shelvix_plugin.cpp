@@ -1,0 +1,132 @@
+// The built plugin as the workstation finds it: picked by its metadata, loaded by ProgID
+// through the host's own loading code, and driven only by member id.
+
+#include "explorer_controls/explorer_contract.h"
+#include "main_window/frame/explorer_host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace qv;
+using namespace qv::shelvix;
+
+namespace {
+
+const QString PluginDir = QStringLiteral(QV_SHELVIX_PLUGIN_DIR);
+
+class Sink final : public EventSink
+{
+public:
+    void fire(DispId event, const QVariantList &args) override { events << qMakePair(event, args); }
+    QList<QPair<DispId, QVariantList>> events;
+};
+
+} // namespace
+
+class TestShelvixPlugin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The library's messages come to the test, never as boxes.
+        QPluginLoader loader(PluginDir + QStringLiteral("/libshelvix.so"));
+        auto *library = qobject_cast<ControlLibrary *>(loader.instance());
+        QVERIFY2(library, qPrintable(loader.errorString()));
+        HostHooks hooks;
+        hooks.prompt = [this](const QString &text, int, const QString &) {
+            m_prompts << text;
+            return 1;
+        };
+        hooks.openDocument = [](const QUrl &) { return true; };
+        library->setHostHooks(hooks);
+    }
+
+    void theFileIsNamedAndPlacedForTheProgram()
+    {
+        QVERIFY(QFile::exists(PluginDir + QStringLiteral("/libshelvix.so")));
+        // The program's "controls" folder, one of the places the host searches.
+        QCOMPARE(QFileInfo(PluginDir).fileName(), QStringLiteral("controls"));
+    }
+
+    void metadataNamesTheLibraryAndItsClasses()
+    {
+        QPluginLoader loader(PluginDir + QStringLiteral("/libshelvix.so"));
+        const QJsonObject meta = loader.metaData();
+        QCOMPARE(meta.value(QStringLiteral("IID")).toString(), QStringLiteral(QvShelvixControlLibrary_iid));
+        const QJsonObject data = meta.value(QStringLiteral("MetaData")).toObject();
+        QCOMPARE(data.value(QStringLiteral("libraryId")).toString(), QLatin1String(LibraryId));
+        QCOMPARE(data.value(QStringLiteral("version")).toString(), QStringLiteral("6.0"));
+        QCOMPARE(data.value(QStringLiteral("progIds")).toArray(),
+                 QJsonArray({QLatin1String(ExplorerViewProgId), QLatin1String(VorFolderViewProgId)}));
+        const QJsonArray classes = data.value(QStringLiteral("classes")).toArray();
+        QCOMPARE(classes.size(), 2);
+        for (std::size_t i = 0; i < ControlClasses.size(); ++i) {
+            const QJsonObject c = classes.at(qsizetype(i)).toObject();
+            QCOMPARE(c.value(QStringLiteral("name")).toString(), QLatin1String(ControlClasses[i].name));
+            QCOMPARE(c.value(QStringLiteral("classId")).toString(), QLatin1String(ControlClasses[i].classId));
+            QCOMPARE(c.value(QStringLiteral("progId")).toString(), QLatin1String(ControlClasses[i].progId));
+        }
+    }
+
+    void theHostCreatesBothControlsByProgId()
+    {
+        QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/plugin-XXXXXX"));
+        for (const char *name : {"b.txt", "a.txt", "c.txt"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QDir(dir.path()).mkdir(QStringLiteral("sub"));
+
+        QWidget window;
+        auto *pane = new QWidget(&window);
+        new QVBoxLayout(pane);
+        auto *folderPane = new QWidget(&window);
+        new QVBoxLayout(folderPane);
+        ExplorerHost host;
+        host.setSearchPaths({PluginDir});
+        Sink sink, folderSink;
+        DispatchControl *explorer = host.create(QLatin1String(ExplorerViewProgId), pane, &sink);
+        QVERIFY(explorer);
+        QCOMPARE(explorer->widget()->parentWidget(), pane);
+        explorer->initNewProperties();
+        QCOMPARE(ExplorerHost::get(explorer, ExplorerViewMember::SplitPercent).toInt(), 35);
+
+        const QString path = QDir(dir.path()).canonicalPath();
+        ExplorerHost::call(explorer, ExplorerViewMember::NavigateTo, {path});
+        QCOMPARE(ExplorerHost::get(explorer, ExplorerViewMember::SelectedFolder).toString(), path);
+        QCOMPARE(ExplorerHost::get(explorer, ExplorerViewMember::LVItemCount).toInt(), 4);
+        QCOMPARE(ExplorerHost::get(explorer, ExplorerViewMember::LVGetText, {0, 0}).toString(), QStringLiteral("sub"));
+        QCOMPARE(ExplorerHost::get(explorer, ExplorerViewMember::LVGetText, {1, 0}).toString(), QStringLiteral("a.txt"));
+        QVERIFY(!sink.events.isEmpty());
+        QCOMPARE(sink.events.last().first, ExplorerViewEvent::NavigateComplete);
+        QCOMPARE(sink.events.last().second.value(1).toString(), path);
+        QVERIFY(ExplorerHost::get(explorer, ExplorerViewMember::FolderTreeview).value<QObject *>() != nullptr);
+
+        DispatchControl *folderView = host.create(QLatin1String(VorFolderViewProgId), folderPane, &folderSink);
+        QVERIFY(folderView);
+        QVERIFY(ExplorerHost::put(folderView, VorFolderViewMember::FolderPath, path));
+        QCOMPARE(ExplorerHost::get(folderView, VorFolderViewMember::FolderPath).toString(), path);
+        QCOMPARE(ExplorerHost::get(folderView, VorFolderViewMember::View).toInt(), int(evDetails));
+        QCOMPARE(folderSink.events.size(), 1);
+        QCOMPARE(folderSink.events.first().first, VorFolderViewEvent::NavigateComplete);
+
+        QVERIFY(host.create(QStringLiteral("Lumiscope.Missing"), pane, &sink) == nullptr);
+        host.release();
+        QVERIFY(m_prompts.isEmpty());
+    }
+
+private:
+    QStringList m_prompts;
+};
+
+QTEST_MAIN(TestShelvixPlugin)
+#include "test_shelvix_plugin.moc"

@@ -1,0 +1,223 @@
+// The folder view: its filter, its own location per instance, Enter and Backspace in its
+// list, going up and back, and the details view of every new folder view.
+
+#include "explorer_controls/folder_list_view.h"
+#include "explorer_controls/vor_folder_view.h"
+#include "explorer_controls/vor_folder_view_dispatch.h"
+#include "explorer_controls/web_browser.h"
+#include "shelvix_test_support.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QTest>
+
+using namespace qv::shelvix;
+using namespace qv::shelvix::test;
+
+namespace F = qv::shelvix::VorFolderViewMember;
+
+namespace {
+
+struct FolderView
+{
+    FolderView()
+        : control(&window)
+    {
+        control.advise(&sink);
+    }
+    VorFolderView *view() const { return control.view(); }
+    QVariant get(DispId id)
+    {
+        QVariant r;
+        return control.invoke(id, InvokeKind::PropertyGet, {}, &r) == DispResult::Ok ? r : QVariant(QStringLiteral("<failed>"));
+    }
+    DispResult put(DispId id, const QVariant &value) { return control.invoke(id, InvokeKind::PropertyPut, {value}, nullptr); }
+    DispResult call(DispId id)
+    {
+        QVariant r;
+        return control.invoke(id, InvokeKind::Method, {}, &r);
+    }
+    QVariant value(DispId id)
+    {
+        QVariant r;
+        return control.invoke(id, InvokeKind::Method, {}, &r) == DispResult::Ok ? r : QVariant(QStringLiteral("<failed>"));
+    }
+    QString location() { return get(F::FolderPath).toString(); }
+    void pressOnItem(const QString &name, Qt::Key key)
+    {
+        FolderListView *list = view()->listWindow();
+        list->setItemFocus(list->model()->rowOfName(name), true);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->currentView(), &press);
+    }
+
+    QWidget window;
+    VorFolderViewDispatch control;
+    RecordingSink sink;
+};
+
+} // namespace
+
+class TestVorFolderView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_root = std::make_unique<TempFolder>();
+        m_root->folder(QStringLiteral("jq/USER/task1"));
+        m_root->file(QStringLiteral("jq/USER/task1/Report.txt"), "report");
+        m_root->folder(QStringLiteral("jq/USER2"));
+        m_user = m_root->path() + QStringLiteral("/jq/USER");
+    }
+
+    void startsAtTheRootInDetails()
+    {
+        FolderView f;
+        QCOMPARE(f.location(), QStringLiteral("/"));
+        QCOMPARE(f.get(F::View).toInt(), int(evDetails));
+        QVERIFY(!f.value(F::InWebView).toBool());
+    }
+
+    void folderPathNavigatesAndReports()
+    {
+        FolderView f;
+        QCOMPARE(f.put(F::FolderPath, m_user), DispResult::Ok);
+        QCOMPARE(f.location(), m_user);
+        QCOMPARE(f.sink.of(VorFolderViewEvent::NavigateComplete).last().args, QVariantList({"USER", m_user}));
+        QCOMPARE(f.view()->listWindow()->itemCount(), 1);
+        f.put(F::FolderPath, QStringLiteral("about:blank"));
+        QVERIFY(f.value(F::InWebView).toBool());
+        QCOMPARE(f.value(F::HwndList).toInt(), 0);
+        QCOMPARE(f.sink.of(VorFolderViewEvent::NavigateComplete).last().args, QVariantList({"about:blank", "about:blank"}));
+    }
+
+    // The filter keeps the view inside its folder: whole names, any case; the blank page
+    // lock lets nothing but the blank page through.
+    void webFilterConfinesNavigation_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("inside") << "jq/USER" << "jq/USER/task1" << true;
+        QTest::newRow("other letter case") << "jq/user" << "jq/USER/task1" << true;
+        QTest::newRow("a sibling whose name begins alike") << "jq/USER" << "jq/USER2" << false;
+        QTest::newRow("the parent") << "jq/USER" << "jq" << false;
+        QTest::newRow("blank lock") << "about:blank" << "jq/USER" << false;
+        QTest::newRow("no filter") << "" << "jq/USER2" << true;
+    }
+    void webFilterConfinesNavigation()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, target);
+        QFETCH(bool, admitted);
+        FolderView f;
+        f.put(F::FolderPath, QStringLiteral("about:blank"));
+        const QString base = m_root->path() + u'/';
+        f.put(F::WebFilter, filter.isEmpty() || filter.startsWith(QLatin1String("about")) ? filter : base + filter);
+        QCOMPARE(f.get(F::WebFilter).toString().isEmpty(), filter.isEmpty());
+        f.sink.clear();
+        QCOMPARE(f.put(F::FolderPath, base + target), DispResult::Ok);
+        QCOMPARE(f.location() == base + target, admitted);
+        QCOMPARE(f.sink.of(VorFolderViewEvent::NavigateComplete).size(), admitted ? 1 : 0);
+        // A cancelled navigation shows the hourglass until the next tick.
+        QCOMPARE(f.view()->cursor().shape(), admitted ? Qt::ArrowCursor : Qt::BusyCursor);
+        f.view()->tmrNavigating_Timer();
+        QCOMPARE(f.view()->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void theBlankLockAlsoStopsTheListsOwnNavigation()
+    {
+        FolderView f;
+        f.put(F::FolderPath, m_user);
+        f.put(F::WebFilter, QStringLiteral("about:blank"));
+        f.pressOnItem(QStringLiteral("task1"), Qt::Key_Return);
+        QCOMPARE(f.location(), m_user);
+    }
+
+    void enterOpensItemsInTheViewItself()
+    {
+        FolderView f;
+        f.put(F::FolderPath, m_user);
+        f.pressOnItem(QStringLiteral("task1"), Qt::Key_Return);
+        QCOMPARE(f.location(), m_user + QStringLiteral("/task1"));
+        // A document is shown, not run.
+        f.pressOnItem(QStringLiteral("Report.txt"), Qt::Key_Return);
+        QCOMPARE(f.location(), m_user + QStringLiteral("/task1/Report.txt"));
+        QVERIFY(f.value(F::InWebView).toBool());
+        QCOMPARE(f.view()->browser()->page(), WebBrowser::Page::Document);
+    }
+
+    void backspaceGoesUp()
+    {
+        FolderView f;
+        f.put(F::FolderPath, m_user + QStringLiteral("/task1"));
+        QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view()->listWindow()->currentView(), &backspace);
+        QCOMPARE(f.location(), m_user);
+    }
+
+    // Each folder view opens items in its own browser, not in the one shown last.
+    void eachInstanceKeepsItsOwnLocation()
+    {
+        FolderView first, second;
+        first.put(F::FolderPath, m_user);
+        second.put(F::FolderPath, m_root->path() + QStringLiteral("/jq/USER2"));
+        second.view()->show();
+        first.pressOnItem(QStringLiteral("task1"), Qt::Key_Return);
+        QCOMPARE(first.location(), m_user + QStringLiteral("/task1"));
+        QCOMPARE(second.location(), m_root->path() + QStringLiteral("/jq/USER2"));
+    }
+
+    void goUpBackAndForward()
+    {
+        FolderView f;
+        QCOMPARE(f.call(F::GoBack), DispResult::Failed);
+        f.put(F::FolderPath, m_user + QStringLiteral("/task1"));
+        QCOMPARE(f.call(F::GoUp), DispResult::Ok);
+        QCOMPARE(f.location(), m_user);
+        QCOMPARE(f.call(F::GoBack), DispResult::Ok);
+        QCOMPARE(f.location(), m_user + QStringLiteral("/task1"));
+        QCOMPARE(f.call(F::GoForward), DispResult::Ok);
+        QCOMPARE(f.location(), m_user);
+        QCOMPARE(f.call(F::GoForward), DispResult::Failed);
+        f.put(F::FolderPath, QStringLiteral("/"));
+        f.call(F::GoUp);
+        QCOMPARE(f.location(), QStringLiteral("/"));
+        f.put(F::FolderPath, QStringLiteral("about:blank"));
+        f.call(F::GoUp);
+        QCOMPARE(f.location(), QStringLiteral("about:blank"));
+    }
+
+    void everyNewFolderViewStartsInDetails()
+    {
+        FolderView f;
+        f.put(F::FolderPath, m_user);
+        QCOMPARE(f.put(F::View, 3), DispResult::Ok);
+        QCOMPARE(f.get(F::View).toInt(), 3);
+        QCOMPARE(f.sink.properties, QStringList{"View"});
+        f.put(F::FolderPath, m_user + QStringLiteral("/task1"));
+        QCOMPARE(f.get(F::View).toInt(), int(evDetails));
+        QCOMPARE(f.put(F::View, 32768), DispResult::Ok);
+        QCOMPARE(f.get(F::View).toInt(), int(evDetails));
+    }
+
+    void viewWithoutAList()
+    {
+        FolderView f;
+        f.put(F::FolderPath, QStringLiteral("about:blank"));
+        f.sink.clear();
+        f.put(F::View, 0);
+        QVERIFY(f.sink.properties.isEmpty());
+        f.put(F::View, 2);
+        QCOMPARE(f.get(F::View).toInt(), 2);
+    }
+
+private:
+    std::unique_ptr<TempFolder> m_root;
+    QString m_user;
+};
+
+QTEST_MAIN(TestVorFolderView)
+#include "test_vor_folder_view.moc"

@@ -1,0 +1,161 @@
+// The main window with real task windows: New Task after the logon, opening a task
+// file, File > Save (Save As for a new task), closing with unsaved changes.
+
+#include "fake_main_window_services.h"
+#include "instant_poll_waiter.h"
+#include "main_window/frame/active_view.h"
+#include "main_window/frame/child_window_manager.h"
+#include "main_window/frame/command_state.h"
+#include "main_window/frame/explo.h"
+#include "main_window/frame/main_panes.h"
+#include "main_window/frame/program_windows.h"
+#include "recording_prompts.h"
+#include "server_link/logon_session.h"
+#include "task_editor/general_page.h"
+#include "task_editor/tab_step.h"
+#include "temp_settings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace qv;
+
+class TestExploTaskWindows : public QObject
+{
+    Q_OBJECT
+
+    test::InstantPollWaiter m_waiter;
+    std::unique_ptr<test::TempSettings> m_settings;
+    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::FakeMainWindowServices> m_services;
+    ProgramChildWindows m_factory;
+    std::unique_ptr<Explo> m_window;
+    QTemporaryDir m_dir;
+
+    QStringList entryKeys() const
+    {
+        QStringList keys;
+        QTreeWidget *list = m_window->panes().ListView3;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            keys << list->topLevelItem(i)->data(0, Qt::UserRole).toString();
+        return keys;
+    }
+    TabStep *activeTask() const { return qobject_cast<TabStep *>(m_window->ActiveForm()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_settings = std::make_unique<test::TempSettings>();
+        m_prompts = std::make_unique<test::RecordingPrompts>();
+        m_services = std::make_unique<test::FakeMainWindowServices>();
+        m_services->logonResult = true;
+        LogonSession s;
+        s.LogonUser = QStringLiteral("U");
+        s.LogonDomain = QStringLiteral("D");
+        s.LogonServer = QStringLiteral("SRV");
+        s.LogonServerRoot = QStringLiteral("E:\\Q\\");
+        LogonSession::setCurrent(s);
+        m_window = std::make_unique<Explo>(m_services.get());
+        m_window->setChildWindowFactory(&m_factory);
+        m_window->MDIForm_Load(QString());
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_services.reset();
+        m_prompts.reset();
+        m_settings.reset();
+    }
+
+    void newTaskAfterTheLogonSavesAndReopens()
+    {
+        m_window->LoadNewJob();
+        QVERIFY(m_services->calls.contains(QStringLiteral("logon")));
+        TabStep *task = activeTask();
+        QVERIFY(task);
+        QCOMPARE(task->objectName(), QStringLiteral("TabStep"));
+        QCOMPARE(task->JobKey, QStringLiteral("Task1"));
+        QCOMPARE(task->UserName, QStringLiteral("U"));
+        QCOMPARE(int(m_window->ToolInt()), int(avTask));
+        QVERIFY(!task->JobChange);
+        task->Frame1->Text1->setText(QStringLiteral("First"));
+        QVERIFY(task->JobChange);
+
+        // File > Save of a new task goes through Save Task As.
+        const QString file = m_dir.filePath(QStringLiteral("first"));
+        m_prompts->answerFile(file);
+        m_window->commands().action(QStringLiteral("mnuFileSave"))->trigger();
+        const QString saved = file + QStringLiteral(".qvf");
+        QVERIFY(QFile::exists(saved));
+        QCOMPARE(task->JobFile, saved);
+        QCOMPARE(task->JobKey, saved);
+        QVERIFY(!task->MyNew);
+        QVERIFY(!task->JobChange);
+        QCOMPARE(task->windowTitle(), QStringLiteral("first.qvf"));
+        QCOMPARE(entryKeys(), QStringList{saved});
+
+        // Saving again writes to the file without a dialog.
+        task->Frame1->Text9->setText(QStringLiteral("dep"));
+        m_prompts->clear();
+        m_window->commands().action(QStringLiteral("mnuFileSave"))->trigger();
+        QVERIFY(m_prompts->prompts().isEmpty());
+        QVERIFY(!task->JobChange);
+
+        // Opening the same file again is refused; closed, it opens as a task window.
+        m_window->LoadNewJob(saved);
+        QCOMPARE(m_prompts->messages().size(), 1);
+        task->close();
+        QTRY_VERIFY(entryKeys().isEmpty());
+        m_window->TOpen(saved);
+        TabStep *reopened = activeTask();
+        QVERIFY(reopened);
+        QCOMPARE(reopened->Frame1->Text1->text(), QStringLiteral("First"));
+        QCOMPARE(reopened->Frame1->Text9->text(), QStringLiteral("dep"));
+        QCOMPARE(reopened->JobFile, saved);
+        QVERIFY(!reopened->JobChange);
+    }
+
+    void closingAChangedTaskSavesThroughTheMainWindow()
+    {
+        m_window->LoadNewJob();
+        QPointer<TabStep> task = activeTask();
+        task->Frame1->Text1->setText(QStringLiteral("Second"));
+        // Yes, then the Save As dialog is cancelled: the window stays.
+        m_prompts->answerMessage(MsgAnswer::Yes);
+        QVERIFY(!task->parentWidget()->close());
+        QVERIFY(task);
+        // Yes and a file: saved and closed.
+        m_prompts->answerMessage(MsgAnswer::Yes);
+        m_prompts->answerFile(m_dir.filePath(QStringLiteral("second.qvf")));
+        QVERIFY(task->parentWidget()->close());
+        QTRY_VERIFY(!task);
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("second.qvf"))));
+    }
+
+    void saveAsRefusesAFileOpenElsewhere()
+    {
+        m_window->LoadNewJob();
+        TabStep *first = activeTask();
+        const QString file = m_dir.filePath(QStringLiteral("one.qvf"));
+        m_prompts->answerFile(file);
+        m_window->commands().action(QStringLiteral("mnuFileSaveAs"))->trigger();
+        QCOMPARE(first->JobKey, file);
+        m_window->LoadNewJob();
+        TabStep *second = activeTask();
+        QVERIFY(second != first);
+        m_prompts->clear();
+        m_prompts->answerFile(file);
+        m_window->commands().action(QStringLiteral("mnuFileSaveAs"))->trigger();
+        QCOMPARE(m_prompts->messageTexts(), QStringList{"File Is Open"});
+        QVERIFY(second->MyNew);
+    }
+};
+
+QTEST_MAIN(TestExploTaskWindows)
+#include "test_explo_task_windows.moc"

@@ -1,0 +1,395 @@
+#include "task_editor/environment_settings_page.h"
+
+#include "core/text_scramblers.h"
+#include "fake_entry_form_source.h"
+#include "platform/locale_formats.h"
+#include "platform/ui/form_helpers.h"
+#include "recording_prompts.h"
+#include "task_controls/date_time_spin.h"
+#include "task_controls/vor_field.h"
+#include "task_controls/vor_field_splitter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QStringList captions(const EnvironmentSettingsPage &page)
+{
+    QStringList out;
+    for (VorFieldSplitter *h : page.headers())
+        out << h->Caption();
+    return out;
+}
+
+QStringList variables(const EnvironmentSettingsPage &page)
+{
+    QStringList out;
+    for (VorField *f : page.fields())
+        out << f->LItem().at(VorField::ItemVariable);
+    return out;
+}
+
+} // namespace
+
+class TestEnvironmentSettingsPage : public QObject
+{
+    Q_OBJECT
+
+    LocaleFormats m_formats;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_formats.shortDate = QStringLiteral("dd.MM.yyyy");
+        m_formats.longTime = QStringLiteral("HH:mm:ss");
+        LocaleFormats::setCurrent(&m_formats);
+    }
+    void cleanupTestCase() { LocaleFormats::setCurrent(nullptr); }
+
+    void needsHead_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("hasFields");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("4 never") << 4 << "Named" << true << false;
+        QTest::newRow("7 never") << 7 << "Named" << true << false;
+        QTest::newRow("named 3") << 3 << "Named" << false << true;
+        QTest::newRow("1 always") << 1 << "" << false << true;
+        QTest::newRow("2 always") << 2 << "" << false << true;
+        QTest::newRow("5 always") << 5 << "" << false << true;
+        QTest::newRow("6 always") << 6 << "" << false << true;
+        QTest::newRow("3 unnamed, no fields") << 3 << "" << false << false;
+        QTest::newRow("3 unnamed, fields") << 3 << "" << true << true;
+    }
+
+    void needsHead()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, name);
+        QFETCH(bool, hasFields);
+        QFETCH(bool, expected);
+        FakeEntryFormSource source;
+        // The step at position 2 is edited by control 5: fields go by position.
+        source.steps = {{0, QStringLiteral("First"), 1}, {5, name, mode}};
+        source.fields.add(QStringLiteral("t"), field("00", "0 - vText", "T"));
+        if (hasFields)
+            source.fields.add(QStringLiteral("a"), field("02", "0 - vText", "A"));
+        EnvironmentSettingsPage page(&source);
+        QCOMPARE(page.NeedsHead(2, 5), expected);
+        page.UpdateFields(true);
+        QCOMPARE(page.headers().size(), expected ? 2 : 1);
+    }
+
+    void emptyFormHidesThePanel()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QString(), 3}, {1, QStringLiteral("x"), 4}};
+        source.fields.add(QStringLiteral("t"), field("00", "0 - vText", "T"));
+        EnvironmentSettingsPage page(&source);
+        QSignalSpy built(&page, &EnvironmentSettingsPage::entryFormBuilt);
+        page.show();
+        page.UpdateFields(true);
+        QVERIFY(page.headers().isEmpty());
+        QVERIFY(page.fields().isEmpty());
+        QVERIFY(page.panel()->isHidden());
+        QCOMPARE(built.size(), 1);
+    }
+
+    void headersAndFieldsInOrder()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("Copy"), 1}, {1, QString(), 2}, {2, QString(), 3}};
+        source.fields.add(QStringLiteral("a"), field("02", "0 - vText", "B1"));
+        source.fields.add(QStringLiteral("b"), field("01", "0 - vText", "A1"));
+        source.fields.add(QStringLiteral("c"), field("00", "0 - vText", "TASK"));
+        source.fields.add(QStringLiteral("d"), field("01", "1 - vNumber", "A2"));
+        source.fields.add(QStringLiteral("e"), field("03", "5 - vCheck", "C1"));
+        EnvironmentSettingsPage page(&source);
+        page.UpdateFields(true);
+        QCOMPARE(captions(page), (QStringList{"Copy", "Step 2", "Step 3"}));
+        QCOMPARE(variables(page), (QStringList{"A1", "A2", "B1", "C1"})); // never the task's own fields
+        QCOMPARE(page.headers().at(0)->Check(), 0);
+        QCOMPARE(page.headers().at(1)->Check(), 1);
+        QCOMPARE(page.headers().at(2)->Check(), 2);
+        QCOMPARE(page.headers().at(1)->ParentStep(), 1);
+        // Mode 2: the step's field is hidden and takes no room.
+        QVERIFY(page.fields().at(2)->isHidden());
+        QVERIFY(!page.fields().at(3)->isHidden());
+    }
+
+    void layoutInTwips()
+    {
+        FakeEntryFormSource source;
+        source.schedule = true;
+        source.when = OleDate::fromDateTime(QDate(2024, 3, 5), QTime(21, 15, 0));
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("a"), field("01", "0 - vText", "A"));
+        source.fields.add(QStringLiteral("b"), field("01", "0 - vText", "B"));
+        EnvironmentSettingsPage page(&source);
+        page.resize(600, 400);
+        page.show();
+        page.UpdateFields(true);
+        const double tx = twipsPerPixelX(&page);
+        const double ty = twipsPerPixelY(&page);
+        const auto px = [ty](int twips) { return qRound(twips / ty); };
+        const int header = qRound(page.headers().first()->height() * ty);
+        const int sch = qRound(page.scheduleRow()->height() * ty);
+        const int fieldH = qRound(page.fields().first()->height() * ty);
+
+        int y = 100;
+        QCOMPARE(page.headers().at(0)->y(), px(y));
+        QCOMPARE(page.headers().at(0)->x(), qRound(100 / tx));
+        y += 200 + header + 100;
+        QCOMPARE(page.scheduleRow()->y(), px(y));
+        QCOMPARE(page.scheduleRow()->x(), qRound(250 / tx));
+        y += 150 + sch + 100;
+        QCOMPARE(page.headers().at(1)->y(), px(y));
+        y += 200 + header;
+        QCOMPARE(page.fields().at(0)->y(), px(y));
+        QCOMPARE(page.fields().at(0)->x(), qRound(250 / tx));
+        y += 150 + fieldH;
+        QCOMPARE(page.fields().at(1)->y(), px(y));
+        y += 150 + fieldH;
+        QCOMPARE(page.panel()->height(), px(y + 100));
+        // Widths follow the panel: 200 twips right of a header, 400 right of a field.
+        const int panel = qRound(page.panel()->width() * tx);
+        VorFieldSplitter *h = page.headers().at(1);
+        VorField *f = page.fields().at(1);
+        QCOMPARE(h->width(), qRound((panel - page.leftTwips(h) - 200) / tx));
+        QCOMPARE(f->width(), qRound((panel - page.leftTwips(f) - 400) / tx));
+    }
+
+    void scheduleHeadsTheForm()
+    {
+        FakeEntryFormSource source;
+        source.schedule = true;
+        source.when = OleDate::fromDateTime(QDate(2024, 3, 5), QTime(21, 15, 0));
+        EnvironmentSettingsPage page(&source);
+        QSignalSpy changed(&page, &EnvironmentSettingsPage::changed);
+        page.show();
+        page.UpdateFields(true);
+        QCOMPARE(captions(page), QStringList{"Task Options"});
+        QCOMPARE(page.headers().first()->Check(), 2);
+        QVERIFY(!page.scheduleRow()->isHidden());
+        QVERIFY(!page.panel()->isHidden());
+        QCOMPARE(page.scheduleDate()->Value().toDateTime().date(), QDate(2024, 3, 5));
+        QCOMPARE(page.scheduleTime()->Value().toDateTime().time(), QTime(21, 15, 0));
+        QCOMPARE(changed.size(), 0); // filling the form is no edit
+
+        source.name = QStringLiteral("Nightly");
+        page.UpdateFields(true);
+        QCOMPARE(captions(page), QStringList{"Nightly"});
+
+        QSignalSpy date(&page, &EnvironmentSettingsPage::ScheduledDateChanged);
+        page.scheduleDate()->textBox()->setCursorPosition(0);
+        page.scheduleDate()->PMIncCh(1);
+        QCOMPARE(date.size(), 1);
+        QCOMPARE(date.first().first().value<OleDate>().toDateTime().date(), QDate(2024, 3, 6));
+        QCOMPARE(changed.size(), 1);
+
+        source.schedule = false;
+        page.UpdateFields(true);
+        QVERIFY(page.scheduleRow()->isHidden());
+    }
+
+    void tickingAnOptionalStepShowsItsFields()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QString(), 2}};
+        source.fields.add(QStringLiteral("a"), field("01", "0 - vText", "A", "before"));
+        EnvironmentSettingsPage page(&source);
+        QSignalSpy changed(&page, &EnvironmentSettingsPage::changed);
+        page.show();
+        page.UpdateFields(true);
+        VorField *f = page.fields().first();
+        QVERIFY(f->isHidden());
+        f->textBox()->setText(QStringLiteral("typed"));
+        page.headers().first()->checkBox()->click();
+        QCOMPARE(source.steps.first().executeMode, 1);
+        QCOMPARE(page.fields().first(), f); // refreshed, not rebuilt
+        QVERIFY(!f->isHidden());
+        QCOMPARE(f->Results(), QStringLiteral("typed"));
+        QVERIFY(changed.size() >= 1);
+        page.headers().first()->checkBox()->click();
+        QCOMPARE(source.steps.first().executeMode, 2);
+        QVERIFY(f->isHidden());
+    }
+
+    void hiddenStepSwitchesBetweenFiveAndSix()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QString(), 5}};
+        source.fields.add(QStringLiteral("a"), field("01", "0 - vText", "A"));
+        EnvironmentSettingsPage page(&source);
+        page.show();
+        page.UpdateFields(true);
+        QVERIFY(page.fields().first()->isHidden());
+        page.headers().first()->checkBox()->click();
+        QCOMPARE(source.steps.first().executeMode, 6);
+        QVERIFY(page.fields().first()->isHidden());
+        page.headers().first()->checkBox()->click();
+        QCOMPARE(source.steps.first().executeMode, 5);
+        QVERIFY(page.fields().first()->isHidden());
+    }
+
+    void passwordRestsScrambled()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("p"),
+                          field("01", "0 - vText", "PW", ScrambleValue(QStringLiteral("old"), u"E"), {}, {}, "*"));
+        EnvironmentSettingsPage page(&source);
+        page.UpdateFields(true);
+        VorField *f = page.fields().first();
+        QCOMPARE(f->Results(), QStringLiteral("old")); // shown plain (behind the password character)
+        QCOMPARE(f->textBox()->echoMode(), QLineEdit::Password);
+        f->textBox()->setText(QStringLiteral("new secret"));
+        const QString stored = source.fields.rows.first().field.Value;
+        QVERIFY(!stored.contains(QStringLiteral("new")));
+        QCOMPARE(ScrambleValue(stored, u"D"), QStringLiteral("new secret"));
+        page.UpdateFields(true);
+        QCOMPARE(page.fields().first()->Results(), QStringLiteral("new secret"));
+    }
+
+    void passwordLongerThanTheScramblerKeepsIsRefused()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("p"), field("01", "0 - vText", "PW", {}, {}, {}, "*"));
+        EnvironmentSettingsPage page(&source);
+        page.UpdateFields(true);
+        page.fields().first()->textBox()->setText(QString(200, QLatin1Char('x')));
+        const QString stored = source.fields.rows.first().field.Value;
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(ScrambleValue(stored, u"D"), QString(127, QLatin1Char('x')));
+    }
+
+    void comboWritesValueAndIndex()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("c"),
+                          field("01", "6 - vCombo", "M", "D", "0", "Daily|D\r\nWeekly|W\r\nMonthly|M", "|"));
+        EnvironmentSettingsPage page(&source);
+        QSignalSpy changed(&page, &EnvironmentSettingsPage::changed);
+        page.UpdateFields(true);
+        QCOMPARE(source.fields.rows.first().field.Min, QStringLiteral("0")); // untouched by the build
+        page.fields().first()->comboBox()->setCurrentIndex(2);
+        QCOMPARE(source.fields.rows.first().field.Value, QStringLiteral("M"));
+        QCOMPARE(source.fields.rows.first().field.Min, QStringLiteral("2"));
+        QCOMPARE(changed.size(), 1);
+    }
+
+    void buildingWritesNothingBack()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("a"), field("01", "0 - vText", "A", "value"));
+        source.fields.add(QStringLiteral("c"), field("01", "6 - vCombo", "M", "", "9", "A\r\nB"));
+        EnvironmentSettingsPage page(&source);
+        QSignalSpy changed(&page, &EnvironmentSettingsPage::changed);
+        QSignalSpy built(&page, &EnvironmentSettingsPage::entryFormBuilt);
+        page.UpdateFields(true);
+        page.UpdateFields(false);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(built.size(), 2);
+        QCOMPARE(source.fields.rows.at(1).field.Min, QStringLiteral("9"));
+        QCOMPARE(source.fields.rows.at(1).field.Value, QString());
+        QVERIFY(!page.BuildingEntryForm());
+    }
+
+    void rebuildReplacesTheControls()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("a"), field("01", "0 - vText", "A"));
+        EnvironmentSettingsPage page(&source);
+        page.UpdateFields(true);
+        QPointer<VorField> old = page.fields().first();
+        source.fields.add(QStringLiteral("b"), field("01", "0 - vText", "B"));
+        page.UpdateFields(false); // the list changed: only what still matches is reached
+        QCOMPARE(page.fields().size(), 1);
+        page.UpdateFields(true);
+        QVERIFY(old.isNull());
+        QCOMPARE(variables(page), (QStringList{"A", "B"}));
+    }
+
+    void invalidFieldKeepsTheFocus()
+    {
+        RecordingPrompts prompts;
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("d"), field("01", "3 - vDate", "D", "", {}, {}, "DD.MM.YYYY"));
+        source.fields.add(QStringLiteral("t"), field("01", "0 - vText", "T"));
+        EnvironmentSettingsPage page(&source);
+        page.resize(600, 300);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.UpdateFields(true);
+        VorField *date = page.fields().at(0);
+        VorField *text = page.fields().at(1);
+        date->FSetFocus();
+        QVERIFY(date->textBox()->hasFocus());
+        text->FSetFocus();
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY(prompts.messageTexts().first().startsWith(QStringLiteral("Invalid value in current field.")));
+        QTRY_VERIFY(date->textBox()->hasFocus());
+
+        date->textBox()->setText(QStringLiteral("01.02.2024"));
+        text->FSetFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(text->textBox()->hasFocus());
+        QCOMPARE(prompts.messages().size(), 1);
+    }
+
+    void twoInvalidFieldsDoNotPassTheFocusBackAndForth()
+    {
+        RecordingPrompts prompts;
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("a"), field("01", "3 - vDate", "A", "", {}, {}, "DD.MM.YYYY"));
+        source.fields.add(QStringLiteral("b"), field("01", "4 - vTime", "B", "", {}, {}, "HH:MM"));
+        EnvironmentSettingsPage page(&source);
+        page.resize(600, 300);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.UpdateFields(true);
+        VorField *a = page.fields().at(0);
+        VorField *b = page.fields().at(1);
+        a->FSetFocus();
+        b->FSetFocus();
+        QTRY_VERIFY(a->textBox()->hasFocus());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(a->textBox()->hasFocus());
+        QCOMPARE(prompts.messages().size(), 1); // only the field that was left
+    }
+
+    void tallFormScrolls()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        for (int i = 0; i < 40; ++i)
+            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        EnvironmentSettingsPage page(&source);
+        page.resize(500, 300);
+        page.show();
+        page.UpdateFields(true);
+        QVERIFY(page.panel()->height() > page.height());
+        QVERIFY(page.scrollArea()->verticalScrollBar()->maximum() > 0);
+    }
+};
+
+QTEST_MAIN(TestEnvironmentSettingsPage)
+#include "test_environment_settings_page.moc"

@@ -1,0 +1,513 @@
+// The task editor window: a fresh window, activation and closing, the steps page with
+// its renumbering, the general page's boxes and the task folder, the schedule controls
+// and the edit password.
+
+#include "task_window_fixture.h"
+
+#include "core/text_cipher.h"
+#include "task_controls/date_time_spin.h"
+#include "task_controls/vor_step.h"
+#include "task_editor/digits_box.h"
+#include "task_editor/field_designer.h"
+#include "task_editor/field_rows_model.h"
+#include "task_editor/general_page.h"
+#include "task_editor/steps_page.h"
+#include "task_editor/task_files_list.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+using namespace qv;
+
+class TestTabStepWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempSettings> m_settings;
+    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::TaskMainWindow> m_main;
+    std::unique_ptr<test::FixedClock> m_clock;
+    QPointer<TabStep> m_window;
+
+    TabStep &w() { return *m_window; }
+    StepsPage &steps() { return *w().Frame2; }
+    QStringList tabCaptions()
+    {
+        QStringList c;
+        for (int i = 0; i < steps().TabStrip1->count(); ++i)
+            c << steps().TabStrip1->tabText(i);
+        return c;
+    }
+    QStringList tabKeys() { return w().stepTabKeys(); }
+    QStringList fieldSteps()
+    {
+        QStringList s;
+        for (int i = 0; i < w().EF->rowCount(); ++i)
+            s << w().EF->cell(i, FieldRowsModel::StepNumber);
+        return s;
+    }
+    void addField(const QString &step)
+    {
+        w().EF->addRow({step, "c", "V" + step, "0 - vText", "", "", "", "", "", ""});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_settings = std::make_unique<test::TempSettings>();
+        m_prompts = std::make_unique<test::RecordingPrompts>();
+        m_main = std::make_unique<test::TaskMainWindow>();
+        m_clock = std::make_unique<test::FixedClock>(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        test::setTestLogon();
+        m_window = new TabStep;
+        m_main->active = m_window;
+    }
+    void cleanup()
+    {
+        delete m_window.data();
+        m_clock.reset();
+        m_main.reset();
+        m_prompts.reset();
+        m_settings.reset();
+    }
+
+    void freshWindow()
+    {
+        QCOMPARE(w().objectName(), QStringLiteral("TabStep"));
+        QCOMPARE(tabKeys(), QStringList{"Step 1"});
+        QCOMPARE(tabCaptions(), QStringList{"Step 1"});
+        QCOMPARE(steps().StepCounter(), 1);
+        QCOMPARE(steps().CurrentStepKey(), QStringLiteral("Step 1"));
+        QCOMPARE(steps().Text2->currentText(), QStringLiteral("%QVS%"));
+        QCOMPARE(GeneralPage::selectedKey(w().Frame1->ImageCombo1), QStringLiteral("Q3"));
+        QCOMPARE(GeneralPage::selectedKey(w().Frame1->ImageCombo2), QStringLiteral("P22"));
+        QCOMPARE(GeneralPage::selectedKey(w().Frame1->ImageCombo4), QStringLiteral("A"));
+        QCOMPARE(w().Frame1->ImageCombo3->currentText(), QStringLiteral("Every Day"));
+        QCOMPARE(w().Frame1->ListView2->count(), 31);
+        QCOMPARE(w().Frame1->ListView3->count(), 7);
+        for (QListWidget *list : {w().Frame1->ListView2, w().Frame1->ListView3})
+            for (int i = 0; i < list->count(); ++i)
+                QCOMPARE(list->item(i)->checkState(), Qt::Unchecked);
+        QCOMPARE(w().Frame1->ListView2->item(0)->text(), QStringLiteral("01"));
+        QCOMPARE(w().Frame1->ImageCombo4->count(), 26);
+        QCOMPARE(w().Frame1->ImageCombo2->count(), 35);
+        QCOMPARE(w().shownPage(), 1);
+        QCOMPARE(w().helpContext(), 1005);
+        // The logon of the session, and the scheduled start at the clock's time.
+        QCOMPARE(w().UserName, QStringLiteral("U"));
+        QCOMPARE(w().ServerRoot, QStringLiteral("E:\\Q\\"));
+        QCOMPARE(w().Frame1->scheduled(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        w().Frame1->Text9->setText(QStringLiteral("x"));
+        QVERIFY(w().JobChange);
+        w().Form_Activate();
+        QVERIFY(!w().JobChange);
+        QVERIFY(m_main->calls.contains(QStringLiteral("SETTOOL:1")));
+        QVERIFY(m_main->calls.contains(QStringLiteral("revertEnabled:0")));
+        w().setKey(QStringLiteral("/home/u/a.qvf"));
+        w().Form_Activate();
+        QVERIFY(m_main->calls.contains(QStringLiteral("revertEnabled:1")));
+    }
+
+    void addAfterStep()
+    {
+        QVERIFY(steps().Command1_Click(0));
+        QCOMPARE(tabKeys(), (QStringList{"Step 1", "Step 2"}));
+        QCOMPARE(tabCaptions(), (QStringList{"Step 1", "Step 2"}));
+        QCOMPARE(steps().CurrentStepKey(), QStringLiteral("Step 2"));
+        VorStep *step = steps().stepAt(1);
+        QVERIFY(!step->isHidden());
+        QVERIFY(steps().stepAt(0)->isHidden());
+        QCOMPARE(step->PMWorkDir(), QStringLiteral("%QVS%"));
+        QCOMPARE(step->BuffWidth(), 80);
+        QCOMPARE(step->BuffHeight(), 100);
+        QCOMPARE(step->MinRC(), 1);
+        QCOMPARE(step->MaxRC(), 8);
+        QCOMPARE(step->PMStep(), QStringLiteral("Step 2"));
+        QVERIFY(w().JobChange);
+    }
+
+    void addBeforeRenumbersFields()
+    {
+        steps().Command1_Click(0);
+        steps().Command1_Click(0);
+        addField("01");
+        addField("02");
+        addField("03");
+        addField("00");
+        w().setEFChange(false);
+        steps().TabClick(QStringLiteral("Step 2"));
+        steps().Command1_Click(2);
+        QCOMPARE(tabKeys(), (QStringList{"Step 1", "Step 4", "Step 2", "Step 3"}));
+        QCOMPARE(tabCaptions(), (QStringList{"Step 1", "Step 2", "Step 3", "Step 4"}));
+        QCOMPARE(fieldSteps(), (QStringList{"01", "03", "04", "00"}));
+        QVERIFY(w().EFChange());
+        QCOMPARE(steps().stepAt(1)->PMStep(), QStringLiteral("Step 2"));
+        QCOMPARE(steps().VorStep1(1)->PMStep(), QStringLiteral("Step 3"));
+    }
+
+    void removeRenumbersFields()
+    {
+        steps().Command1_Click(0);
+        steps().Command1_Click(0);
+        addField("01");
+        addField("02");
+        addField("03");
+        addField("00");
+        steps().TabClick(QStringLiteral("Step 2"));
+        steps().Command1_Click(1);
+        QCOMPARE(fieldSteps(), (QStringList{"01", "00", "02", "00"}));
+        QCOMPARE(tabKeys(), (QStringList{"Step 1", "Step 3"}));
+        QCOMPARE(steps().CurrentStepKey(), QStringLiteral("Step 1"));
+        QVERIFY(!steps().VorStep1(0)->isHidden());
+        QVERIFY(!steps().VorStep1(1));
+    }
+
+    void removingTheFirstStepKeepsElementZero()
+    {
+        steps().Command1_Click(0);
+        steps().TabClick(QStringLiteral("Step 1"));
+        steps().Command1_Click(1);
+        QCOMPARE(tabKeys(), QStringList{"Step 2"});
+        QVERIFY(steps().VorStep1(0));
+        QVERIFY(steps().VorStep1(0)->isHidden());
+        steps().Command1_Click(0);
+        QCOMPARE(tabKeys(), (QStringList{"Step 2", "Step 3"}));
+        QVERIFY(steps().VorStep1(2));
+        // The last step cannot be removed; the task still counts as changed.
+        steps().Command1_Click(1);
+        steps().Command1_Click(1);
+        w().JobChange = false;
+        steps().Command1_Click(1);
+        QCOMPARE(steps().stepCount(), 1);
+        QVERIFY(w().JobChange);
+    }
+
+    void stepCountIsBounded()
+    {
+        for (int i = 1; i < StepsPage::MaxSteps; ++i) {
+            QVERIFY(steps().Command1_Click(0));
+            if (i % 16 == 0)
+                QCoreApplication::sendPostedEvents(); // as the event loop does between clicks
+        }
+        QCOMPARE(steps().stepCount(), StepsPage::MaxSteps);
+        m_prompts->clear();
+        QVERIFY(!steps().Command1_Click(2));
+        QCOMPARE(steps().stepCount(), StepsPage::MaxSteps);
+        QCOMPARE(m_prompts->messageTexts(), QStringList{"A task can have at most 999 steps."});
+    }
+
+    void taskFolderFollowsTheName()
+    {
+        w().Frame1->Text1->setText(QStringLiteral("A1"));
+        QCOMPARE(steps().Text2->itemText(0), QStringLiteral("E:\\Q\\D\\U\\A1\\"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("a.txt"));
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        QVERIFY(steps().files->addFiles({file}));
+        QCOMPARE(steps().files->key(0), QStringLiteral("E:\\Q\\D\\U\\A1\\a.txt"));
+        QCOMPARE(steps().files->text(0), QStringLiteral("E:\\Q\\D\\U\\A1\\a.txt"));
+        QCOMPARE(steps().files->tag(0), file);
+        QCOMPARE(steps().files->name(0), QStringLiteral("a.txt"));
+        w().Frame1->Text1->setText(QStringLiteral("B1"));
+        QCOMPARE(steps().Text2->itemText(0), QStringLiteral("E:\\Q\\D\\U\\B1\\"));
+        QCOMPARE(steps().files->text(0), QStringLiteral("E:\\Q\\D\\U\\B1\\a.txt"));
+        // Unchecked, the local path shows; checked again, the server path.
+        steps().files->ListView1->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(steps().files->text(0), file);
+        steps().files->ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QCOMPARE(steps().files->text(0), QStringLiteral("E:\\Q\\D\\U\\B1\\a.txt"));
+        // A same-named file from elsewhere, a folder and a missing file add nothing.
+        QTemporaryDir other;
+        const QString same = other.filePath(QStringLiteral("a.txt"));
+        QVERIFY(QFile(same).open(QIODevice::WriteOnly));
+        QVERIFY(!steps().files->addFiles({same, other.path(), other.filePath(QStringLiteral("none"))}));
+        QCOMPARE(steps().files->count(), 1);
+        QVERIFY(m_prompts->messages().isEmpty());
+    }
+
+    void filesFromDropAndClipboard()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a.txt"));
+        const QString b = dir.filePath(QStringLiteral("b.txt"));
+        QVERIFY(QFile(a).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(b).open(QIODevice::WriteOnly));
+        QMimeData uris;
+        uris.setUrls({QUrl::fromLocalFile(a)});
+        QCOMPARE(TaskFilesList::filesFrom(&uris), QStringList{a});
+        QMimeData gnome;
+        gnome.setData(QStringLiteral("x-special/gnome-copied-files"),
+                      "copy\n" + QUrl::fromLocalFile(a).toEncoded() + "\n" + QUrl::fromLocalFile(b).toEncoded());
+        QCOMPARE(TaskFilesList::filesFrom(&gnome), (QStringList{a, b}));
+        auto *clip = new QMimeData;
+        clip->setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        QGuiApplication::clipboard()->setMimeData(clip);
+        w().JobChange = false;
+        steps().files->LVC_ButtonClick(QStringLiteral("Paste"));
+        QCOMPARE(steps().files->count(), 2);
+        QVERIFY(w().JobChange);
+        // Text on the clipboard adds nothing.
+        QGuiApplication::clipboard()->setText(QStringLiteral("/etc/passwd"));
+        steps().files->LVC_ButtonClick(QStringLiteral("Paste"));
+        QCOMPARE(steps().files->count(), 2);
+        // Copy lists the selected entries from the bottom up.
+        steps().files->setSelected(0, true);
+        steps().files->setSelected(1, true);
+        steps().files->LVC_ButtonClick(QStringLiteral("Copy"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), steps().files->text(1) + "\r\n" + steps().files->text(0));
+        steps().files->setSelected(1, false);
+        steps().files->LVC_ButtonClick(QStringLiteral("Rem"));
+        QCOMPARE(steps().files->count(), 1);
+        QCOMPARE(steps().files->name(0), QStringLiteral("b.txt"));
+    }
+
+    void doubleClickOpensInTheProgram()
+    {
+        steps().files->addEntry(QStringLiteral("k1"), QStringLiteral("/x/t.QVF"), QStringLiteral("t.QVF"), true);
+        steps().files->addEntry(QStringLiteral("k2"), QStringLiteral("/x/run.sh"), QStringLiteral("run.sh"), true);
+        steps().files->ListView1->setCurrentItem(steps().files->ListView1->topLevelItem(0));
+        steps().files->ListView1_DblClick();
+        steps().files->ListView1->setCurrentItem(steps().files->ListView1->topLevelItem(1));
+        steps().files->ListView1_DblClick();
+        QVERIFY(m_main->calls.contains(QStringLiteral("LoadNewJob:/x/t.QVF")));
+        QVERIFY(m_main->calls.contains(QStringLiteral("LoadNewDoc:/x/run.sh")));
+    }
+
+    void numberBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("afterLeaving");
+        QTest::newRow("max rc letters") << "Text3" << "a1b" << "1" << "1";
+        QTest::newRow("max rc only letters") << "Text3" << "ab" << "" << "8";
+        QTest::newRow("max rc zero") << "Text3" << "0" << "0" << "8";
+        QTest::newRow("repeat count") << "Text12" << "12x345" << "1234" << "1234";
+        QTest::newRow("repeat count emptied") << "Text12" << "x" << "" << "0";
+        QTest::newRow("hours") << "Text13" << "9h" << "9" << "9";
+        QTest::newRow("minutes") << "Text14" << "-5" << "5" << "5";
+    }
+    void numberBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(QString, afterLeaving);
+        auto *edit = w().Frame1->findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        edit->clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        edit->paste();
+        QCOMPARE(edit->text(), shown);
+        // Typed letters do not get in either.
+        QTest::keyClicks(edit, QStringLiteral("q"));
+        QCOMPARE(edit->text(), shown);
+        Q_EMIT edit->editingFinished();
+        QCOMPARE(edit->text(), afterLeaving);
+    }
+
+    void textDefaultsWhenLeftEmpty()
+    {
+        w().Frame1->Text1->clear();
+        Q_EMIT w().Frame1->Text1->editingFinished();
+        QCOMPARE(w().Frame1->Text1->text(), QStringLiteral("NewTask"));
+        w().Frame1->Text4->clear();
+        Q_EMIT w().Frame1->Text4->editingFinished();
+        QCOMPARE(w().Frame1->Text4->text(), QStringLiteral("Report"));
+        QTest::keyClicks(w().Frame1->Text1, QStringLiteral("123456789"));
+        QCOMPARE(w().Frame1->Text1->text(), QStringLiteral("NewTask1"));
+        w().Frame1->Text12->clear();
+        QTest::keyClicks(w().Frame1->Text12, QStringLiteral("123456"));
+        QCOMPARE(w().Frame1->Text12->text(), QStringLiteral("1234"));
+    }
+
+    void taskNameIsOneFolder()
+    {
+        w().Frame1->Text1->setText(QStringLiteral("a/b"));
+        QVERIFY(m_prompts->messages().isEmpty()); // not while typing
+        Q_EMIT w().Frame1->Text1->editingFinished();
+        QCOMPARE(m_prompts->messages().size(), 1);
+        QCOMPARE(m_prompts->messages().first().icon, MsgIcon::Exclamation);
+        m_prompts->clear();
+        QVERIFY(!w().buildRecords());
+        QCOMPARE(m_prompts->messages().size(), 1);
+        SubmitGeneral = GeneralRecord{};
+        SubmitGeneral.TaskName = QStringLiteral("before");
+        m_prompts->clear();
+        QVERIFY(!w().ExSubmit());
+        QCOMPARE(SubmitGeneral.TaskName, QStringLiteral("before"));
+        QVERIFY(m_prompts->messageTexts().first().contains(QStringLiteral("one folder name")));
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveResult");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("unchanged") << false << true << 0 << false << false << true;
+        QTest::newRow("not editable") << true << false << 0 << false << false << true;
+        QTest::newRow("cancel") << true << true << int(MsgAnswer::Cancel) << false << true << false;
+        QTest::newRow("no") << true << true << int(MsgAnswer::No) << false << true << true;
+        QTest::newRow("yes, saved") << true << true << int(MsgAnswer::Yes) << true << true << true;
+        QTest::newRow("yes, save as cancelled") << true << true << int(MsgAnswer::Yes) << false << true << false;
+    }
+    void closing()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, editable);
+        QFETCH(int, answer);
+        QFETCH(bool, saveResult);
+        QFETCH(bool, asked);
+        QFETCH(bool, closes);
+        w().setWindowTitle(QStringLiteral("Task1"));
+        w().JobChange = changed;
+        w().EditPPPOK = editable;
+        m_main->saveJobFile = [saveResult] { return saveResult; };
+        if (answer)
+            m_prompts->answerMessage(MsgAnswer(answer));
+        const bool closed = w().close();
+        QCOMPARE(closed, closes);
+        QCOMPARE(!m_prompts->messages().isEmpty(), asked);
+        if (asked) {
+            const auto p = m_prompts->messages().first();
+            QCOMPARE(p.text, QStringLiteral("Do you want to save the changes you made to \n\nTask1?"));
+            QCOMPARE(p.buttons, MsgButtons::YesNoCancel);
+            QCOMPARE(p.icon, MsgIcon::Question);
+        }
+        QCOMPARE(m_main->calls.contains(QStringLiteral("SaveJobFile")), answer == int(MsgAnswer::Yes));
+        if (closes)
+            QTRY_VERIFY(!m_window); // deleted on close
+        else
+            QVERIFY(w().JobChange);
+    }
+
+    void entryFormPairTravels()
+    {
+        w().Frame3->PMCkSch->setChecked(true);
+        w().Frame1->setScheduled(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
+        w().JobChange = false;
+        w().UpdateFields(true);
+        QVERIFY(!w().JobChange);
+        QVERIFY(!w().SchPic()->isHidden());
+        QCOMPARE(w().PMDT1()->Value().toDateTime().time(), QTime(3, 4, 5));
+        QCOMPARE(w().PMDT2()->Value().toDateTime().date(), QDate(2027, 1, 2));
+        // A change of the time spin goes to the time picker only, and marks the task.
+        w().PMDT1()->setValue(OleDate::fromDateTime(QDate(2030, 5, 5), QTime(14, 30, 0)));
+        QCOMPARE(w().Frame1->DTPicker1->time(), QTime(14, 30, 0));
+        QCOMPARE(w().Frame1->DTPicker2->date(), QDate(2027, 1, 2));
+        QVERIFY(w().JobChange);
+        w().JobChange = false;
+        w().PMDT2()->setValue(OleDate::fromDateTime(QDate(2028, 8, 9), QTime(1, 1, 1)));
+        QCOMPARE(w().Frame1->DTPicker2->date(), QDate(2028, 8, 9));
+        QCOMPARE(w().Frame1->DTPicker1->time(), QTime(14, 30, 0));
+        QVERIFY(w().JobChange);
+        // The pickers reach the pair only when the form is built.
+        w().Frame1->setScheduled(QDateTime(QDate(2029, 9, 9), QTime(9, 9, 9)));
+        QCOMPARE(w().PMDT2()->Value().toDateTime().date(), QDate(2028, 8, 9));
+        w().UpdateFields(false);
+        QCOMPARE(w().PMDT2()->Value().toDateTime().date(), QDate(2029, 9, 9));
+        w().Frame3->PMCkSch->setChecked(false);
+        w().UpdateFields(true);
+        QVERIFY(w().SchPic()->isHidden());
+    }
+
+    void nowButtons()
+    {
+        w().Frame1->setScheduled(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)));
+        m_clock->set(QDateTime(QDate(2026, 7, 8), QTime(9, 10, 11)));
+        w().JobChange = false;
+        w().Frame1->NowButt->click();
+        QCOMPARE(w().Frame1->scheduled(), QDateTime(QDate(2026, 7, 8), QTime(9, 10, 11)));
+        QVERIFY(w().JobChange);
+        m_clock->set(QDateTime(QDate(2026, 7, 9), QTime(1, 2, 3)));
+        w().NowButt2->click();
+        QCOMPARE(w().Frame1->scheduled(), QDateTime(QDate(2026, 7, 9), QTime(1, 2, 3)));
+    }
+
+    void dayLists()
+    {
+        QListWidget *month = w().Frame1->ListView2;
+        month->item(0)->setCheckState(Qt::Checked);
+        month->item(14)->setCheckState(Qt::Checked);
+        GeneralPage::invertDays(month);
+        for (int i = 0; i < 31; ++i)
+            QCOMPARE(month->item(i)->checkState(), (i == 0 || i == 14) ? Qt::Unchecked : Qt::Checked);
+        w().JobChange = false;
+        w().Frame1->ListView3->item(2)->setCheckState(Qt::Checked);
+        QVERIFY(w().JobChange);
+    }
+
+    void editPassword()
+    {
+        w().JobChange = false;
+        w().ChangegEditPPP(QStringLiteral("secret"));
+        QCOMPARE(w().EditPPP, EditPasswordDigest(QStringLiteral("secret"), EditPasswordSuffix()));
+        QVERIFY(!w().EditPPP.contains(QStringLiteral("secret")));
+        QVERIFY(w().JobChange);
+        w().ChangegEditPPP(QString());
+        QCOMPARE(w().EditPPP, QString());
+        w().EditPPPOK = false;
+        w().JobChange = false;
+        w().ChangegEditPPP(QStringLiteral("x"));
+        QCOMPARE(w().EditPPP, QString());
+        QVERIFY(!w().JobChange);
+        // Nor does a logon change reach a task that may not be edited.
+        LogonSession other = LogonSession::current();
+        other.LogonUser = QStringLiteral("OTHER");
+        LogonSession::setCurrent(other);
+        w().AddLogonInf();
+        QCOMPARE(w().UserName, QStringLiteral("U"));
+    }
+
+    void pagesAndFieldCheck()
+    {
+        QVERIFY(!w().ShowPage(5));
+        QCOMPARE(w().shownPage(), 1);
+        QVERIFY(w().ShowPage(3));
+        QCOMPARE(w().helpContext(), 1007);
+        w().EF->addRow({"01", "c", "GOOD", "0 - vText", "", "", "", "", "", ""});
+        w().EF->addRow({"01", "c", "", "0 - vText", "", "", "", "", "", ""}); // no variable
+        QVERIFY(w().ShowPage(1));
+        m_prompts->clear();
+        QVERIFY(!w().ShowPage(4));
+        QCOMPARE(w().shownPage(), 1);
+        QCOMPARE(m_prompts->messages().size(), 1);
+        QCOMPARE(w().Frame3->selectedRow(), 1);
+        w().EF->setCell(1, FieldRowsModel::Variable, QStringLiteral("FIXED"));
+        QVERIFY(w().ShowPage(4));
+        QCOMPARE(w().helpContext(), 1008);
+        QVERIFY(!w().EFChange());
+    }
+
+    void fileRcLineGoesToTheSelectedStep()
+    {
+        steps().Command1_Click(0);
+        steps().stepAt(1)->setADDDDD(true);
+        w().AddActiveFRC(QStringLiteral("FILE=/tmp/x"));
+        QCOMPARE(steps().stepAt(1)->PMFileRC(), QStringLiteral("FILE=/tmp/x"));
+        QCOMPARE(steps().stepAt(0)->PMFileRC(), QString());
+        QCOMPARE(w().selectedStepTabKey(), QStringLiteral("Step 2"));
+        QCOMPARE(qobject_cast<ActiveTaskEditor *>(&w()), static_cast<ActiveTaskEditor *>(&w()));
+        QCOMPARE(activeTaskEditor(), static_cast<ActiveTaskEditor *>(&w()));
+    }
+};
+
+QTEST_MAIN(TestTabStepWindow)
+#include "test_tab_step_window.moc"
