@@ -20,7 +20,7 @@ set(QV_PCH_TEST_HEADERS ${QV_PCH_WIDGET_HEADERS} <QTest> <QSignalSpy> <QTemporar
 
 # The Qt modules every test links, so that all tests share one precompiled header
 # (it is valid only for files compiled with the same definitions).
-set(QV_TEST_QT_LIBS Qt6::Test Qt6::Widgets Qt6::Network Qt6::PrintSupport)
+set(QV_TEST_QT_LIBS qv_qt_test Qt6::Widgets Qt6::Network Qt6::PrintSupport)
 
 function(qv_precompile target)
     if(NOT QV_PCH)
@@ -34,24 +34,31 @@ function(qv_precompile target)
     endif()
 endfunction()
 
-# The target whose precompiled header the tests of the calling folder reuse, made on
-# first use. One per folder: Qt's test module defines the folder's build directory
-# for each test, and a precompiled header is used only where definitions agree.
-function(qv_test_pch_host out)
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    string(MAKE_C_IDENTIFIER "${rel}" id)
-    set(host qv_pch_host_${id})
-    if(NOT TARGET ${host})
-        set(src ${CMAKE_CURRENT_BINARY_DIR}/${host}.cpp)
-        if(NOT EXISTS ${src})
-            file(WRITE ${src} "int main() { return 0; }\n")
-        endif()
-        add_executable(${host} ${src})
-        target_link_libraries(${host} PRIVATE ${QV_TEST_QT_LIBS})
-        qv_target_defaults(${host})
-        target_precompile_headers(${host} PRIVATE ${QV_PCH_TEST_HEADERS})
+# Qt's test module, without the per-folder definitions it gives each test (its build
+# and source folder, which only QFINDTESTDATA reads; the tests take their data folder
+# from the environment). With them every folder would need a precompiled header of
+# its own, as one is used only where the definitions agree.
+if(NOT TARGET qv_qt_test)
+    add_library(qv_qt_test INTERFACE)
+    target_link_libraries(qv_qt_test INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+    target_include_directories(qv_qt_test SYSTEM INTERFACE
+        $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(qv_qt_test INTERFACE QT_TESTLIB_LIB)
+endif()
+
+# The target whose precompiled header every test reuses, made on first use.
+function(qv_test_pch_host)
+    if(TARGET qv_test_pch_host)
+        return()
     endif()
-    set(${out} ${host} PARENT_SCOPE)
+    set(src ${PROJECT_BINARY_DIR}/qv_test_pch_host.cpp)
+    if(NOT EXISTS ${src})
+        file(WRITE ${src} "int main() { return 0; }\n")
+    endif()
+    add_executable(qv_test_pch_host ${src})
+    target_link_libraries(qv_test_pch_host PRIVATE ${QV_TEST_QT_LIBS})
+    qv_target_defaults(qv_test_pch_host)
+    target_precompile_headers(qv_test_pch_host PRIVATE ${QV_PCH_TEST_HEADERS})
 endfunction()
 
 # qv_add_library(NAME SOURCES ... [LIBS ...])
@@ -74,8 +81,12 @@ function(qv_add_test name)
     target_link_libraries(${name} PRIVATE ${QV_TEST_QT_LIBS} qv_test_support ${ARG_LIBS})
     qv_target_defaults(${name})
     if(QV_PCH)
-        qv_test_pch_host(host)
-        target_precompile_headers(${name} REUSE_FROM ${host})
+        qv_test_pch_host()
+        target_precompile_headers(${name} REUSE_FROM qv_test_pch_host)
+        # The test's own moc output is included by its source; the generated collection
+        # file is all but empty and would only pay for loading the header.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
