@@ -4,6 +4,63 @@ function(qv_target_defaults target)
     target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+# Precompiled headers: the Qt headers nearly every file includes are parsed once per
+# library (and once for all tests) instead of once per source file. Off with
+# -DQV_PCH=OFF.
+option(QV_PCH "Precompile the common Qt headers" ON)
+set(QV_PCH_CORE_HEADERS
+    <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap> <QObject> <QFile> <QDir> <QFileInfo>
+    <QDateTime> <QLocale> <QVariant> <QPointer> <QTimer>
+    <functional> <memory> <optional> <vector> <algorithm>)
+set(QV_PCH_WIDGET_HEADERS ${QV_PCH_CORE_HEADERS}
+    <QApplication> <QWidget> <QDialog> <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QCheckBox>
+    <QListWidget> <QTreeWidget> <QTreeView> <QListView> <QHeaderView> <QTextEdit> <QMenu> <QAction>
+    <QMainWindow> <QMessageBox> <QTabBar> <QToolBar> <QPainter> <QMdiArea> <QMdiSubWindow>)
+set(QV_PCH_TEST_HEADERS ${QV_PCH_WIDGET_HEADERS} <QTest> <QSignalSpy> <QTemporaryDir> <QScopeGuard>)
+
+# The Qt modules every test links, so that all tests share one precompiled header
+# (it is valid only for files compiled with the same definitions).
+set(QV_TEST_QT_LIBS qv_qt_test Qt6::Widgets Qt6::Network Qt6::PrintSupport)
+
+function(qv_precompile target)
+    if(NOT QV_PCH)
+        return()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if("Qt6::Widgets" IN_LIST libs)
+        target_precompile_headers(${target} PRIVATE ${QV_PCH_WIDGET_HEADERS})
+    else()
+        target_precompile_headers(${target} PRIVATE ${QV_PCH_CORE_HEADERS})
+    endif()
+endfunction()
+
+# Qt's test module, without the per-folder definitions it gives each test (its build
+# and source folder, which only QFINDTESTDATA reads; the tests take their data folder
+# from the environment). With them every folder would need a precompiled header of
+# its own, as one is used only where the definitions agree.
+if(NOT TARGET qv_qt_test)
+    add_library(qv_qt_test INTERFACE)
+    target_link_libraries(qv_qt_test INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+    target_include_directories(qv_qt_test SYSTEM INTERFACE
+        $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(qv_qt_test INTERFACE QT_TESTLIB_LIB)
+endif()
+
+# The target whose precompiled header every test reuses, made on first use.
+function(qv_test_pch_host)
+    if(TARGET qv_test_pch_host)
+        return()
+    endif()
+    set(src ${PROJECT_BINARY_DIR}/qv_test_pch_host.cpp)
+    if(NOT EXISTS ${src})
+        file(WRITE ${src} "int main() { return 0; }\n")
+    endif()
+    add_executable(qv_test_pch_host ${src})
+    target_link_libraries(qv_test_pch_host PRIVATE ${QV_TEST_QT_LIBS})
+    qv_target_defaults(qv_test_pch_host)
+    target_precompile_headers(qv_test_pch_host PRIVATE ${QV_PCH_TEST_HEADERS})
+endfunction()
+
 # qv_add_library(NAME SOURCES ... [LIBS ...])
 # One static library per subsystem folder; its headers are reached as "core/...", "filerc/..." etc.
 function(qv_add_library name)
@@ -12,6 +69,7 @@ function(qv_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     qv_target_defaults(${name})
+    qv_precompile(${name})
 endfunction()
 
 # qv_add_test(NAME LABEL subsystem SOURCES ... [LIBS ...])
@@ -20,8 +78,16 @@ endfunction()
 function(qv_add_test name)
     cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test qv_test_support ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE ${QV_TEST_QT_LIBS} qv_test_support ${ARG_LIBS})
     qv_target_defaults(${name})
+    if(QV_PCH)
+        qv_test_pch_host()
+        target_precompile_headers(${name} REUSE_FROM qv_test_pch_host)
+        # The test's own moc output is included by its source; the generated collection
+        # file is all but empty and would only pay for loading the header.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
