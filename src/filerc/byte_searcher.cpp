@@ -95,15 +95,15 @@ ByteSearcher::ByteSearcher(const QByteArray &needle, const FoldTable *fold)
     }
     if (first && second) {
         m_vector = true;
-        m_spec.needle = p;
-        m_spec.size = m;
-        m_spec.first = first->index;
-        m_spec.second = second->index;
-        m_spec.firstValues[0] = first->values[0];
-        m_spec.firstValues[1] = first->values[1];
-        m_spec.secondValues[0] = second->values[0];
-        m_spec.secondValues[1] = second->values[1];
-        m_spec.fold = m_fold;
+        m_pattern.needle = p;
+        m_pattern.size = m;
+        m_pattern.first = first->index;
+        m_pattern.second = second->index;
+        m_pattern.firstValues[0] = first->values[0];
+        m_pattern.firstValues[1] = first->values[1];
+        m_pattern.secondValues[0] = second->values[0];
+        m_pattern.secondValues[1] = second->values[1];
+        m_pattern.fold = m_fold;
     }
 
     m_forwardSkip.fill(m);
@@ -136,9 +136,9 @@ qsizetype ByteSearcher::findFirst(const char *data, qsizetype n) const
     const auto *d = reinterpret_cast<const unsigned char *>(data);
     if (!m_vector)
         return horspoolFirst(d, n, 0);
-    // The spec points into m_needle, which lives as long as this searcher.
-    const pairscan::Result r = pairscan::haveAvx2() ? pairscan::scanFirstAvx2(m_spec, d, n)
-                                                     : pairscan::scanFirstSse2(m_spec, d, n);
+    // The pattern points into m_needle, which lives as long as this searcher.
+    const pairscan::Result r = pairscan::haveAvx2() ? pairscan::scanFirstAvx2(m_pattern, d, n)
+                                                     : pairscan::scanFirstSse2(m_pattern, d, n);
     if (r.gaveUp)
         return horspoolFirst(d, n, r.position);
     return r.position;
@@ -154,8 +154,8 @@ qsizetype ByteSearcher::findLast(const char *data, qsizetype n) const
     const auto *d = reinterpret_cast<const unsigned char *>(data);
     if (!m_vector)
         return horspoolLast(d, n - m);
-    const pairscan::Result r = pairscan::haveAvx2() ? pairscan::scanLastAvx2(m_spec, d, n)
-                                                     : pairscan::scanLastSse2(m_spec, d, n);
+    const pairscan::Result r = pairscan::haveAvx2() ? pairscan::scanLastAvx2(m_pattern, d, n)
+                                                     : pairscan::scanLastSse2(m_pattern, d, n);
     if (r.gaveUp)
         return r.position >= 0 ? horspoolLast(d, r.position) : -1;
     return r.position;

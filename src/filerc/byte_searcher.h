@@ -36,9 +36,9 @@ private:
 
     QByteArray m_needle;
     const FoldTable *m_fold = nullptr;
-    pairscan::Spec m_spec;
+    pairscan::Pattern m_pattern;
     bool m_impossible = false; // a byte of the text that no data byte can stand for
-    bool m_vector = false;     // m_spec holds two places the vector scan can test
+    bool m_vector = false;     // m_pattern holds two places the vector scan can test
     std::array<qsizetype, 256> m_forwardSkip{};
     std::array<qsizetype, 256> m_backwardSkip{};
 };

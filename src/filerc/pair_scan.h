@@ -10,7 +10,7 @@ namespace qv::pairscan {
 // which must hold one of two byte values (the same value twice when case counts).
 // A place that passes both tests is a candidate, confirmed byte by byte: exactly, or
 // through `fold` when the data is compared as upper-cased by the code page.
-struct Spec
+struct Pattern
 {
     const unsigned char *needle = nullptr;
     qsizetype size = 0;
@@ -33,10 +33,10 @@ struct Result
 // Candidate starts lie in [0, n - size]. Forward scans report the first match,
 // backward scans the last; a backward scan that gives up reports in `position` the
 // highest start it has not looked at yet.
-Result scanFirstSse2(const Spec &spec, const unsigned char *data, qsizetype n);
-Result scanLastSse2(const Spec &spec, const unsigned char *data, qsizetype n);
-Result scanFirstAvx2(const Spec &spec, const unsigned char *data, qsizetype n);
-Result scanLastAvx2(const Spec &spec, const unsigned char *data, qsizetype n);
+Result scanFirstSse2(const Pattern &pattern, const unsigned char *data, qsizetype n);
+Result scanLastSse2(const Pattern &pattern, const unsigned char *data, qsizetype n);
+Result scanFirstAvx2(const Pattern &pattern, const unsigned char *data, qsizetype n);
+Result scanLastAvx2(const Pattern &pattern, const unsigned char *data, qsizetype n);
 
 // True when this processor runs the AVX2 scans (and they were compiled in).
 bool haveAvx2();

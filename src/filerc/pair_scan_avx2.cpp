@@ -47,14 +47,14 @@ struct Avx2Lanes
 
 } // namespace
 
-Result scanFirstAvx2(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanFirstAvx2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanFirstAny<Avx2Lanes>(spec, data, n);
+    return scanFirstAny<Avx2Lanes>(pattern, data, n);
 }
 
-Result scanLastAvx2(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanLastAvx2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanLastAny<Avx2Lanes>(spec, data, n);
+    return scanLastAny<Avx2Lanes>(pattern, data, n);
 }
 
 bool haveAvx2()
@@ -65,14 +65,14 @@ bool haveAvx2()
 
 #else
 
-Result scanFirstAvx2(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanFirstAvx2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanFirstSse2(spec, data, n);
+    return scanFirstSse2(pattern, data, n);
 }
 
-Result scanLastAvx2(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanLastAvx2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanLastSse2(spec, data, n);
+    return scanLastSse2(pattern, data, n);
 }
 
 bool haveAvx2()

@@ -17,13 +17,13 @@ inline bool tooManyCandidates(qsizetype candidates, qsizetype scanned)
     return candidates > 64 && candidates * 16 > scanned;
 }
 
-inline bool confirm(const Spec &spec, const unsigned char *at)
+inline bool confirm(const Pattern &pattern, const unsigned char *at)
 {
-    if (!spec.fold)
-        return std::memcmp(at, spec.needle, size_t(spec.size)) == 0;
-    const std::array<unsigned char, 256> &fold = *spec.fold;
-    for (qsizetype k = 0; k < spec.size; ++k) {
-        if (fold[at[k]] != spec.needle[k])
+    if (!pattern.fold)
+        return std::memcmp(at, pattern.needle, size_t(pattern.size)) == 0;
+    const std::array<unsigned char, 256> &fold = *pattern.fold;
+    for (qsizetype k = 0; k < pattern.size; ++k) {
+        if (fold[at[k]] != pattern.needle[k])
             return false;
     }
     return true;
@@ -45,11 +45,11 @@ struct Probe
     typename Lanes::Vector a1, a2, b1, b2;
     const unsigned char *p1, *p2;
 
-    Probe(const Spec &spec, const unsigned char *data)
-        : p1(data + spec.first)
-        , p2(data + spec.second)
+    Probe(const Pattern &pattern, const unsigned char *data)
+        : p1(data + pattern.first)
+        , p2(data + pattern.second)
     {
-        const unsigned char *f = spec.firstValues, *g = spec.secondValues;
+        const unsigned char *f = pattern.firstValues, *g = pattern.secondValues;
         if constexpr (How == Test::Masked) {
             // (x | mask) == value | mask holds exactly for the two values.
             a1 = Lanes::splat(f[0] ^ f[1]);
@@ -75,21 +75,21 @@ struct Probe
 };
 
 template<typename Lanes, Test How>
-Result scanFirst(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanFirst(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
     constexpr qsizetype W = Lanes::Width;
-    const qsizetype last = n - spec.size; // highest possible start
+    const qsizetype last = n - pattern.size; // highest possible start
     if (last < 0)
         return {};
-    const Probe<Lanes, How> probe(spec, data);
-    const unsigned char *p1 = data + spec.first;
-    const unsigned char *p2 = data + spec.second;
+    const Probe<Lanes, How> probe(pattern, data);
+    const unsigned char *p1 = data + pattern.first;
+    const unsigned char *p2 = data + pattern.second;
     qsizetype candidates = 0;
 
     auto check = [&](qsizetype base, quint32 mask, Result &out) {
         while (mask) {
             const qsizetype at = base + __builtin_ctz(mask);
-            if (confirm(spec, data + at)) {
+            if (confirm(pattern, data + at)) {
                 out.position = at;
                 return true;
             }
@@ -134,8 +134,8 @@ Result scanFirst(const Spec &spec, const unsigned char *data, qsizetype n)
         } else {
             for (; s <= last; ++s) {
                 const unsigned char c1 = p1[s], c2 = p2[s];
-                if ((c1 == spec.firstValues[0] || c1 == spec.firstValues[1])
-                    && (c2 == spec.secondValues[0] || c2 == spec.secondValues[1]) && confirm(spec, data + s))
+                if ((c1 == pattern.firstValues[0] || c1 == pattern.firstValues[1])
+                    && (c2 == pattern.secondValues[0] || c2 == pattern.secondValues[1]) && confirm(pattern, data + s))
                     return {s, false};
             }
         }
@@ -144,22 +144,22 @@ Result scanFirst(const Spec &spec, const unsigned char *data, qsizetype n)
 }
 
 template<typename Lanes, Test How>
-Result scanLast(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanLast(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
     constexpr qsizetype W = Lanes::Width;
-    const qsizetype last = n - spec.size;
+    const qsizetype last = n - pattern.size;
     if (last < 0)
         return {};
-    const Probe<Lanes, How> probe(spec, data);
-    const unsigned char *p1 = data + spec.first;
-    const unsigned char *p2 = data + spec.second;
+    const Probe<Lanes, How> probe(pattern, data);
+    const unsigned char *p1 = data + pattern.first;
+    const unsigned char *p2 = data + pattern.second;
     qsizetype candidates = 0;
 
     auto check = [&](qsizetype base, quint32 mask, Result &out) {
         while (mask) {
             const int bit = 31 - __builtin_clz(mask);
             const qsizetype at = base + bit;
-            if (confirm(spec, data + at)) {
+            if (confirm(pattern, data + at)) {
                 out.position = at;
                 return true;
             }
@@ -202,8 +202,8 @@ Result scanLast(const Spec &spec, const unsigned char *data, qsizetype n)
         } else {
             for (; e >= 0; --e) {
                 const unsigned char c1 = p1[e], c2 = p2[e];
-                if ((c1 == spec.firstValues[0] || c1 == spec.firstValues[1])
-                    && (c2 == spec.secondValues[0] || c2 == spec.secondValues[1]) && confirm(spec, data + e))
+                if ((c1 == pattern.firstValues[0] || c1 == pattern.firstValues[1])
+                    && (c2 == pattern.secondValues[0] || c2 == pattern.secondValues[1]) && confirm(pattern, data + e))
                     return {e, false};
             }
         }
@@ -217,9 +217,9 @@ Result scanLast(const Spec &spec, const unsigned char *data, qsizetype n)
 namespace qv::pairscan {
 namespace {
 
-inline Test testFor(const Spec &spec)
+inline Test testFor(const Pattern &pattern)
 {
-    const unsigned char *f = spec.firstValues, *g = spec.secondValues;
+    const unsigned char *f = pattern.firstValues, *g = pattern.secondValues;
     if (f[0] == f[1] && g[0] == g[1])
         return Test::Exact;
     if (differInCaseBitOnly(f[0], f[1]) && differInCaseBitOnly(g[0], g[1]))
@@ -228,31 +228,31 @@ inline Test testFor(const Spec &spec)
 }
 
 template<typename Lanes>
-Result scanFirstAny(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanFirstAny(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    switch (testFor(spec)) {
+    switch (testFor(pattern)) {
     case Test::Exact:
-        return scanFirst<Lanes, Test::Exact>(spec, data, n);
+        return scanFirst<Lanes, Test::Exact>(pattern, data, n);
     case Test::Masked:
-        return scanFirst<Lanes, Test::Masked>(spec, data, n);
+        return scanFirst<Lanes, Test::Masked>(pattern, data, n);
     case Test::Any:
         break;
     }
-    return scanFirst<Lanes, Test::Any>(spec, data, n);
+    return scanFirst<Lanes, Test::Any>(pattern, data, n);
 }
 
 template<typename Lanes>
-Result scanLastAny(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanLastAny(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    switch (testFor(spec)) {
+    switch (testFor(pattern)) {
     case Test::Exact:
-        return scanLast<Lanes, Test::Exact>(spec, data, n);
+        return scanLast<Lanes, Test::Exact>(pattern, data, n);
     case Test::Masked:
-        return scanLast<Lanes, Test::Masked>(spec, data, n);
+        return scanLast<Lanes, Test::Masked>(pattern, data, n);
     case Test::Any:
         break;
     }
-    return scanLast<Lanes, Test::Any>(spec, data, n);
+    return scanLast<Lanes, Test::Any>(pattern, data, n);
 }
 
 } // namespace

@@ -46,14 +46,14 @@ struct Sse2Lanes
 
 } // namespace
 
-Result scanFirstSse2(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanFirstSse2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanFirstAny<Sse2Lanes>(spec, data, n);
+    return scanFirstAny<Sse2Lanes>(pattern, data, n);
 }
 
-Result scanLastSse2(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanLastSse2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanLastAny<Sse2Lanes>(spec, data, n);
+    return scanLastAny<Sse2Lanes>(pattern, data, n);
 }
 
 #else
@@ -84,14 +84,14 @@ struct ByteLanes
 
 } // namespace
 
-Result scanFirstSse2(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanFirstSse2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanFirstAny<ByteLanes>(spec, data, n);
+    return scanFirstAny<ByteLanes>(pattern, data, n);
 }
 
-Result scanLastSse2(const Spec &spec, const unsigned char *data, qsizetype n)
+Result scanLastSse2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanLastAny<ByteLanes>(spec, data, n);
+    return scanLastAny<ByteLanes>(pattern, data, n);
 }
 
 #endif

@@ -120,22 +120,22 @@ private Q_SLOTS:
         for (int i = 0; i < 700; ++i)
             data.append("xyXY"[random.bounded(4)]);
         const QByteArray needle("YXy");
-        pairscan::Spec spec;
-        spec.needle = reinterpret_cast<const unsigned char *>(needle.constData());
-        spec.size = needle.size();
-        spec.first = 0;
-        spec.second = 2;
-        spec.firstValues[0] = spec.firstValues[1] = 'Y';
-        spec.secondValues[0] = spec.secondValues[1] = 'y';
+        pairscan::Pattern pattern;
+        pattern.needle = reinterpret_cast<const unsigned char *>(needle.constData());
+        pattern.size = needle.size();
+        pattern.first = 0;
+        pattern.second = 2;
+        pattern.firstValues[0] = pattern.firstValues[1] = 'Y';
+        pattern.secondValues[0] = pattern.secondValues[1] = 'y';
         const auto *d = reinterpret_cast<const unsigned char *>(data.constData());
         for (qsizetype n = 0; n <= data.size(); n += 13) {
-            const auto narrowFirst = pairscan::scanFirstSse2(spec, d, n);
-            const auto narrowLast = pairscan::scanLastSse2(spec, d, n);
+            const auto narrowFirst = pairscan::scanFirstSse2(pattern, d, n);
+            const auto narrowLast = pairscan::scanLastSse2(pattern, d, n);
             QCOMPARE(narrowFirst.position, naiveFirst(data.left(n), needle, nullptr));
             QCOMPARE(narrowLast.position, naiveLast(data.left(n), needle, nullptr));
             if (pairscan::haveAvx2()) {
-                QCOMPARE(pairscan::scanFirstAvx2(spec, d, n).position, narrowFirst.position);
-                QCOMPARE(pairscan::scanLastAvx2(spec, d, n).position, narrowLast.position);
+                QCOMPARE(pairscan::scanFirstAvx2(pattern, d, n).position, narrowFirst.position);
+                QCOMPARE(pairscan::scanLastAvx2(pattern, d, n).position, narrowLast.position);
             }
         }
     }
