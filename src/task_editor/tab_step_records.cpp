@@ -60,6 +60,22 @@ QString folderOf(const QString &path)
     return cut < 0 ? QString() : path.left(cut + 1);
 }
 
+// The step control's values as the task file stores them (without the environment).
+StepRecord stepRecordOf(const VorStep &step)
+{
+    StepRecord s;
+    s.StepName = step.StepName();
+    s.Command = step.PMCommand();
+    s.FileRC = step.PMFileRC();
+    s.WorkingDirectory = step.PMWorkDir();
+    s.BuffHeight = QString::number(step.BuffHeight());
+    s.BuffWidth = QString::number(step.BuffWidth());
+    s.MinRC = QString::number(step.MinRC());
+    s.MaxRC = QString::number(step.MaxRC());
+    s.Execute = QString::number(step.PMExecute());
+    return s;
+}
+
 } // namespace
 
 // ---- saving -----------------------------------------------------------------------------
@@ -109,16 +125,7 @@ std::optional<TabStep::Records> TabStep::buildRecords()
         VorStep *step = Frame2->stepAt(i - 1);
         if (!step)
             throw QvError(QStringLiteral("Step %1 has no step control.").arg(i));
-        StepRecord s;
-        s.StepName = step->StepName();
-        s.Command = step->PMCommand();
-        s.FileRC = step->PMFileRC();
-        s.WorkingDirectory = step->PMWorkDir();
-        s.BuffHeight = QString::number(step->BuffHeight());
-        s.BuffWidth = QString::number(step->BuffWidth());
-        s.MinRC = QString::number(step->MinRC());
-        s.MaxRC = QString::number(step->MaxRC());
-        s.Execute = QString::number(step->PMExecute());
+        StepRecord s = stepRecordOf(*step);
         s.Environment = StepEnvironmentString(fields, i, g);
         if (step->MinRC() > step->MaxRC()) {
             showMessage(QStringLiteral("Min RC is greater than Max RC in step ") + QString::number(i) + QStringLiteral("."),
@@ -170,17 +177,7 @@ TabStep::Records TabStep::recordsAsShown() const
         const VorStep *step = Frame2->stepAt(i);
         if (!step)
             continue;
-        StepRecord s;
-        s.StepName = step->StepName();
-        s.Command = step->PMCommand();
-        s.FileRC = step->PMFileRC();
-        s.WorkingDirectory = step->PMWorkDir();
-        s.BuffHeight = QString::number(step->BuffHeight());
-        s.BuffWidth = QString::number(step->BuffWidth());
-        s.MinRC = QString::number(step->MinRC());
-        s.MaxRC = QString::number(step->MaxRC());
-        s.Execute = QString::number(step->PMExecute());
-        r.steps.append(s);
+        r.steps.append(stepRecordOf(*step));
     }
     r.files = Frame2->files->records();
     return r;
