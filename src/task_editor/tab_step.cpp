@@ -157,6 +157,14 @@ void TabStep::Form_Load()
 
     setMinimumSize(TwipsToPixelsX(this, TaskLayout::MinOuterWidth) - 8, TwipsToPixelsY(this, TaskLayout::MinClientHeight));
     Form_Resize();
+    // The design size was drawn for a narrower font than this desktop's: open large enough
+    // for the general page's own minimum, so that its boxes are not squeezed on first sight.
+    const QSize around = size() - Frame1->size();
+    const QSize needed = Frame1->minimumSizeHint() + around;
+    if (needed.width() > width() || needed.height() > height()) {
+        resize(size().expandedTo(needed));
+        Form_Resize(); // a hidden window gets its resize event only when shown
+    }
     ShowPage(1);
 
     NowButt2_Click();

@@ -87,6 +87,17 @@ private Q_SLOTS:
         m_settings.reset();
     }
 
+    // The design size is for a narrower font: the window opens large enough for the
+    // general page's own minimum, so that nothing on it is squeezed.
+    void opensLargeEnoughForTheGeneralPage()
+    {
+        const QSize need = w().Frame1->minimumSizeHint();
+        QVERIFY2(w().Frame1->width() >= need.width() && w().Frame1->height() >= need.height(),
+                 qPrintable(QStringLiteral("page %1x%2, needs %3x%4")
+                                .arg(w().Frame1->width()).arg(w().Frame1->height())
+                                .arg(need.width()).arg(need.height())));
+    }
+
     void freshWindow()
     {
         QCOMPARE(w().objectName(), QStringLiteral("TabStep"));
