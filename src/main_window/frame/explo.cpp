@@ -329,6 +329,9 @@ void Explo::SETTOOL(bool Task)
 void Explo::MainPicVis()
 {
     m_panes->FoldersPic->show();
+    // The caret's place was the last document's.
+    if (m_editCommands)
+        m_editCommands->setCaretText(QString());
     // Back to the pane that was current before the child windows covered it.
     const ActiveView view = m_panes->Jobs->isHidden() ? avExplorer : avJobs;
     m_helpContext = applyViewState(*m_panes, view).helpContext;

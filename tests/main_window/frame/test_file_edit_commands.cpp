@@ -504,6 +504,21 @@ private Q_SLOTS:
         QVERIFY(enabled(QStringLiteral("Toolbar1:Copy")));
         QVERIFY(!enabled(QStringLiteral("mnuFileReopen"))); // a new document has no file
     }
+
+    // The caret's place belongs to a document: it goes when the last child window closes.
+    void caretTextGoesWithTheLastDocument()
+    {
+        m_window->setChildWindowFactory(&m_editors);
+        RTB *doc = newEditor(QStringLiteral("one"));
+        select(doc->RichTXT(), 2, 2);
+        auto *label = m_window->findChild<QLabel *>(QStringLiteral("Label2"));
+        QVERIFY(label && !label->text().isEmpty());
+        doc->setMyChange(false);
+        QPointer<RTB> gone = doc;
+        doc->widget()->close();
+        QTRY_VERIFY(!gone || !gone->isVisible());
+        QTRY_COMPARE(label->text(), QString());
+    }
 };
 
 QTEST_MAIN(TestFileEditCommands)
