@@ -49,12 +49,12 @@ struct Avx2Lanes
 
 Result scanFirstAvx2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanFirstAny<Avx2Lanes>(pattern, data, n);
+    return scanAny<Avx2Lanes, false>(pattern, data, n);
 }
 
 Result scanLastAvx2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanLastAny<Avx2Lanes>(pattern, data, n);
+    return scanAny<Avx2Lanes, true>(pattern, data, n);
 }
 
 bool haveAvx2()

@@ -7,6 +7,7 @@
 #include "filerc/pair_scan.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace qv::pairscan {
 namespace {
@@ -227,32 +228,25 @@ inline Test testFor(const Pattern &pattern)
     return Test::Any;
 }
 
-template<typename Lanes>
-Result scanFirstAny(const Pattern &pattern, const unsigned char *data, qsizetype n)
+// The scan for this pattern's kind of test, forward or backward.
+template<typename Lanes, bool Backward>
+Result scanAny(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
+    auto run = [&](auto how) {
+        if constexpr (Backward)
+            return scanLast<Lanes, decltype(how)::value>(pattern, data, n);
+        else
+            return scanFirst<Lanes, decltype(how)::value>(pattern, data, n);
+    };
     switch (testFor(pattern)) {
     case Test::Exact:
-        return scanFirst<Lanes, Test::Exact>(pattern, data, n);
+        return run(std::integral_constant<Test, Test::Exact>());
     case Test::Masked:
-        return scanFirst<Lanes, Test::Masked>(pattern, data, n);
+        return run(std::integral_constant<Test, Test::Masked>());
     case Test::Any:
         break;
     }
-    return scanFirst<Lanes, Test::Any>(pattern, data, n);
-}
-
-template<typename Lanes>
-Result scanLastAny(const Pattern &pattern, const unsigned char *data, qsizetype n)
-{
-    switch (testFor(pattern)) {
-    case Test::Exact:
-        return scanLast<Lanes, Test::Exact>(pattern, data, n);
-    case Test::Masked:
-        return scanLast<Lanes, Test::Masked>(pattern, data, n);
-    case Test::Any:
-        break;
-    }
-    return scanLast<Lanes, Test::Any>(pattern, data, n);
+    return run(std::integral_constant<Test, Test::Any>());
 }
 
 } // namespace

@@ -48,12 +48,12 @@ struct Sse2Lanes
 
 Result scanFirstSse2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanFirstAny<Sse2Lanes>(pattern, data, n);
+    return scanAny<Sse2Lanes, false>(pattern, data, n);
 }
 
 Result scanLastSse2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanLastAny<Sse2Lanes>(pattern, data, n);
+    return scanAny<Sse2Lanes, true>(pattern, data, n);
 }
 
 #else
@@ -86,12 +86,12 @@ struct ByteLanes
 
 Result scanFirstSse2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanFirstAny<ByteLanes>(pattern, data, n);
+    return scanAny<ByteLanes, false>(pattern, data, n);
 }
 
 Result scanLastSse2(const Pattern &pattern, const unsigned char *data, qsizetype n)
 {
-    return scanLastAny<ByteLanes>(pattern, data, n);
+    return scanAny<ByteLanes, true>(pattern, data, n);
 }
 
 #endif
