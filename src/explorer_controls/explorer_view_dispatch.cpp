@@ -113,18 +113,8 @@ const M &table()
 } // namespace
 
 ExplorerViewDispatch::ExplorerViewDispatch(QWidget *parent, QList<FolderTreeModel::Root> roots)
-    : m_view(new ExplorerView(std::move(roots), parent))
+    : ViewDispatch(new ExplorerView(std::move(roots), parent))
 {
-}
-
-ExplorerViewDispatch::~ExplorerViewDispatch()
-{
-    delete m_view;
-}
-
-QWidget *ExplorerViewDispatch::widget()
-{
-    return m_view;
 }
 
 QString ExplorerViewDispatch::progId() const
@@ -137,12 +127,6 @@ DispResult ExplorerViewDispatch::invoke(DispId member, InvokeKind kind, const QV
     if (!m_view)
         return DispResult::Failed;
     return table().invoke(*m_view, member, kind, args, result);
-}
-
-void ExplorerViewDispatch::advise(EventSink *sink)
-{
-    if (m_view)
-        m_view->setEventSink(sink);
 }
 
 void ExplorerViewDispatch::initNewProperties()

@@ -56,18 +56,8 @@ const M &table()
 } // namespace
 
 VorFolderViewDispatch::VorFolderViewDispatch(QWidget *parent)
-    : m_view(new VorFolderView(parent))
+    : ViewDispatch(new VorFolderView(parent))
 {
-}
-
-VorFolderViewDispatch::~VorFolderViewDispatch()
-{
-    delete m_view;
-}
-
-QWidget *VorFolderViewDispatch::widget()
-{
-    return m_view;
 }
 
 QString VorFolderViewDispatch::progId() const
@@ -80,12 +70,6 @@ DispResult VorFolderViewDispatch::invoke(DispId member, InvokeKind kind, const Q
     if (!m_view)
         return DispResult::Failed;
     return table().invoke(*m_view, member, kind, args, result);
-}
-
-void VorFolderViewDispatch::advise(EventSink *sink)
-{
-    if (m_view)
-        m_view->setEventSink(sink);
 }
 
 } // namespace qv::shelvix
