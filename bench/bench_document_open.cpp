@@ -1,6 +1,8 @@
 // Opening documents in the editor window: a 5 MB plain text file, a 5 MB RTF file,
 // and the RTF file's own text as plain text (the yardstick for the RTF reader:
-// opening the RTF should take at most three times as long).
+// opening the RTF should take at most three times as long). A long RTF document is
+// shown before the formats of its later text are in; the second RTF figure is the
+// time until the last of them is.
 
 #include "core/ports/ui_prompts.h"
 #include "documents/document_file.h"
@@ -16,6 +18,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <memory>
 
 using namespace qv;
 
@@ -101,14 +105,20 @@ Files &files()
     return f;
 }
 
-void open(benchmark::State &state, const QString &path)
+enum class Until { Shown, FullyFormatted };
+
+void open(benchmark::State &state, const QString &path, Until until = Until::Shown)
 {
     const qint64 bytes = QFileInfo(path).size();
     for (auto _ : state) {
-        RTB window;
-        if (!window.OpenDat(path))
+        auto window = std::make_unique<RTB>();
+        if (!window->OpenDat(path))
             state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(window.RichTXT()->document()->characterCount());
+        if (until == Until::FullyFormatted)
+            window->finishFormats();
+        state.PauseTiming(); // closing is not part of opening
+        window.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
@@ -123,6 +133,11 @@ void BM_OpenRtf5MB(benchmark::State &state)
     open(state, files().rtf5mb);
 }
 
+void BM_OpenRtf5MBFullyFormatted(benchmark::State &state)
+{
+    open(state, files().rtf5mb, Until::FullyFormatted);
+}
+
 void BM_OpenRtfTextAsPlain(benchmark::State &state)
 {
     open(state, files().rtfText);
@@ -131,6 +146,7 @@ void BM_OpenRtfTextAsPlain(benchmark::State &state)
 BENCHMARK(BM_OpenPlainText5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_OpenRtfTextAsPlain)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_OpenRtf5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenRtf5MBFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

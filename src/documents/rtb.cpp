@@ -22,7 +22,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace qv {
 
@@ -100,6 +103,54 @@ DocumentHost *host()
     return DocumentHost::instance();
 }
 
+// Keys that only move the caret or the view, alone or with Shift (select) or Ctrl.
+bool isNavigationKey(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::NoModifier && mods != Qt::ControlModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A slice of formats short enough to keep the window responsive.
+constexpr qsizetype FormatSlice = 1000;
+
+// Sees every event of the program on its way, for the window that installs it.
+class InputWatcher : public QObject
+{
+public:
+    using Check = std::function<void(QObject *, QEvent *)>;
+    InputWatcher(Check check, QObject *parent)
+        : QObject(parent)
+        , m_check(std::move(check))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_check(watched, event);
+        return false;
+    }
+
+private:
+    Check m_check;
+};
+
 } // namespace
 
 RTB::RTB(QWidget *parent)
@@ -130,10 +181,109 @@ RTB::RTB(QWidget *parent)
     connect(m_richTxt, &QTextEdit::cursorPositionChanged, this, &RTB::RichTXT_SelChange);
     connect(m_richTxt, &QTextEdit::selectionChanged, this, &RTB::RichTXT_SelChange);
     connect(m_richTxt, &QTextEdit::currentCharFormatChanged, this, &RTB::RichTXT_SelChange);
+    m_formatTimer = new QTimer(this);
+    m_formatTimer->setInterval(0);
+    connect(m_formatTimer, &QTimer::timeout, this, &RTB::applyFormatSlice);
+    m_inputWatcher = new InputWatcher(
+        [this](QObject *watched, QEvent *event) {
+            if (m_laterFormats && mayReachDocument(watched, event))
+                finishFormats();
+        },
+        this);
     setDWrap(false);
 }
 
-RTB::~RTB() = default;
+RTB::~RTB()
+{
+    dropLaterFormats();
+}
+
+QTextEdit *RTB::RichTXT() const
+{
+    // Whoever asks for the box may read or change any of the document.
+    const_cast<RTB *>(this)->finishFormats();
+    return m_richTxt;
+}
+
+bool RTB::formatsPending() const
+{
+    return m_laterFormats != nullptr;
+}
+
+// Input that may read or change the document: every key but the moving ones,
+// clicks outside the box (menus, tool bars, other windows), drops, shortcuts.
+// Left clicks, wheel turns and moving keys in the box leave the formats on their way.
+bool RTB::mayReachDocument(QObject *watched, QEvent *event) const
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        return !isNavigationKey(static_cast<QKeyEvent *>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The middle button pastes the selection.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const bool inBox = widget && (widget == m_richTxt || m_richTxt->isAncestorOf(widget));
+        return !inBox || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton;
+    }
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RTB::applyFormatSlice()
+{
+    if (!m_laterFormats)
+        return;
+    m_applyingFormats = true;
+    const bool done = m_laterFormats->apply(m_richTxt->document(), FormatSlice);
+    m_applyingFormats = false;
+    if (done)
+        dropLaterFormats();
+}
+
+void RTB::finishFormats()
+{
+    if (!m_laterFormats)
+        return;
+    // The box lays out the rest of the document as the formats go in.
+    WaitPointer wait;
+    m_applyingFormats = true;
+    m_laterFormats->apply(m_richTxt->document());
+    m_applyingFormats = false;
+    dropLaterFormats();
+}
+
+void RTB::dropLaterFormats()
+{
+    if (!m_laterFormats)
+        return;
+    m_laterFormats.reset();
+    m_formatTimer->stop();
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(m_inputWatcher);
+    disconnect(m_richTxt->document(), &QTextDocument::contentsChange, this, &RTB::laterContentsChange);
+    // Editing starts from the document as read.
+    m_richTxt->document()->setUndoRedoEnabled(true);
+}
+
+void RTB::laterContentsChange(int position, int removed, int added)
+{
+    if (m_applyingFormats || !m_laterFormats)
+        return;
+    // Something changed the document without going through the window or an
+    // input event: the waiting formats move with the text, then all go in.
+    m_laterFormats->contentsChanged(m_richTxt->document(), position, removed, added);
+    finishFormats();
+}
 
 bool RTB::fileOperationRunning()
 {
@@ -215,6 +365,8 @@ void RTB::Form_Resize()
 
 void RTB::RichTXT_Change()
 {
+    if (m_applyingFormats)
+        return; // the document as read, not a change
     m_myChange = true;
     if (DocumentHost *h = host())
         h->setFileSaveEnabled(m_myChange);
@@ -324,21 +476,33 @@ bool RTB::loadFile(const QString &path)
     if (isRichTextPath(path)) {
         // Built apart from the box: the box's own document would report every
         // insertion to the box's cursor and layout.
+        dropLaterFormats();
         auto *document = new QTextDocument(m_richTxt);
         document->setDefaultFont(m_richTxt->font());
-        const RtfReadResult read = readRtf(file.bytes, document);
+        document->setUndoRedoEnabled(false);
+        auto later = std::make_unique<RtfLaterFormats>();
+        const RtfReadResult read = readRtf(file.bytes, document, later.get());
         if (!read.ok) {
             delete document;
             throw QvError(read.error);
         }
-        document->setUndoRedoEnabled(true);
         // The box deletes a document it created itself; one of ours goes with it.
         const QPointer<QTextDocument> old = m_richTxt->document();
         m_richTxt->setDocument(document);
         if (old && old->parent() == m_richTxt)
             delete old.data();
+        if (later->isEmpty()) {
+            document->setUndoRedoEnabled(true);
+        } else {
+            // Undo starts once every format is in (dropLaterFormats).
+            m_laterFormats = std::move(later);
+            connect(document, &QTextDocument::contentsChange, this, &RTB::laterContentsChange);
+            qApp->installEventFilter(m_inputWatcher);
+            m_formatTimer->start();
+        }
         m_skippedContent = read.skippedContent;
     } else {
+        dropLaterFormats();
         PlainText plain = decodePlainText(file.bytes);
         m_richTxt->setUndoRedoEnabled(false);
         m_richTxt->setPlainText(plain.text);
@@ -376,6 +540,7 @@ bool RTB::OpenDat(const QString &strDat)
 
 void RTB::saveFile(const QString &path)
 {
+    finishFormats();
     QByteArray bytes;
     if (isRichTextPath(path))
         bytes = writeRtf(m_richTxt->document());

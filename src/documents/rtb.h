@@ -6,10 +6,15 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QPushButton;
 class QTextEdit;
+class QTimer;
 
 namespace qv {
+
+class RtfLaterFormats;
 
 // The document editor: one rich-text box `RichTXT` showing a new document or the
 // content of one file, plain text or RTF by the file's extension. It tells the
@@ -39,7 +44,8 @@ public:
     void Form_Resize() override;
 
     // ---- the window's own members ------------------------------------------------------
-    QTextEdit *RichTXT() const override { return m_richTxt; }
+    // The box, with every character format of the document in place.
+    QTextEdit *RichTXT() const override;
     bool DWrap() const { return m_dWrap; }
     // Word wrap at the window edge, or no practical wrapping.
     void setDWrap(bool wrap);
@@ -62,6 +68,12 @@ public:
     // How the plain text was stored (UTF-8 or the ANSI page, line ends).
     PlainTextForm plainTextForm() const { return m_plainForm; }
 
+    // A long RTF document is shown before the formats of its later text are all
+    // applied; they follow in slices on the event loop, and at once before any
+    // input, command or save reaches the document.
+    bool formatsPending() const;
+    void finishFormats();
+
     // True while any document window opens or saves a file.
     static bool fileOperationRunning();
 
@@ -75,6 +87,10 @@ private:
     bool loadFile(const QString &path);
     void saveFile(const QString &path);
     void noteRecent(const QString &path);
+    void applyFormatSlice();
+    bool mayReachDocument(QObject *watched, QEvent *event) const;
+    void dropLaterFormats();
+    void laterContentsChange(int position, int removed, int added);
 
     QTextEdit *m_richTxt = nullptr;
     QPushButton *m_cmdDummy = nullptr;
@@ -90,6 +106,11 @@ private:
     bool m_busy = false;
     bool m_skippedContent = false;
     PlainTextForm m_plainForm;
+
+    std::unique_ptr<RtfLaterFormats> m_laterFormats;
+    QTimer *m_formatTimer = nullptr;
+    QObject *m_inputWatcher = nullptr; // on the application while formats wait
+    bool m_applyingFormats = false;
 };
 
 } // namespace qv

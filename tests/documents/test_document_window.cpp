@@ -2,7 +2,9 @@
 #include "documents/document_editor_factory.h"
 #include "documents/document_file.h"
 #include "documents/rtb.h"
+#include "documents/rtf/rtf_reader.h"
 #include "fixed_clock.h"
+#include "long_rtf.h"
 #include "platform/ansi_codec.h"
 #include "recording_document_host.h"
 #include "recording_main_window.h"
@@ -48,6 +50,10 @@ private Q_SLOTS:
     void damagedRtfGivesAMessage();
     void savingRtfThatHeldPicturesAsksFirst();
     void secondOpenWhileOneRunsIsRefused();
+    void longRtfIsShownBeforeItsLaterFormats();
+    void savingWhileFormatsWaitWritesThemAll();
+    void typingFinishesTheFormatsFirstButMovingDoesNot();
+    void changeFromElsewhereMovesTheWaitingFormats();
     void loadReadsEditorSettingsAndWrap();
     void selectionStateFollowsTheSelection();
     void caretPosition();
@@ -60,6 +66,8 @@ private Q_SLOTS:
 private:
     RTB *newWindow();
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    // A window showing a long RTF file whose later formats still wait.
+    RTB *openLongRtf();
 
     std::unique_ptr<test::TempSettings> m_settings;
     std::unique_ptr<test::RecordingPrompts> m_prompts;
@@ -318,6 +326,115 @@ void TestDocumentWindow::secondOpenWhileOneRunsIsRefused()
     QCOMPARE(m_prompts->messageTexts().size(), 1);
     QVERIFY(!RTB::fileOperationRunning());
     QVERIFY(second->OpenDat(path(QStringLiteral("two.txt"))));
+}
+
+namespace {
+
+// Enough paragraphs for the window to keep formats back.
+constexpr int LongParagraphs = RtfFormatAtOnceCharacters / test::LongRtfParagraph + RtfLaterFormatsMinimum / 2 + 100;
+constexpr int LastBold = (LongParagraphs - 1) * test::LongRtfParagraph + test::LongRtfBoldOffset;
+
+// The box without asking the window for it, which would apply every format.
+QTextEdit *boxOf(RTB *w)
+{
+    return w->findChild<QTextEdit *>(QStringLiteral("RichTXT"));
+}
+
+bool boldAt(const QTextDocument *document, int position)
+{
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().fontWeight() == QFont::Bold;
+}
+
+} // namespace
+
+RTB *TestDocumentWindow::openLongRtf()
+{
+    if (!QFile::exists(path(QStringLiteral("long.rtf"))))
+        test::writeAll(path(QStringLiteral("long.rtf")), test::longRtf(LongParagraphs));
+    RTB *w = newWindow();
+    if (!w->OpenDat(path(QStringLiteral("long.rtf"))))
+        return nullptr;
+    return w;
+}
+
+void TestDocumentWindow::longRtfIsShownBeforeItsLaterFormats()
+{
+    RTB *w = openLongRtf();
+    QVERIFY(w);
+    QTextDocument *document = boxOf(w)->document();
+    QVERIFY(w->formatsPending());
+    QVERIFY(boldAt(document, test::LongRtfBoldOffset));
+    QVERIFY(!boldAt(document, LastBold));
+    QVERIFY(!document->isUndoRedoEnabled());
+
+    int turns = 0;
+    while (w->formatsPending() && turns < 1000) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    QVERIFY(!w->formatsPending());
+    QVERIFY(turns > 1); // in slices
+    QVERIFY(boldAt(document, LastBold));
+    // Formats going in are neither a change nor a step to undo.
+    QVERIFY(!w->hasChanges());
+    QVERIFY(document->isUndoRedoEnabled());
+    QVERIFY(!document->isUndoAvailable());
+
+    // Asking the window for its box gives a complete document at once.
+    RTB *again = openLongRtf();
+    QVERIFY(again->formatsPending());
+    QVERIFY(boldAt(again->RichTXT()->document(), LastBold));
+    QVERIFY(!again->formatsPending());
+}
+
+void TestDocumentWindow::savingWhileFormatsWaitWritesThemAll()
+{
+    RTB *w = openLongRtf();
+    QVERIFY(w && w->formatsPending());
+    QVERIFY(w->SaveDat(path(QStringLiteral("saved.rtf"))));
+    QVERIFY(!w->formatsPending());
+    QTextDocument saved;
+    QVERIFY(readRtf(test::readAll(path(QStringLiteral("saved.rtf"))), &saved).ok);
+    QTextDocument original;
+    QVERIFY(readRtf(test::readAll(path(QStringLiteral("long.rtf"))), &original).ok);
+    QCOMPARE(saved.toPlainText(), original.toPlainText());
+    QVERIFY(boldAt(&saved, LastBold));
+}
+
+void TestDocumentWindow::typingFinishesTheFormatsFirstButMovingDoesNot()
+{
+    RTB *w = openLongRtf();
+    QVERIFY(w);
+    QTextEdit *box = boxOf(w);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+    QVERIFY(w->formatsPending());
+
+    QTest::keyClick(box, Qt::Key_X);
+    QVERIFY(!w->formatsPending());
+    const int lineGone = test::LongRtfParagraph - 2; // one line's text but its mark, for "x"
+    QVERIFY(boldAt(box->document(), LastBold - lineGone));
+    // The typing replaced the selected second line and is the one step to undo.
+    QVERIFY(box->document()->toPlainText().startsWith(QStringLiteral("wordboldit and\nx\n")));
+    QVERIFY(box->document()->isUndoAvailable());
+    box->undo();
+    QVERIFY(!box->document()->isUndoAvailable());
+    QVERIFY(w->hasChanges());
+}
+
+void TestDocumentWindow::changeFromElsewhereMovesTheWaitingFormats()
+{
+    RTB *w = openLongRtf();
+    QVERIFY(w);
+    QTextDocument *document = boxOf(w)->document();
+    QTextCursor cursor(document);
+    cursor.insertText(QStringLiteral("ABC"));
+    QVERIFY(!w->formatsPending());
+    QVERIFY(boldAt(document, LastBold + 3));
+    QVERIFY(!boldAt(document, LastBold + 3 - 1));
+    QVERIFY(w->hasChanges());
 }
 
 void TestDocumentWindow::loadReadsEditorSettingsAndWrap()

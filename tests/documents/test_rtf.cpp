@@ -1,8 +1,10 @@
 #include "documents/rtf/rtf_reader.h"
 #include "documents/rtf/rtf_writer.h"
 #include "platform/ansi_codec.h"
+#include "long_rtf.h"
 #include "test_files.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -44,6 +46,22 @@ QStringList describe(const QTextDocument &document)
     return lines;
 }
 
+// The runs of a long document, cheaply: text, weight, italic, underline, colour.
+QStringList runsOf(const QTextDocument &document)
+{
+    QStringList runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat cf = f.charFormat();
+            runs << f.text() + u' ' + QString::number(cf.fontWeight()) + QString::number(int(cf.fontItalic()))
+                        + QString::number(int(cf.fontUnderline())) + cf.foreground().color().name();
+        }
+        runs << QStringLiteral("\\n");
+    }
+    return runs;
+}
+
 QTextCharFormat formatAt(QTextDocument &document, int position)
 {
     QTextCursor cursor(&document);
@@ -71,6 +89,10 @@ private Q_SLOTS:
     void writerOutputIsStable();
     void closingParagraphMarkEndsTheText_data();
     void closingParagraphMarkEndsTheText();
+    void laterFormatsGiveTheDocumentReadAtOnce();
+    void shortDocumentKeepsNoFormatsBack();
+    void laterFormatsFollowChangesToTheText_data();
+    void laterFormatsFollowChangesToTheText();
 };
 
 void TestRtf::readsFormatsAndRoundTrips_data()
@@ -343,6 +365,110 @@ void TestRtf::closingParagraphMarkEndsTheText()
     QTextDocument again;
     QVERIFY(readRtf(writeRtf(&document), &again).ok);
     QCOMPARE(again.toPlainText(), document.toPlainText());
+}
+
+// Enough paragraphs for more than the minimum of kept-back formats past the part
+// formatted at once (two formats a paragraph).
+constexpr int LongParagraphs = RtfFormatAtOnceCharacters / test::LongRtfParagraph + RtfLaterFormatsMinimum / 2 + 100;
+
+void TestRtf::laterFormatsGiveTheDocumentReadAtOnce()
+{
+    const QByteArray rtf = test::longRtf(LongParagraphs);
+    QTextDocument atOnce;
+    QVERIFY(readRtf(rtf, &atOnce).ok);
+
+    QTextDocument inSteps;
+    RtfLaterFormats later;
+    QVERIFY(readRtf(rtf, &inSteps, &later).ok);
+    QVERIFY(later.remaining() >= RtfLaterFormatsMinimum);
+    QCOMPARE(inSteps.toPlainText(), atOnce.toPlainText());
+    // The start is formatted; the bold word of the last paragraph is not yet.
+    QVERIFY(formatAt(inSteps, test::LongRtfBoldOffset).font().bold());
+    const int lastBold = (LongParagraphs - 1) * test::LongRtfParagraph + test::LongRtfBoldOffset;
+    QVERIFY(formatAt(atOnce, lastBold).font().bold());
+    QVERIFY(!formatAt(inSteps, lastBold).font().bold());
+
+    int slices = 0;
+    while (!later.apply(&inSteps, 1000))
+        ++slices;
+    QVERIFY(slices >= 1);
+    QVERIFY(later.isEmpty());
+    QCOMPARE(describe(inSteps), describe(atOnce));
+}
+
+void TestRtf::shortDocumentKeepsNoFormatsBack()
+{
+    // Past the part formatted at once, but with fewer formats than are worth keeping back.
+    const QByteArray rtf = test::longRtf(RtfFormatAtOnceCharacters / test::LongRtfParagraph + 100);
+    QTextDocument document;
+    RtfLaterFormats later;
+    QVERIFY(readRtf(rtf, &document, &later).ok);
+    QVERIFY(later.isEmpty());
+    QTextDocument atOnce;
+    QVERIFY(readRtf(rtf, &atOnce).ok);
+    QCOMPARE(describe(document), describe(atOnce));
+}
+
+void TestRtf::laterFormatsFollowChangesToTheText_data()
+{
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("remove");
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<bool>("underline"); // a change of format only, over `remove` characters
+
+    const int late = LongParagraphs - 10;
+    QTest::newRow("insert at the start") << 0 << 0 << 0 << QStringLiteral("new ") << false;
+    QTest::newRow("insert inside a bold word") << late << 6 << 0 << QStringLiteral("XY") << false;
+    QTest::newRow("insert after a bold word") << late << 8 << 0 << QStringLiteral("XY") << false;
+    QTest::newRow("insert before a bold word") << late << 4 << 0 << QStringLiteral("XY") << false;
+    QTest::newRow("insert a paragraph") << late << 6 << 0 << QStringLiteral("X\nY") << false;
+    QTest::newRow("remove across two formats") << late << 2 << 7 << QString() << false;
+    QTest::newRow("replace a paragraph mark") << late << 12 << 5 << QStringLiteral("--") << false;
+    QTest::newRow("remove whole paragraphs") << late - 5 << 0 << 3 * test::LongRtfParagraph << QString() << false;
+    QTest::newRow("format over a bold word") << late << 3 << 3 << QString() << true;
+}
+
+void TestRtf::laterFormatsFollowChangesToTheText()
+{
+    QFETCH(int, paragraph);
+    QFETCH(int, offset);
+    QFETCH(int, remove);
+    QFETCH(QString, insert);
+    QFETCH(bool, underline);
+    const int position = paragraph * test::LongRtfParagraph + offset;
+    const auto change = [&](QTextDocument &document) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + remove, QTextCursor::KeepAnchor);
+        if (underline) {
+            QTextCharFormat format;
+            format.setFontUnderline(true);
+            cursor.setCharFormat(format);
+        } else {
+            cursor.insertText(insert);
+        }
+    };
+
+    const QByteArray rtf = test::longRtf(LongParagraphs);
+    QTextDocument atOnce;
+    QVERIFY(readRtf(rtf, &atOnce).ok);
+    change(atOnce);
+
+    QTextDocument inSteps;
+    RtfLaterFormats later;
+    QVERIFY(readRtf(rtf, &inSteps, &later).ok);
+    QVERIFY(!later.isEmpty());
+    later.apply(&inSteps, 100); // some went in before the change
+    // A document reports its changes once it has a layout; a zero page keeps that
+    // layout from laying the text out.
+    inSteps.setPageSize(QSizeF(0, 0));
+    inSteps.documentLayout();
+    connect(&inSteps, &QTextDocument::contentsChange, &inSteps,
+            [&](int at, int removed, int added) { later.contentsChanged(&inSteps, at, removed, added); });
+    change(inSteps);
+    later.apply(&inSteps);
+    QCOMPARE(runsOf(inSteps), runsOf(atOnce));
 }
 
 QTEST_MAIN(TestRtf)

@@ -112,9 +112,10 @@ bool isContentDestination(std::string_view word)
 class RtfParser
 {
 public:
-    RtfParser(QByteArrayView rtf, QTextDocument *document)
+    RtfParser(QByteArrayView rtf, QTextDocument *document, RtfLaterFormats *later)
         : m_in(rtf)
         , m_document(document)
+        , m_later(later)
     {
     }
 
@@ -149,6 +150,7 @@ private:
     QByteArrayView m_in;
     qsizetype m_pos = 0;
     QTextDocument *m_document;
+    RtfLaterFormats *m_later;
     RtfReadResult m_result;
     std::vector<GroupState> m_stack;
 
@@ -183,9 +185,8 @@ private:
     bool m_lastWasPar = false;
     bool m_blockHasContent = false;
 
-    CharState m_formatCacheKey;
-    QTextCharFormat m_formatCache;
-    bool m_formatCacheValid = false;
+    // The formats made so far; a document uses few distinct ones.
+    std::vector<std::pair<CharState, QTextCharFormat>> m_formatCache;
 };
 
 int RtfParser::codePageOfCurrentFont() const
@@ -199,8 +200,9 @@ int RtfParser::codePageOfCurrentFont() const
 
 QTextCharFormat RtfParser::charFormat(const CharState &chars)
 {
-    if (m_formatCacheValid && chars == m_formatCacheKey)
-        return m_formatCache;
+    for (const auto &cached : m_formatCache)
+        if (cached.first == chars)
+            return cached.second;
     QTextCharFormat f;
     const int font = chars.font >= 0 ? chars.font : m_defaultFont;
     const auto it = m_fonts.constFind(font);
@@ -215,9 +217,8 @@ QTextCharFormat RtfParser::charFormat(const CharState &chars)
         f.setForeground(m_colors[chars.foreground]);
     if (chars.background > 0 && size_t(chars.background) < m_colors.size() && m_colors[chars.background].isValid())
         f.setBackground(m_colors[chars.background]);
-    m_formatCacheKey = chars;
-    m_formatCache = f;
-    m_formatCacheValid = true;
+    if (m_formatCache.size() < 64)
+        m_formatCache.emplace_back(chars, f);
     return f;
 }
 
@@ -404,12 +405,36 @@ void RtfParser::build()
     cursor.setBlockFormat(blockFormat(commonPara));
     cursor.setBlockCharFormat(common);
     cursor.insertText(m_out, common);
+    // The formats of a long document's later text may wait (see RtfLaterFormats).
+    std::vector<const Run *> later;
     for (const Run &run : m_runs) {
         if (run.chars == commonChars)
             continue;
+        if (m_later && run.start >= RtfFormatAtOnceCharacters) {
+            later.push_back(&run);
+            continue;
+        }
         cursor.setPosition(int(run.start));
         cursor.setPosition(int(run.start + run.length), QTextCursor::KeepAnchor);
         cursor.setCharFormat(charFormat(run.chars));
+    }
+    if (later.size() < size_t(RtfLaterFormatsMinimum)) {
+        for (const Run *run : later) {
+            cursor.setPosition(int(run->start));
+            cursor.setPosition(int(run->start + run->length), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(charFormat(run->chars));
+        }
+    } else {
+        // Formats are few: one index per distinct state, looked up from the last one.
+        const Run *lastRun = nullptr;
+        int lastFormat = -1;
+        for (const Run *run : later) {
+            if (!lastRun || !(lastRun->chars == run->chars)) {
+                lastFormat = m_later->addFormat(charFormat(run->chars));
+                lastRun = run;
+            }
+            m_later->add(int(run->start), int(run->length), lastFormat);
+        }
     }
     cursor.clearSelection();
 
@@ -800,15 +825,93 @@ bool looksLikeRtf(QByteArrayView bytes)
 
 RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document)
 {
+    return readRtf(rtf, document, nullptr);
+}
+
+RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document, RtfLaterFormats *later)
+{
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
+    if (later)
+        *later = RtfLaterFormats();
     RtfReadResult result;
     {
-        RtfParser parser(rtf, document);
+        RtfParser parser(rtf, document, later);
         result = parser.run();
     }
     document->setUndoRedoEnabled(undo);
     return result;
+}
+
+int RtfLaterFormats::addFormat(const QTextCharFormat &format)
+{
+    for (size_t i = 0; i < m_formats.size(); ++i)
+        if (m_formats[i] == format)
+            return int(i);
+    m_formats.push_back(format);
+    return int(m_formats.size() - 1);
+}
+
+void RtfLaterFormats::add(int start, int length, int format)
+{
+    if (length > 0)
+        m_ranges.push_back(Range{start, length, format});
+}
+
+bool RtfLaterFormats::apply(QTextDocument *document, qsizetype count)
+{
+    if (isEmpty())
+        return true;
+    // The last position holds the closing paragraph mark, which no range reaches.
+    const int end = document->characterCount() - 1;
+    const size_t stop = count < 0 ? m_ranges.size() : qMin(m_ranges.size(), m_next + size_t(count));
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (; m_next < stop; ++m_next) {
+        const Range &range = m_ranges[m_next];
+        const int from = qBound(0, range.start, end);
+        const int to = qBound(0, range.start + range.length, end);
+        if (from >= to)
+            continue;
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(m_formats[size_t(range.format)]);
+    }
+    cursor.endEditBlock();
+    return isEmpty();
+}
+
+void RtfLaterFormats::contentsChanged(const QTextDocument *document, int position, int removed, int added)
+{
+    const int cutEnd = position + removed;
+    const int shift = added - removed;
+    // Text inserted into a paragraph is typed in the format beside it.
+    const bool insertion = removed == 0 && added > 0;
+    const bool atParagraphStart = insertion && document->findBlock(position).position() == position;
+    std::vector<Range> kept;
+    kept.reserve(m_ranges.size() - m_next + 1);
+    for (size_t i = m_next; i < m_ranges.size(); ++i) {
+        Range range = m_ranges[i];
+        const int end = range.start + range.length;
+        if (insertion && (atParagraphStart ? range.start == position : range.start < position && position <= end)) {
+            range.length += added;
+            if (range.start > position)
+                range.start += shift;
+            kept.push_back(range);
+        } else if (end <= position) {
+            kept.push_back(range);
+        } else if (range.start >= cutEnd) {
+            kept.push_back(Range{range.start + shift, range.length, range.format});
+        } else {
+            // The range meets the replaced text: what lies outside it stays.
+            if (range.start < position)
+                kept.push_back(Range{range.start, position - range.start, range.format});
+            if (end > cutEnd)
+                kept.push_back(Range{cutEnd + shift, end - cutEnd, range.format});
+        }
+    }
+    m_ranges = std::move(kept);
+    m_next = 0;
 }
 
 } // namespace qv

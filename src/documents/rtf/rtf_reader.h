@@ -2,6 +2,9 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QTextCharFormat>
+
+#include <vector>
 
 class QTextDocument;
 
@@ -27,6 +30,54 @@ inline constexpr int RtfMaxGroupDepth = 256;
 // tab-separated text, one paragraph per row; a field keeps its shown result.
 // On failure the document is left as it was.
 RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document);
+
+// The character formats of a long document's later text, kept back by readRtf() so
+// that the document can be shown sooner; they are applied in slices afterwards.
+// Until they are all applied the document shows that text in its commonest format.
+class RtfLaterFormats
+{
+public:
+    bool isEmpty() const { return m_next >= m_ranges.size(); }
+    qsizetype remaining() const { return qsizetype(m_ranges.size() - m_next); }
+
+    // Applies the next `count` formats (all of them when count < 0) in one edit
+    // block; true when none remain.
+    bool apply(QTextDocument *document, qsizetype count = -1);
+
+    // The document's text changed before the formats were all applied: `removed`
+    // characters at `position` were replaced by `added` ones (a change of format
+    // only reports the same count for both), as QTextDocument::contentsChange
+    // tells. Formats of the replaced text are dropped, those after it move with the
+    // text, and inserted text takes the waiting format of the character it follows
+    // (at a paragraph's start, of the one it precedes), as typing would have.
+    void contentsChanged(const QTextDocument *document, int position, int removed, int added);
+
+    // For the reader.
+    int addFormat(const QTextCharFormat &format);
+    void add(int start, int length, int format);
+
+private:
+    struct Range
+    {
+        int start;
+        int length;
+        int format;
+    };
+    std::vector<Range> m_ranges;
+    size_t m_next = 0;
+    std::vector<QTextCharFormat> m_formats;
+};
+
+// Below this many characters the whole document is formatted at once.
+inline constexpr int RtfFormatAtOnceCharacters = 65536;
+// Fewer later formats than this are applied at once too: keeping them back would
+// gain less than it costs.
+inline constexpr int RtfLaterFormatsMinimum = 4096;
+
+// As above, but when `later` is given, the character formats of text past the
+// first RtfFormatAtOnceCharacters characters of a long document go into `later`
+// instead of the document.
+RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document, RtfLaterFormats *later);
 
 // True when the bytes start like an RTF document ("{\rtf", leading blanks allowed).
 bool looksLikeRtf(QByteArrayView bytes);
