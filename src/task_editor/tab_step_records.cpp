@@ -15,6 +15,7 @@
 #include "core/text_cipher.h"
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"
+#include "server_link/job_loaders.h"
 #include "server_link/logon_session.h"
 #include "server_link/server_paths.h"
 #include "server_link/wait_cursor.h"
@@ -442,6 +443,11 @@ bool TabStep::OpenJob(const QString &FileName)
         RefreshServRoot();
         queueWait.restore();
         JobChange = false;
+        // The job tree learns the task's logon (a message on failure, which is no
+        // reason to leave the task closed).
+        ExpJobs();
+        if (!self)
+            return false;
         recordRecent(FileName);
 
         ShowPage(99);

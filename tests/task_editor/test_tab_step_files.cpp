@@ -12,6 +12,9 @@
 #include "core/text_cipher.h"
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"
+#include "server_link/job_loaders.h"
+#include "server_link/job_monitor_view.h"
+#include "server_link/job_tree_model.h"
 #include "server_link/server_paths.h"
 #include "task_controls/vor_step.h"
 #include "task_editor/digits_box.h"
@@ -31,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolBar>
@@ -661,6 +665,23 @@ private Q_SLOTS:
         QVERIFY(!GetRegSetting(RegSection::Profiles, LogonProfile(w.Server, w.Domain, w.UserName), QStringLiteral("none"))
                      .toString()
                      .contains(QStringLiteral("none")));
+    }
+
+    void openedTaskLogonJoinsTheJobTree()
+    {
+        TabStep &source = *newWindow();
+        buildTask(source);
+        const QString file = path(QStringLiteral("tree.qvf"));
+        QVERIFY(source.SaveJob(file));
+        JobMonitorState monitor;
+        JobMonitorView::setInstance(&monitor);
+        const auto uninstall = qScopeGuard([] { JobMonitorView::setInstance(nullptr); });
+        SaveRegSetting(RegSection::Settings, QStringLiteral("OpenMode"), QStringLiteral("0"));
+        TabStep &w = *newWindow();
+        QVERIFY(w.OpenJob(file));
+        const QString userKey = JobUserKey(w.Server, w.Domain, w.UserName);
+        QVERIFY(monitor.jobTree().exists(userKey));
+        QCOMPARE(monitor.jobTree().childKeys(JobTreeModel::RootKey), QStringList{JobServerKey(w.Server, w.Domain)});
     }
 };
 
