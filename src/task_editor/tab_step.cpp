@@ -204,6 +204,7 @@ void TabStep::Form_Activate()
         const bool fromFile = JobKey.mid(1, 2) == QLatin1String(":\\") || QDir::isAbsolutePath(JobKey);
         if (main) {
             main->setFileReopenEnabled(fromFile);
+            main->selectOpenedFileItem(JobKey);
             main->UpdateTaskD();
         }
     } catch (const std::exception &) {

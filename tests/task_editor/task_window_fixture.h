@@ -42,6 +42,7 @@ public:
         return saveJobFile();
     }
     bool OpenedFileItemExists(const QString &) const override { return false; }
+    void selectOpenedFileItem(const QString &key) override { calls << QStringLiteral("selectOpenedFileItem:") + key; }
     QWidget *ActiveForm() const override { return active; }
     void SETTOOL(bool Task) override { calls << QStringLiteral("SETTOOL:%1").arg(Task); }
     void UpdateTaskD() override { calls << QStringLiteral("UpdateTaskD"); }

@@ -131,7 +131,13 @@ private Q_SLOTS:
         QVERIFY(m_main->calls.contains(QStringLiteral("SETTOOL:1")));
         QVERIFY(m_main->calls.contains(QStringLiteral("revertEnabled:0")));
         w().setKey(QStringLiteral("/home/u/a.qvf"));
+        m_main->calls.clear();
         w().Form_Activate();
+        // The window's entry in the opened-files list is selected before the task bar learns its logon.
+        QCOMPARE(m_main->calls.filter(QStringLiteral("selectOpenedFileItem")),
+                 QStringList{QStringLiteral("selectOpenedFileItem:/home/u/a.qvf")});
+        QVERIFY(m_main->calls.indexOf(QStringLiteral("selectOpenedFileItem:/home/u/a.qvf"))
+                < m_main->calls.indexOf(QStringLiteral("UpdateTaskD")));
         QVERIFY(m_main->calls.contains(QStringLiteral("revertEnabled:1")));
     }
 

@@ -62,6 +62,9 @@ public:
     // `DocKey`); a failed look-up counts as false.
     virtual bool OpenedFileItemExists(const QString &key) const = 0;
 
+    // Selects the opened-files list's entry with that key, when there is one.
+    virtual void selectOpenedFileItem(const QString &) {}
+
     // The active child window (a task editor while a task window is active), or
     // null. Callers use qobject_cast to the child-window interfaces.
     virtual QWidget *ActiveForm() const = 0;

@@ -266,6 +266,11 @@ bool Explo::OpenedFileItemExists(const QString &key) const
     return m_children->OpenedFileItemExists(key);
 }
 
+void Explo::selectOpenedFileItem(const QString &key)
+{
+    m_editCommands->selectOpenedFileItem(key);
+}
+
 QWidget *Explo::ActiveForm() const
 {
     return m_children->activeForm();

@@ -61,6 +61,7 @@ public:
     void LoadNewDoc(const QString &path = QString()) override;
     bool SaveJobFile() override;
     bool OpenedFileItemExists(const QString &key) const override;
+    void selectOpenedFileItem(const QString &key) override;
     QWidget *ActiveForm() const override;
     void SETTOOL(bool Task) override;
     void UpdateTaskD() override;
