@@ -126,9 +126,6 @@ bool isNavigationKey(const QKeyEvent *key)
     }
 }
 
-// A slice of formats short enough to keep the window responsive.
-constexpr qsizetype FormatSlice = 1000;
-
 // Sees every event of the program on its way, for the window that installs it.
 class InputWatcher : public QObject
 {
@@ -182,8 +179,9 @@ RTB::RTB(QWidget *parent)
     connect(m_richTxt, &QTextEdit::selectionChanged, this, &RTB::RichTXT_SelChange);
     connect(m_richTxt, &QTextEdit::currentCharFormatChanged, this, &RTB::RichTXT_SelChange);
     m_formatTimer = new QTimer(this);
+    m_formatTimer->setSingleShot(true);
     m_formatTimer->setInterval(0);
-    connect(m_formatTimer, &QTimer::timeout, this, &RTB::applyFormatSlice);
+    connect(m_formatTimer, &QTimer::timeout, this, &RTB::applyLaterFormats);
     m_inputWatcher = new InputWatcher(
         [this](QObject *watched, QEvent *event) {
             if (m_laterFormats && mayReachDocument(watched, event))
@@ -212,7 +210,7 @@ bool RTB::formatsPending() const
 
 // Input that may read or change the document: every key but the moving ones,
 // clicks outside the box (menus, tool bars, other windows), drops, shortcuts.
-// Left clicks, wheel turns and moving keys in the box leave the formats on their way.
+// Left clicks, wheel turns and moving keys in the box leave the formats waiting.
 bool RTB::mayReachDocument(QObject *watched, QEvent *event) const
 {
     switch (event->type()) {
@@ -239,22 +237,18 @@ bool RTB::mayReachDocument(QObject *watched, QEvent *event) const
     }
 }
 
-void RTB::applyFormatSlice()
+void RTB::applyLaterFormats()
 {
-    if (!m_laterFormats)
-        return;
-    m_applyingFormats = true;
-    const bool done = m_laterFormats->apply(m_richTxt->document(), FormatSlice);
-    m_applyingFormats = false;
-    if (done)
-        dropLaterFormats();
+    // The window shows what was read before the rest of its formats go in.
+    if (isVisible())
+        window()->repaint();
+    finishFormats();
 }
 
 void RTB::finishFormats()
 {
     if (!m_laterFormats)
         return;
-    // The box lays out the rest of the document as the formats go in.
     WaitPointer wait;
     m_applyingFormats = true;
     m_laterFormats->apply(m_richTxt->document());
@@ -280,7 +274,7 @@ void RTB::laterContentsChange(int position, int removed, int added)
     if (m_applyingFormats || !m_laterFormats)
         return;
     // Something changed the document without going through the window or an
-    // input event: the waiting formats move with the text, then all go in.
+    // input event: the waiting formats move with the text, then go in.
     m_laterFormats->contentsChanged(m_richTxt->document(), position, removed, added);
     finishFormats();
 }

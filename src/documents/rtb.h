@@ -68,9 +68,9 @@ public:
     // How the plain text was stored (UTF-8 or the ANSI page, line ends).
     PlainTextForm plainTextForm() const { return m_plainForm; }
 
-    // A long RTF document is shown before the formats of its later text are all
-    // applied; they follow in slices on the event loop, and at once before any
-    // input, command or save reaches the document.
+    // A long RTF document is shown before the formats of its later text are
+    // applied; they follow once the event loop has shown it, or earlier when input,
+    // a command or a save reaches the document first.
     bool formatsPending() const;
     void finishFormats();
 
@@ -87,8 +87,8 @@ private:
     bool loadFile(const QString &path);
     void saveFile(const QString &path);
     void noteRecent(const QString &path);
-    void applyFormatSlice();
     bool mayReachDocument(QObject *watched, QEvent *event) const;
+    void applyLaterFormats();
     void dropLaterFormats();
     void laterContentsChange(int position, int removed, int added);
 

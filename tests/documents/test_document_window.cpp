@@ -369,13 +369,9 @@ void TestDocumentWindow::longRtfIsShownBeforeItsLaterFormats()
     QVERIFY(!boldAt(document, LastBold));
     QVERIFY(!document->isUndoRedoEnabled());
 
-    int turns = 0;
-    while (w->formatsPending() && turns < 1000) {
-        QCoreApplication::processEvents();
-        ++turns;
-    }
+    // They go in once the event loop runs.
+    QCoreApplication::processEvents();
     QVERIFY(!w->formatsPending());
-    QVERIFY(turns > 1); // in slices
     QVERIFY(boldAt(document, LastBold));
     // Formats going in are neither a change nor a step to undo.
     QVERIFY(!w->hasChanges());

@@ -380,7 +380,7 @@ void TestRtf::laterFormatsGiveTheDocumentReadAtOnce()
     QTextDocument inSteps;
     RtfLaterFormats later;
     QVERIFY(readRtf(rtf, &inSteps, &later).ok);
-    QVERIFY(later.remaining() >= RtfLaterFormatsMinimum);
+    QVERIFY(later.count() >= RtfLaterFormatsMinimum);
     QCOMPARE(inSteps.toPlainText(), atOnce.toPlainText());
     // The start is formatted; the bold word of the last paragraph is not yet.
     QVERIFY(formatAt(inSteps, test::LongRtfBoldOffset).font().bold());
@@ -388,10 +388,7 @@ void TestRtf::laterFormatsGiveTheDocumentReadAtOnce()
     QVERIFY(formatAt(atOnce, lastBold).font().bold());
     QVERIFY(!formatAt(inSteps, lastBold).font().bold());
 
-    int slices = 0;
-    while (!later.apply(&inSteps, 1000))
-        ++slices;
-    QVERIFY(slices >= 1);
+    later.apply(&inSteps);
     QVERIFY(later.isEmpty());
     QCOMPARE(describe(inSteps), describe(atOnce));
 }
@@ -459,7 +456,6 @@ void TestRtf::laterFormatsFollowChangesToTheText()
     RtfLaterFormats later;
     QVERIFY(readRtf(rtf, &inSteps, &later).ok);
     QVERIFY(!later.isEmpty());
-    later.apply(&inSteps, 100); // some went in before the change
     // A document reports its changes once it has a layout; a zero page keeps that
     // layout from laying the text out.
     inSteps.setPageSize(QSizeF(0, 0));

@@ -858,17 +858,15 @@ void RtfLaterFormats::add(int start, int length, int format)
         m_ranges.push_back(Range{start, length, format});
 }
 
-bool RtfLaterFormats::apply(QTextDocument *document, qsizetype count)
+void RtfLaterFormats::apply(QTextDocument *document)
 {
-    if (isEmpty())
-        return true;
+    if (m_ranges.empty())
+        return;
     // The last position holds the closing paragraph mark, which no range reaches.
     const int end = document->characterCount() - 1;
-    const size_t stop = count < 0 ? m_ranges.size() : qMin(m_ranges.size(), m_next + size_t(count));
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    for (; m_next < stop; ++m_next) {
-        const Range &range = m_ranges[m_next];
+    for (const Range &range : m_ranges) {
         const int from = qBound(0, range.start, end);
         const int to = qBound(0, range.start + range.length, end);
         if (from >= to)
@@ -878,7 +876,7 @@ bool RtfLaterFormats::apply(QTextDocument *document, qsizetype count)
         cursor.setCharFormat(m_formats[size_t(range.format)]);
     }
     cursor.endEditBlock();
-    return isEmpty();
+    m_ranges.clear();
 }
 
 void RtfLaterFormats::contentsChanged(const QTextDocument *document, int position, int removed, int added)
@@ -889,9 +887,8 @@ void RtfLaterFormats::contentsChanged(const QTextDocument *document, int positio
     const bool insertion = removed == 0 && added > 0;
     const bool atParagraphStart = insertion && document->findBlock(position).position() == position;
     std::vector<Range> kept;
-    kept.reserve(m_ranges.size() - m_next + 1);
-    for (size_t i = m_next; i < m_ranges.size(); ++i) {
-        Range range = m_ranges[i];
+    kept.reserve(m_ranges.size() + 1);
+    for (Range range : m_ranges) {
         const int end = range.start + range.length;
         if (insertion && (atParagraphStart ? range.start == position : range.start < position && position <= end)) {
             range.length += added;
@@ -911,7 +908,6 @@ void RtfLaterFormats::contentsChanged(const QTextDocument *document, int positio
         }
     }
     m_ranges = std::move(kept);
-    m_next = 0;
 }
 
 } // namespace qv

@@ -32,19 +32,18 @@ inline constexpr int RtfMaxGroupDepth = 256;
 RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document);
 
 // The character formats of a long document's later text, kept back by readRtf() so
-// that the document can be shown sooner; they are applied in slices afterwards.
-// Until they are all applied the document shows that text in its commonest format.
+// that the document can be shown sooner and formatted right after. Until then the
+// document shows that text in its commonest format.
 class RtfLaterFormats
 {
 public:
-    bool isEmpty() const { return m_next >= m_ranges.size(); }
-    qsizetype remaining() const { return qsizetype(m_ranges.size() - m_next); }
+    bool isEmpty() const { return m_ranges.empty(); }
+    qsizetype count() const { return qsizetype(m_ranges.size()); }
 
-    // Applies the next `count` formats (all of them when count < 0) in one edit
-    // block; true when none remain.
-    bool apply(QTextDocument *document, qsizetype count = -1);
+    // Applies them all in one edit block; none remain.
+    void apply(QTextDocument *document);
 
-    // The document's text changed before the formats were all applied: `removed`
+    // The document's text changed before the formats were applied: `removed`
     // characters at `position` were replaced by `added` ones (a change of format
     // only reports the same count for both), as QTextDocument::contentsChange
     // tells. Formats of the replaced text are dropped, those after it move with the
@@ -64,7 +63,6 @@ private:
         int format;
     };
     std::vector<Range> m_ranges;
-    size_t m_next = 0;
     std::vector<QTextCharFormat> m_formats;
 };
 
