@@ -405,25 +405,24 @@ void RtfParser::build()
     cursor.setBlockFormat(blockFormat(commonPara));
     cursor.setBlockCharFormat(common);
     cursor.insertText(m_out, common);
+    const auto format = [&](const Run &run) {
+        cursor.setPosition(int(run.start));
+        cursor.setPosition(int(run.start + run.length), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(charFormat(run.chars));
+    };
     // The formats of a long document's later text may wait (see RtfLaterFormats).
     std::vector<const Run *> later;
     for (const Run &run : m_runs) {
         if (run.chars == commonChars)
             continue;
-        if (m_later && run.start >= RtfFormatAtOnceCharacters) {
+        if (m_later && run.start >= RtfFormatAtOnceCharacters)
             later.push_back(&run);
-            continue;
-        }
-        cursor.setPosition(int(run.start));
-        cursor.setPosition(int(run.start + run.length), QTextCursor::KeepAnchor);
-        cursor.setCharFormat(charFormat(run.chars));
+        else
+            format(run);
     }
     if (later.size() < size_t(RtfLaterFormatsMinimum)) {
-        for (const Run *run : later) {
-            cursor.setPosition(int(run->start));
-            cursor.setPosition(int(run->start + run->length), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(charFormat(run->chars));
-        }
+        for (const Run *run : later)
+            format(*run);
     } else {
         // Formats are few: one index per distinct state, looked up from the last one.
         const Run *lastRun = nullptr;
@@ -892,8 +891,6 @@ void RtfLaterFormats::contentsChanged(const QTextDocument *document, int positio
         const int end = range.start + range.length;
         if (insertion && (atParagraphStart ? range.start == position : range.start < position && position <= end)) {
             range.length += added;
-            if (range.start > position)
-                range.start += shift;
             kept.push_back(range);
         } else if (end <= position) {
             kept.push_back(range);
