@@ -18,11 +18,6 @@ bool PrintRichText(const QTextDocument *document, QPrinter *printer, int leftMar
     std::unique_ptr<QTextDocument> copy(document->clone());
     // Measure and draw in the printer's own resolution, from the paper's corner.
     printer->setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(printer))
-        return false;
-    copy->documentLayout()->setPaintDevice(printer);
-
     const double dpiX = printer->logicalDpiX();
     const double dpiY = printer->logicalDpiY();
     const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
@@ -31,10 +26,16 @@ bool PrintRichText(const QTextDocument *document, QPrinter *printer, int leftMar
     const QRectF body(leftMargin * dpiX / 1440.0, topMargin * dpiY / 1440.0,
                       paper.width() - (leftMargin + rightMargin) * dpiX / 1440.0,
                       paper.height() - (topMargin + bottomMargin) * dpiY / 1440.0);
-    if (body.width() <= 0 || body.height() <= 0) {
-        painter.end();
+    // Margins that leave nothing to draw in: no job at all. Checked before the job
+    // starts, since the PDF and CUPS printers cannot abort one that has (it would
+    // still be spooled as an empty page when the painter ends).
+    if (body.width() <= 0 || body.height() <= 0)
         return false;
-    }
+
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    copy->documentLayout()->setPaintDevice(printer);
     copy->setDocumentMargin(0);
     // Wrapped anew to the paper's width, whatever the box on the screen does.
     QTextOption option = copy->defaultTextOption();

@@ -1,5 +1,6 @@
 #include "documents/print_rich_text.h"
 
+#include <QFile>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void twoPagesInsideTheMargins();
     void emptyDocumentIsOnePage();
     void documentIsLeftAlone();
+    void marginsLeavingNoRoomPrintNothing_data();
+    void marginsLeavingNoRoomPrintNothing();
 
 private:
     void printTo(const QTextDocument &document, const QString &pdf);
@@ -146,6 +149,39 @@ void TestPrintRichText::documentIsLeftAlone()
     QCOMPARE(document.toPlainText(), QStringLiteral("keep me"));
     QCOMPARE(document.pageSize(), size);
     QCOMPARE(document.documentMargin(), margin);
+}
+
+void TestPrintRichText::marginsLeavingNoRoomPrintNothing_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("bottom");
+    // The Letter page is 8.5 x 11 inches (12240 x 15840 twips).
+    QTest::newRow("no width") << 6120 << 1440 << 6120 << 1440;
+    QTest::newRow("no height") << 1440 << 7920 << 1440 << 7920;
+    QTest::newRow("margins past the paper") << 10000 << 1440 << 10000 << 1440;
+}
+
+void TestPrintRichText::marginsLeavingNoRoomPrintNothing()
+{
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, right);
+    QFETCH(int, bottom);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("text"));
+    const QString pdf = m_dir.filePath(QStringLiteral("nothing.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        QVERIFY(!PrintRichText(&document, &printer, left, top, right, bottom));
+        QVERIFY(printer.printerState() != QPrinter::Active);
+    }
+    // No job was handed on: not even an empty page.
+    QVERIFY(!QFile::exists(pdf));
 }
 
 QTEST_MAIN(TestPrintRichText)
