@@ -11,8 +11,8 @@ PlainText decodePlainText(const QByteArray &bytes)
     PlainText result;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        result.form.utf8 = false;
+    result.form.utf8 = !utf8.hasError();
+    if (!result.form.utf8) {
         text = AnsiCodec::instance().decode(bytes);
     } else if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);

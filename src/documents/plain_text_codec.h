@@ -6,10 +6,12 @@
 namespace qv {
 
 // How a plain-text document was stored, so that saving writes it back the same way.
+// A document that was not read from a plain-text file (a new one, or one read as
+// RTF) is written in the ANSI code page with CR LF line ends.
 struct PlainTextForm
 {
-    bool utf8 = true; // else the program's ANSI code page
-    bool crlf = false;
+    bool utf8 = false; // else the program's ANSI code page
+    bool crlf = true;
     bool bom = false; // a UTF-8 byte-order mark led the file
 };
 

@@ -495,6 +495,7 @@ bool RTB::loadFile(const QString &path)
             m_formatTimer->start();
         }
         m_skippedContent = read.skippedContent;
+        m_plainForm = PlainTextForm(); // saved as plain text, it takes the default form
     } else {
         dropLaterFormats();
         PlainText plain = decodePlainText(file.bytes);

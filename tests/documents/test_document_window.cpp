@@ -43,6 +43,8 @@ private Q_SLOTS:
     void utf8StaysUtf8();
     void ansiFileKeepsItsBytes();
     void characterTheAnsiPageCannotHoldFailsTheSaveAndKeepsTheFile();
+    void documentNotReadAsPlainTextIsSavedInTheAnsiPageWithCrLf_data();
+    void documentNotReadAsPlainTextIsSavedInTheAnsiPageWithCrLf();
     void failedSaveKeepsNameAndChangeFlag();
     void saveFallsBackToInPlaceWriteInAReadOnlyFolder();
     void openAndSaveNoteRecentFiles();
@@ -216,6 +218,40 @@ void TestDocumentWindow::characterTheAnsiPageCannotHoldFailsTheSaveAndKeepsTheFi
     QVERIFY(texts.first().startsWith(QStringLiteral("Error Detected While Saving Document!\r\nThe character \"П\"")));
 }
 
+void TestDocumentWindow::documentNotReadAsPlainTextIsSavedInTheAnsiPageWithCrLf_data()
+{
+    QTest::addColumn<QStringList>("opened"); // files read into the window first, in order
+    QTest::newRow("new document") << QStringList();
+    QTest::newRow("read from RTF") << QStringList{QStringLiteral("in.rtf")};
+    QTest::newRow("RTF after a UTF-8 text file") << QStringList{QStringLiteral("u.txt"), QStringLiteral("in.rtf")};
+}
+
+void TestDocumentWindow::documentNotReadAsPlainTextIsSavedInTheAnsiPageWithCrLf()
+{
+    QFETCH(QStringList, opened);
+    QVERIFY(test::writeAll(path(QStringLiteral("u.txt")), "Gr\xc3\xbc\xc3\x9f" "e\n"));
+    QVERIFY(test::writeAll(path(QStringLiteral("in.rtf")), "{\\rtf1\\ansi caf\\'e9\\par two\\line three}"));
+    RTB *w = newWindow();
+    for (const QString &name : opened)
+        QVERIFY(w->OpenDat(path(name)));
+    if (opened.isEmpty())
+        w->RichTXT()->setPlainText(QStringLiteral("caf\u00e9\ntwo\u2028three"));
+    QVERIFY(!w->plainTextForm().utf8);
+    QVERIFY(w->plainTextForm().crlf);
+    QVERIFY(w->SaveDat(path(QStringLiteral("out.txt"))));
+    QCOMPARE(test::readAll(path(QStringLiteral("out.txt"))), QByteArray("caf\xe9\r\ntwo\r\nthree"));
+
+    // What the ANSI page cannot hold fails the save; the file keeps its content.
+    w->RichTXT()->append(QStringLiteral("Привет"));
+    QVERIFY(!w->SaveDat(path(QStringLiteral("out.txt"))));
+    QCOMPARE(test::readAll(path(QStringLiteral("out.txt"))), QByteArray("caf\xe9\r\ntwo\r\nthree"));
+    QVERIFY(w->hasChanges());
+    const QStringList texts = m_prompts->messageTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith(QStringLiteral("Error Detected While Saving Document!\r\nThe character \"П\"")),
+             qPrintable(texts.first()));
+}
+
 void TestDocumentWindow::failedSaveKeepsNameAndChangeFlag()
 {
     RTB *w = newWindow();
@@ -272,9 +308,9 @@ void TestDocumentWindow::rtfRoundTripThroughTheWindow()
     cursor.setPosition(8);
     QVERIFY(cursor.charFormat().font().bold());
     QCOMPARE(cursor.charFormat().fontPointSize(), 14.0);
-    // The same document saved as .txt is plain text.
+    // The same document saved as .txt is plain text, with CR LF line ends.
     QVERIFY(again->SaveDat(path(QStringLiteral("out.txt"))));
-    QCOMPARE(test::readAll(path(QStringLiteral("out.txt"))), QByteArray("Hello bold\nend"));
+    QCOMPARE(test::readAll(path(QStringLiteral("out.txt"))), QByteArray("Hello bold\r\nend"));
 }
 
 void TestDocumentWindow::damagedRtfGivesAMessage()
