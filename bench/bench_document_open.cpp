@@ -2,9 +2,11 @@
 // and the RTF file's own text as plain text (the yardstick for the RTF reader:
 // opening the RTF should take at most three times as long). A long RTF document is
 // shown before the formats of its later text are in; the second RTF figure is the
-// time until the last of them is.
+// time until the last of them is. The caret figures are the position shown in the
+// status label with the caret at the end of the 5 MB text.
 
 #include "core/ports/ui_prompts.h"
+#include "documents/display_line.h"
 #include "documents/document_file.h"
 #include "documents/rtb.h"
 #include "documents/rtf/rtf_writer.h"
@@ -143,10 +145,41 @@ void BM_OpenRtfTextAsPlain(benchmark::State &state)
     open(state, files().rtfText);
 }
 
+// The status label's caret position with the caret at the end of the 5 MB plain
+// text (about 63,000 paragraphs before it); it runs on every caret move. In the
+// window the box has laid out every paragraph before the caret; a document that
+// was never laid out counts the forced line breaks of every paragraph instead.
+void BM_CaretPositionAtEnd5MB(benchmark::State &state)
+{
+    RTB window;
+    if (!window.OpenDat(files().plain5mb))
+        state.SkipWithError("open failed");
+    window.RichTXT()->moveCursor(QTextCursor::End);
+    QString text;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(text = window.caretText());
+    state.SetLabel(text.toStdString());
+}
+
+void BM_CaretPositionAtEnd5MBNotLaidOut(benchmark::State &state)
+{
+    QFile file(files().plain5mb);
+    file.open(QIODevice::ReadOnly);
+    QTextDocument document;
+    document.setPlainText(QString::fromUtf8(file.readAll()));
+    const int end = document.characterCount() - 1;
+    DisplayLine line;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(line = displayLineAt(&document, end));
+    state.SetLabel("Ln " + std::to_string(line.number + 1));
+}
+
 BENCHMARK(BM_OpenPlainText5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_OpenRtfTextAsPlain)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_OpenRtf5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_OpenRtf5MBFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CaretPositionAtEnd5MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretPositionAtEnd5MBNotLaidOut)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/ports/document_host.h"
 #include "core/ports/main_window_port.h"
+#include "documents/display_line.h"
 #include "platform/ui/form_helpers.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -155,7 +155,7 @@ QString frmFind::GetSelText()
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
         const QTextDocument *document = box->document();
-        if (end > start && document->findBlock(start).blockNumber() == document->findBlock(end).blockNumber())
+        if (end > start && displayLineAt(document, start).number == displayLineAt(document, end).number)
             result = cursor.selectedText();
     }
     m_text2->setText(host ? host->LastRep() : QString());

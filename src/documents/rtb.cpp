@@ -6,6 +6,7 @@
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
 #include "core/settings_store.h"
+#include "documents/display_line.h"
 #include "documents/document_file.h"
 #include "documents/rtf/rtf_reader.h"
 #include "documents/rtf/rtf_writer.h"
@@ -395,8 +396,10 @@ void RTB::RichTXT_SelChange()
 
 QString RTB::caretText() const
 {
-    const QTextCursor cursor = m_richTxt->textCursor();
-    return QStringLiteral("Ln %1, Col %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1);
+    // Where the selection starts, whichever end moves.
+    const int selStart = m_richTxt->textCursor().selectionStart();
+    const DisplayLine line = displayLineAt(m_richTxt->document(), selStart);
+    return QStringLiteral("Ln %1, Col %2").arg(line.number + 1).arg(selStart - line.start + 1);
 }
 
 void RTB::RTFR()

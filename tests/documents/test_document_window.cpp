@@ -1,4 +1,5 @@
 #include "core/settings_store.h"
+#include "documents/display_line.h"
 #include "documents/document_editor_factory.h"
 #include "documents/document_file.h"
 #include "documents/rtb.h"
@@ -16,11 +17,14 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QAbstractTextDocumentLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -59,6 +63,9 @@ private Q_SLOTS:
     void loadReadsEditorSettingsAndWrap();
     void selectionStateFollowsTheSelection();
     void caretPosition();
+    void caretPositionCountsTheBoxLines_data();
+    void caretPositionCountsTheBoxLines();
+    void caretPositionOnAWrappedLine();
     void ctrlKeysAreForwarded_data();
     void ctrlKeysAreForwarded();
     void closing_data();
@@ -543,6 +550,105 @@ void TestDocumentWindow::caretPosition()
     w->RichTXT()->setTextCursor(cursor);
     w->RTFR();
     QCOMPARE(m_host->caret, QStringLiteral("Ln 3, Col 3"));
+}
+
+void TestDocumentWindow::caretPositionCountsTheBoxLines_data()
+{
+    QTest::addColumn<QString>("text"); // RTF when it starts with "{\\rtf"
+    QTest::addColumn<bool>("laidOut"); // in the window, else a document never laid out
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("caret");
+    const QString lines = QStringLiteral("one\ntwo\nthree");
+    const QString forced = QStringLiteral("one\u2028two\nthree");
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi one\\line two\\par three}");
+    for (const bool laidOut : {true, false}) {
+        const char *how = laidOut ? "laid out" : "not laid out";
+        auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", name, how); };
+        // The line and column are those of the selection's start, whichever end moves.
+        row("forward selection from the start") << lines << laidOut << 0 << 5 << "Ln 1, Col 1";
+        row("backward selection to the start") << lines << laidOut << 5 << 0 << "Ln 1, Col 1";
+        row("backward selection from line 3") << lines << laidOut << 10 << 1 << "Ln 1, Col 2";
+        row("forward selection into line 3") << lines << laidOut << 5 << 10 << "Ln 2, Col 2";
+        // A forced line break starts a line of its own.
+        row("before a forced break") << forced << laidOut << 3 << 3 << "Ln 1, Col 4";
+        row("after a forced break") << forced << laidOut << 4 << 4 << "Ln 2, Col 1";
+        row("inside the line after a forced break") << forced << laidOut << 6 << 6 << "Ln 2, Col 3";
+        row("the paragraph after a forced break") << forced << laidOut << 9 << 9 << "Ln 3, Col 2";
+        row("RTF \\line") << rtf << laidOut << 5 << 5 << "Ln 2, Col 2";
+        row("RTF paragraph after \\line") << rtf << laidOut << 8 << 8 << "Ln 3, Col 1";
+    }
+}
+
+void TestDocumentWindow::caretPositionCountsTheBoxLines()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, laidOut);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    const bool rtf = text.startsWith(QLatin1String("{\\rtf"));
+    if (!laidOut) {
+        // Paragraphs without a layout count their forced line breaks.
+        QTextDocument document;
+        if (rtf)
+            QVERIFY(readRtf(text.toLatin1(), &document).ok);
+        else
+            document.setPlainText(text);
+        QCOMPARE(document.firstBlock().layout()->lineCount(), 0);
+        const int start = qMin(anchor, position);
+        const DisplayLine line = displayLineAt(&document, start);
+        QTEST(QStringLiteral("Ln %1, Col %2").arg(line.number + 1).arg(start - line.start + 1), "caret");
+        return;
+    }
+    RTB *w = newWindow();
+    if (rtf) {
+        QVERIFY(test::writeAll(path(QStringLiteral("lines.rtf")), text.toLatin1()));
+        QVERIFY(w->OpenDat(path(QStringLiteral("lines.rtf"))));
+    } else {
+        w->RichTXT()->setPlainText(text);
+    }
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTextDocument *document = w->RichTXT()->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+    QVERIFY(document->firstBlock().layout()->lineCount() > 0);
+    QTextCursor cursor(document);
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    w->RichTXT()->setTextCursor(cursor);
+    QTEST(m_host->lastState.caretText, "caret");
+    w->RTFR();
+    QTEST(m_host->caret, "caret");
+}
+
+void TestDocumentWindow::caretPositionOnAWrappedLine()
+{
+    m_host->wrap = true;
+    RTB *w = newWindow();
+    w->RichTXT()->setPlainText(
+        QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu\nnext"));
+    w->resize(200, 300);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTextDocument *document = w->RichTXT()->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+    const QTextLayout *layout = document->firstBlock().layout();
+    QVERIFY2(layout->lineCount() >= 3, "the first paragraph wraps");
+    const int second = layout->lineAt(1).textStart();
+    const int third = layout->lineAt(2).textStart();
+    const int lastLines = layout->lineCount();
+
+    QTextCursor cursor(document);
+    cursor.setPosition(second);
+    w->RichTXT()->setTextCursor(cursor);
+    QCOMPARE(m_host->lastState.caretText, QStringLiteral("Ln 2, Col 1"));
+    cursor.setPosition(third + 2);
+    w->RichTXT()->setTextCursor(cursor);
+    QCOMPARE(m_host->lastState.caretText, QStringLiteral("Ln 3, Col 3"));
+    // The paragraph after the wrapped one starts below all of its lines.
+    cursor.setPosition(document->lastBlock().position() + 1);
+    w->RichTXT()->setTextCursor(cursor);
+    QCOMPARE(m_host->lastState.caretText, QStringLiteral("Ln %1, Col 2").arg(lastLines + 1));
 }
 
 void TestDocumentWindow::ctrlKeysAreForwarded_data()

@@ -2,6 +2,7 @@
 #include "recording_document_host.h"
 #include "recording_main_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -10,8 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 using namespace qv;
 
@@ -54,6 +58,7 @@ private Q_SLOTS:
     void selectedTextOnly();
     void proposedSearchText_data();
     void proposedSearchText();
+    void proposedSearchTextOnAWrappedLine();
     void pickingAMatchSelectsIt();
     void replaceShiftsTheLaterMatches();
     void replaceAllWorksBackwards();
@@ -157,20 +162,29 @@ void TestFindReplace::selectedTextOnly()
 
 void TestFindReplace::proposedSearchText_data()
 {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("end");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow("one word") << 4 << 9 << "quick";
-    QTest::newRow("nothing selected") << 4 << 4 << "last";
-    QTest::newRow("two lines") << 4 << 14 << "last";
-    QTest::newRow("up to the next line's start") << 4 << 10 << "last";
+    const QString paragraphs = QStringLiteral("the quick\nbrown fox");
+    QTest::newRow("one word") << paragraphs << 4 << 9 << "quick";
+    QTest::newRow("nothing selected") << paragraphs << 4 << 4 << "last";
+    QTest::newRow("two lines") << paragraphs << 4 << 14 << "last";
+    QTest::newRow("up to the next line's start") << paragraphs << 4 << 10 << "last";
+    // A forced line break (Shift+Enter, RTF \\line) ends a line inside a paragraph.
+    const QString forced = QStringLiteral("the quick\u2028brown fox");
+    QTest::newRow("one word before a forced break") << forced << 4 << 9 << "quick";
+    QTest::newRow("one word after a forced break") << forced << 10 << 15 << "brown";
+    QTest::newRow("across a forced break") << forced << 4 << 14 << "last";
+    QTest::newRow("up to the start after a forced break") << forced << 4 << 10 << "last";
 }
 
 void TestFindReplace::proposedSearchText()
 {
+    QFETCH(QString, text);
     QFETCH(int, start);
     QFETCH(int, end);
-    Child child(QStringLiteral("the quick\nbrown fox"));
+    Child child(text);
     activate(child);
     m_host->lastFind = QStringLiteral("last");
     m_host->lastRep = QStringLiteral("again");
@@ -178,6 +192,32 @@ void TestFindReplace::proposedSearchText()
     dialog()->FindShow(false);
     QTEST(text1()->text(), "proposed");
     QCOMPARE(text2()->text(), QStringLiteral("again"));
+}
+
+void TestFindReplace::proposedSearchTextOnAWrappedLine()
+{
+    Child child(QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu"));
+    child.box->setLineWrapMode(QTextEdit::WidgetWidth);
+    child.window.resize(200, 300);
+    child.box->resize(200, 300);
+    child.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&child.window));
+    QTextDocument *document = child.box->document();
+    document->documentLayout()->blockBoundingRect(document->firstBlock());
+    const QTextLayout *layout = document->firstBlock().layout();
+    QVERIFY2(layout->lineCount() >= 2, "the paragraph wraps");
+    const QTextLine second = layout->lineAt(1);
+    activate(child);
+    m_host->lastFind = QStringLiteral("last");
+
+    // A selection inside the second wrapped line is proposed; one reaching into it
+    // from the first is not.
+    child.select(second.textStart(), second.textStart() + 3);
+    dialog()->FindShow(true);
+    QCOMPARE(text1()->text(), child.box->toPlainText().mid(second.textStart(), 3));
+    child.select(0, second.textStart() + 1);
+    dialog()->FindShow(true);
+    QCOMPARE(text1()->text(), QStringLiteral("last"));
 }
 
 void TestFindReplace::pickingAMatchSelectsIt()
