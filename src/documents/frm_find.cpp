@@ -82,11 +82,25 @@ frmFind::frmFind(QWidget *parent)
     connect(m_command1, &QPushButton::clicked, this, &frmFind::Command1_Click);
     connect(m_command2, &QPushButton::clicked, this, &frmFind::Command2_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmFind::cmdCancel_Click);
+    // Picking another entry, by key or by the press of a click, runs the click
+    // handler once; a click on the entry already picked runs it too.
     connect(m_list1, &QListWidget::currentRowChanged, this, [this](int) { List1_Click(); });
+    connect(m_list1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (m_list1->row(item) == m_rowAtPress)
+            List1_Click();
+    });
+    m_list1->viewport()->installEventFilter(this);
 
     // Form_Load
     ApplyFormFont(this);
     m_cmdFind->setEnabled(false);
+}
+
+bool frmFind::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list1->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_rowAtPress = m_list1->currentRow();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmFind::place(QWidget *w, int left, int top, int width, int height)
@@ -264,9 +278,11 @@ void frmFind::Command1_Click()
     if (!box || m_list1->count() == 0 || m_list1->item(0)->text() == NoMatches)
         return;
     QTextCursor cursor = box->textCursor();
-    const int picked = m_list1->currentRow();
-    if (!cursor.hasSelection() || picked < 0)
+    if (!cursor.hasSelection())
         return;
+    // -1 when no entry is picked (the last one was replaced): the selection is still
+    // replaced, every entry is shifted and the first one is picked next.
+    const int picked = m_list1->currentRow();
     if (DocumentHost *host = DocumentHost::instance())
         host->setLastRep(m_text2->text());
     cursor.insertText(m_text2->text());
@@ -275,11 +291,16 @@ void frmFind::Command1_Click()
     {
         const QSignalBlocker quiet(m_list1);
         if (delta != 0)
-            for (int i = picked; i < m_list1->count(); ++i)
+            for (int i = qMax(picked, 0); i < m_list1->count(); ++i)
                 m_list1->item(i)->setText(QString::number(m_list1->item(i)->text().toInt() + delta));
         const bool hasNext = m_list1->count() >= 2 && picked < m_list1->count() - 1;
-        delete m_list1->takeItem(picked);
-        m_list1->setCurrentRow(hasNext ? picked : -1);
+        int next = hasNext ? picked + 1 : -1;
+        if (picked >= 0) {
+            delete m_list1->takeItem(picked);
+            if (hasNext)
+                --next;
+        }
+        m_list1->setCurrentRow(next);
     }
     List1_Click();
 }

@@ -42,6 +42,9 @@ public:
     // The box the commands act on now, or null.
     static QTextEdit *activeBox();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void Text1_Change();
     int findInBox(QTextEdit *box, const QString &text, int from, int to) const;
@@ -68,6 +71,7 @@ private:
     int m_findLen = 0;
     int m_savedSelStart = 0;
     int m_savedSelLength = 0;
+    int m_rowAtPress = -1; // the entry picked when the list was last pressed
 };
 
 } // namespace qv

@@ -60,7 +60,9 @@ private Q_SLOTS:
     void proposedSearchText();
     void proposedSearchTextOnAWrappedLine();
     void pickingAMatchSelectsIt();
+    void clickingTheListPicksTheMatchOnce();
     void replaceShiftsTheLaterMatches();
+    void replaceWithNoEntryPicked();
     void replaceAllWorksBackwards();
     void cancelPutsTheCaretBack();
     void actsOnTheChildActiveAtEachCommand();
@@ -234,6 +236,34 @@ void TestFindReplace::pickingAMatchSelectsIt()
     QCOMPARE(child.box->textCursor().selectedText(), QStringLiteral("one"));
 }
 
+void TestFindReplace::clickingTheListPicksTheMatchOnce()
+{
+    Child child(QStringLiteral("one two one"));
+    activate(child);
+    dialog()->FindShow(true);
+    text1()->setText(QStringLiteral("one"));
+    dialog()->cmdFind_Click();
+    QCOMPARE(list()->currentRow(), 0);
+    auto at = [this](int row) { return list()->visualItemRect(list()->item(row)).center(); };
+
+    // The user moved the caret in the document; a click on the entry already picked
+    // selects its match again.
+    child.select(5, 5);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at(0));
+    QCOMPARE(child.box->textCursor().selectionStart(), 0);
+    QCOMPARE(child.box->textCursor().selectedText(), QStringLiteral("one"));
+
+    // A click on another entry picks its match once, when it is pressed: the
+    // release does not select it a second time.
+    QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, at(1));
+    QCOMPARE(child.box->textCursor().selectionStart(), 8);
+    child.select(5, 5);
+    QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at(1));
+    QCOMPARE(list()->currentRow(), 1);
+    QCOMPARE(child.box->textCursor().position(), 5);
+    QVERIFY(!child.box->textCursor().hasSelection());
+}
+
 void TestFindReplace::replaceShiftsTheLaterMatches()
 {
     Child child(QStringLiteral("a-a-a"));
@@ -258,6 +288,33 @@ void TestFindReplace::replaceShiftsTheLaterMatches()
     // Nothing left to replace.
     dialog()->Command1_Click();
     QCOMPARE(child.box->toPlainText(), QStringLiteral("xyz-xyz-xyz"));
+}
+
+void TestFindReplace::replaceWithNoEntryPicked()
+{
+    Child child(QStringLiteral("a-a-a"));
+    activate(child);
+    dialog()->FindShow(false);
+    text1()->setText(QStringLiteral("a"));
+    text2()->setText(QStringLiteral("xyz"));
+    dialog()->cmdFind_Click();
+    // Replacing the last match leaves no entry picked and nothing selected.
+    list()->setCurrentRow(2);
+    dialog()->Command1_Click();
+    QCOMPARE(child.box->toPlainText(), QStringLiteral("a-a-xyz"));
+    QCOMPARE(entries(), (QStringList{"0", "2"}));
+    QCOMPARE(list()->currentRow(), -1);
+
+    // With a selection made in the document, Replace still replaces it: every entry
+    // moves by the length difference and the first one is picked.
+    text2()->setText(QStringLiteral("bc"));
+    child.select(0, 1);
+    dialog()->Command1_Click();
+    QCOMPARE(child.box->toPlainText(), QStringLiteral("bc-a-xyz"));
+    QCOMPARE(m_host->lastRep, QStringLiteral("bc"));
+    QCOMPARE(entries(), (QStringList{"1", "3"}));
+    QCOMPARE(list()->currentRow(), 0);
+    QCOMPARE(child.box->textCursor().selectionStart(), 1);
 }
 
 void TestFindReplace::replaceAllWorksBackwards()
