@@ -25,7 +25,6 @@ DocumentCommands createDocumentCommands(Explo &window)
     files.children = &window.children();
     files.printBox = window.panes().PrintRT;
     files.activeView = [&window] { return int(window.ToolInt()); };
-    files.dialogFolder = [&window] { return window.dialogFolder(); };
     files.loadNewDoc = [&window](const QString &path) { window.LoadNewDoc(path); };
     files.loadNewJob = [&window](const QString &path) { window.LoadNewJob(path); };
     files.saveListedDocuments = [&window](const QStringList &keys) {
