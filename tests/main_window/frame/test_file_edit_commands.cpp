@@ -464,6 +464,17 @@ private Q_SLOTS:
         QCOMPARE(sizes->currentText(), QStringLiteral("20"));
     }
 
+    // The edit bar's New opens another window of the active child's kind.
+    void editBarNewOpensADocumentBesideADocument()
+    {
+        m_window->LoadNewDoc();
+        QCOMPARE(m_factory.documents.size(), 1);
+        edits().Toolbar1_ButtonClick(QStringLiteral("New"));
+        QCOMPARE(m_factory.documents.size(), 2);
+        m_window->commands().action(QStringLiteral("Toolbar1:New"))->trigger();
+        QCOMPARE(m_factory.documents.size(), 3);
+    }
+
     void findActsOnTheActiveDocument()
     {
         m_window->setChildWindowFactory(&m_editors);
