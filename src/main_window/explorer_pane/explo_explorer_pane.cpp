@@ -71,19 +71,7 @@ void Explo::createExplorerPane()
         if (QAction *a = m_commands.action(name))
             connect(a, &QAction::triggered, this, slot);
     };
-    // The Edit menu acts on the explorer while the explorer is the view; in the
-    // editors' views the editors' own handlers act.
-    auto inExplorer = [this](void (Explo::*command)()) {
-        return [this, command] {
-            if (m_toolInt == avExplorer)
-                (this->*command)();
-        };
-    };
-    on(QStringLiteral("mnuEditCut"), inExplorer(&Explo::Cut_Click));
-    on(QStringLiteral("mnuEditCopy"), inExplorer(&Explo::Copy_Click));
-    on(QStringLiteral("mnuEditPaste"), inExplorer(&Explo::Paste_Click));
-    on(QStringLiteral("mnuEditClear"), inExplorer(&Explo::Del_Click));
-    on(QStringLiteral("mnuEditSelAll"), inExplorer(&Explo::SelectAll_Click));
+    // The Edit menu reaches the explorer through the main window's Edit commands.
     on(QStringLiteral("mnuToolsFind"), [this] { Find_Click(); });
     on(QStringLiteral("mnuFileMapNet"), [this] { MapNet_Click(); });
     on(QStringLiteral("mnuFileDiscNet"), [this] { DiscNet_Click(); });

@@ -3,6 +3,7 @@
 
 #include "main_window/frame/document_commands_wiring.h"
 
+#include "core/ports/child_windows.h"
 #include "documents/dialogs/save_dlg.h"
 #include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/frame/child_window_manager.h"
@@ -25,7 +26,6 @@ DocumentCommands createDocumentCommands(Explo &window)
     files.children = &window.children();
     files.printBox = window.panes().PrintRT;
     files.activeView = [&window] { return int(window.ToolInt()); };
-    files.dialogFolder = [&window] { return window.dialogFolder(); };
     files.loadNewDoc = [&window](const QString &path) { window.LoadNewDoc(path); };
     files.loadNewJob = [&window](const QString &path) { window.LoadNewJob(path); };
     files.saveListedDocuments = [&window](const QStringList &keys) {
@@ -50,6 +50,25 @@ DocumentCommands createDocumentCommands(Explo &window)
     edits.panes = &window.panes();
     edits.statusLabel = label;
     edits.activeView = [&window] { return int(window.ToolInt()); };
+    // In the explorer view the Edit commands are the explorer's.
+    edits.explorerCommand = [&window](const QString &caption) {
+        if (caption == QLatin1String("Cu&t"))
+            window.Cut_Click();
+        else if (caption == QLatin1String("&Copy"))
+            window.Copy_Click();
+        else if (caption == QLatin1String("&Paste"))
+            window.Paste_Click();
+        else if (caption == QLatin1String("&Delete"))
+            window.Del_Click();
+        else if (caption == QLatin1String("Select &All"))
+            window.SelectAll_Click();
+    };
+    edits.newDocumentOrTask = [&window] {
+        if (dynamic_cast<DocumentWindow *>(window.ActiveForm()))
+            window.LoadNewDoc();
+        else
+            window.LoadNewJob();
+    };
 
     DocumentCommands made;
     made.file = new FileCommands(std::move(files), &window);

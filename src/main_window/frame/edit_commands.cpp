@@ -72,7 +72,7 @@ void EditCommands::connectTo(const CommandSet &commands, const MainMenus &menus)
     on(QStringLiteral("mnuEditSelAll"), [this] { mnuEditSelAll_Click(); });
     on(QStringLiteral("mnuEditFind"), [this] { mnuEditFind_Click(); });
     on(QStringLiteral("mnuEditReplace"), [this] { mnuEditReplace_Click(); });
-    for (const char *key : {"Cut", "Copy", "Paste", "Find", "Wrap"}) {
+    for (const char *key : {"New", "Cut", "Copy", "Paste", "Find", "Wrap"}) {
         const QString k = QLatin1String(key);
         on(QStringLiteral("Toolbar1:") + k, [this, k] { Toolbar1_ButtonClick(k); });
     }
@@ -238,12 +238,13 @@ void EditCommands::FindToReplace()
 
 void EditCommands::ValCombo1()
 {
+    // A failing step (no box in the active child) leaves the rest to run.
     QWidget *form = m_hooks.children ? m_hooks.children->activeForm() : nullptr;
-    QTextEdit *box = activeChildBox();
-    if (!box || !m_hooks.panes)
+    if (!form)
         return;
-    const QString name = m_hooks.panes->ImageCombo1->currentText();
-    if (!name.isEmpty()) {
+    QTextEdit *box = activeChildBox();
+    const QString name = m_hooks.panes ? m_hooks.panes->ImageCombo1->currentText() : QString();
+    if (box && !name.isEmpty()) {
         QTextCharFormat format;
         format.setFontFamilies({name});
         box->mergeCurrentCharFormat(format);
@@ -254,12 +255,12 @@ void EditCommands::ValCombo1()
 void EditCommands::ValCombo2()
 {
     QWidget *form = m_hooks.children ? m_hooks.children->activeForm() : nullptr;
-    QTextEdit *box = activeChildBox();
-    if (!box || !m_hooks.panes)
+    if (!form)
         return;
+    QTextEdit *box = activeChildBox();
     bool ok = false;
-    const double size = m_hooks.panes->ImageCombo2->currentText().trimmed().toDouble(&ok);
-    if (ok && size > 0 && size <= 1638) {
+    const double size = m_hooks.panes ? m_hooks.panes->ImageCombo2->currentText().trimmed().toDouble(&ok) : 0;
+    if (box && ok && size > 0 && size <= 1638) {
         QTextCharFormat format;
         format.setFontPointSize(size);
         box->mergeCurrentCharFormat(format);

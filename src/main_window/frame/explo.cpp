@@ -169,12 +169,6 @@ void Explo::connectCommands()
         on(QStringLiteral("Toolbar5:") + key, [this, key] { Toolbar5_ButtonClick(key); });
     on(QStringLiteral("Toolbar3:New"), [this] { LoadNewJob(); });
     on(QStringLiteral("Toolbar4:New"), [this] { LoadNewJob(); });
-    on(QStringLiteral("Toolbar1:New"), [this] {
-        if (dynamic_cast<DocumentWindow *>(ActiveForm()))
-            LoadNewDoc();
-        else
-            LoadNewJob();
-    });
     m_panes->TreeView1->installEventFilter(this);
     m_panes->ListView2->installEventFilter(this);
 }

@@ -151,7 +151,6 @@ public:
     QString LastRep() const;
     void setLastRep(const QString &text);
     QString DesktopPath() const { return m_desktopPath; }
-    QString dialogFolder() const { return m_dialogFolder; }
 
     // ---- collaborators ----------------------------------------------------------------
     void setChildWindowFactory(ChildWindowFactory *factory);
@@ -228,7 +227,6 @@ private:
     int m_paneHeight = 0;
     QString m_curUser;
     QString m_desktopPath;
-    QString m_dialogFolder;
 };
 
 } // namespace qv

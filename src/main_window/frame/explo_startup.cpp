@@ -93,7 +93,8 @@ void Explo::MDIForm_Load(const QString &commandLine)
     m_panes->AddCombo->setEditText(
         ExplorerHost::get(ExV1(), shelvix::ExplorerViewMember::SelectedFolder).toString());
     setRFTimer(RegTimer());
-    m_dialogFolder = m_services->specialFolderPath(SpecialFolder::Documents);
+    // The file dialogs share one folder, the user's documents to begin with.
+    setLastDialogFolder(m_services->specialFolderPath(SpecialFolder::Documents));
 
     m_panes->ExV1->show();
     ExplorerHost::put(ExV1(), shelvix::ExplorerViewMember::SplitPercent, 35);

@@ -110,7 +110,7 @@ TaskWindow *FileCommands::activeTask() const
 
 QString FileCommands::proposedPath(const QString &name) const
 {
-    const QString folder = m_hooks.dialogFolder ? m_hooks.dialogFolder() : QString();
+    const QString folder = LastDialogFolder();
     return folder.isEmpty() ? name : QDir(folder).filePath(name);
 }
 
@@ -126,6 +126,7 @@ QString FileCommands::askSavePath(const QString &title, const QString &proposed,
         if (answer != MsgAnswer::Yes)
             return {};
     }
+    setLastDialogFolder(QFileInfo(path).absolutePath());
     return path;
 }
 
@@ -196,14 +197,20 @@ bool FileCommands::SaveTaskAsText(bool FTask)
             if (text.isEmpty())
                 return false;
         } else {
+            // The box's plain text, its lines ending in CR LF.
             QTextEdit *box = activeDocument()->RichTXT();
-            text = box ? box->toPlainText() : QString();
+            text = box ? box->toPlainText().replace(u'\n', QStringLiteral("\r\n")) : QString();
         }
         text += QStringLiteral("\r\n");
-        // The ANSI page as the server's files have it; a text the page cannot hold
-        // is written as UTF-8 rather than lost.
-        const std::optional<QByteArray> ansi = AnsiCodec::instance().tryEncode(text);
-        writeDocumentBytes(path, ansi ? *ansi : text.toUtf8());
+        QByteArray bytes;
+        try {
+            bytes = AnsiCodec::instance().encode(text);
+        } catch (const QvError &e) {
+            // A character the page cannot hold is never replaced silently.
+            showMessage(e.description(), MsgIcon::Exclamation);
+            return false;
+        }
+        writeDocumentBytes(path, bytes);
         noteRecent(path);
         return true;
     } catch (const std::exception &) {

@@ -30,7 +30,6 @@ public:
         ChildWindowManager *children = nullptr;     // active child, opened-files list
         QTextEdit *printBox = nullptr;              // PrintRT
         std::function<int()> activeView;            // ToolInt
-        std::function<QString()> dialogFolder;      // where the save dialogs start
         std::function<void(const QString &)> loadNewDoc;
         std::function<void(const QString &)> loadNewJob;
         std::function<void(const QStringList &keys)> saveListedDocuments;

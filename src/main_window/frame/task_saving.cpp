@@ -9,6 +9,7 @@
 #include "main_window/frame/child_window_manager.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -36,22 +37,22 @@ bool TaskSaving::SaveJobAs()
         return false;
     QPointer<QWidget> window = task->widget();
     try {
-        QString proposed = task->taskName();
+        // The path is taken as chosen or typed: no extension is added, and the
+        // extension alone later decides how the file opens.
         const QString folder = LastDialogFolder().isEmpty() ? QDir::homePath() : LastDialogFolder();
-        QString path = UiPrompts::instance().saveFileName(QStringLiteral("Save Task As"),
-                                                          QDir(folder).filePath(proposed + QStringLiteral(".qvf")),
-                                                          QStringLiteral("Quorvane Files (*.qvf)"));
+        const QString path = UiPrompts::instance().saveFileName(
+            QStringLiteral("Save Task As"), QDir(folder).filePath(task->taskName()), QStringLiteral("Quorvane File (*.qvf)"));
         if (path.isEmpty() || !window)
             return false;
-        if (GetExtensionUpper(GetFileName(path)).isEmpty())
-            path += QStringLiteral(".qvf");
+        setLastDialogFolder(QFileInfo(path).absolutePath());
         if (m_children.OpenedFileItemExists(path)) {
             showMessage(QStringLiteral("File Is Open"));
             return false;
         }
+        // No longer new even when the write fails: the next Save writes to this path.
+        task->setMyNew(false);
         if (!task->SaveJob(path) || !window)
             return false;
-        task->setMyNew(false);
         task->setJobFile(path);
         AddRecentFile(path);
         return true;

@@ -19,9 +19,9 @@ public:
 
     // SaveJobFile: Save Task As for a task never saved, else SaveJob to its file.
     bool SaveJobFile();
-    // Save Task As: the path chosen in the dialog ("File Is Open" when another window
-    // holds it). The window stays new until a save has succeeded, so a failed first save
-    // never leaves it with an empty file name to save to.
+    // Save Task As: the path chosen in the dialog, as chosen ("File Is Open" when
+    // another window holds it). Like Save Document As, the window is no longer new once
+    // a path is chosen, even when the write then fails.
     bool SaveJobAs();
 
     // File > Save and File > Save As while a task window is active: after a save the

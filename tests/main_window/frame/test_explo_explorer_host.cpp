@@ -2,6 +2,7 @@
 
 #include "fake_main_window_services.h"
 #include "instant_poll_waiter.h"
+#include "main_window/frame/edit_commands.h"
 #include "main_window/frame/explo.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/frame/main_panes.h"
@@ -141,6 +142,27 @@ private Q_SLOTS:
         const QString refresh = QStringLiteral("%1:%2").arg(int(InvokeKind::Method)).arg(ExplorerViewMember::Refresh, 0, 16);
         QCOMPARE(ex->calls.contains(refresh), !inWebView);
         QCOMPARE(browser.levels, inWebView ? QList<int>{3} : QList<int>{});
+    }
+
+    // In the explorer view the Edit commands are the explorer's, whether the menu item
+    // or the main window's public handler runs them, and each reaches it once.
+    void editCommandsReachTheExplorerOnce()
+    {
+        test::FakeMainWindowServices services;
+        Explo window(&services);
+        FakeLibrary library;
+        window.explorerHost().setLibraryProvider([&](const QString &) { return &library; });
+        window.MDIForm_Load(QString());
+        FakeControl *ex = library.created.value(QLatin1String(ExplorerViewProgId));
+        QVERIFY(ex);
+        QCOMPARE(window.ToolInt(), quint8(avExplorer));
+        const QString selectAll =
+            QStringLiteral("%1:%2").arg(int(InvokeKind::Method)).arg(ExplorerViewMember::LVSelectAll, 0, 16);
+        ex->calls.clear();
+        window.commands().action(QStringLiteral("mnuEditSelAll"))->trigger();
+        QCOMPARE(ex->calls.count(selectAll), 1);
+        window.editCommands().mnuEditSelAll_Click();
+        QCOMPARE(ex->calls.count(selectAll), 2);
     }
 
     void withoutTheLibraryThePanesStayEmptyAndQuiet()

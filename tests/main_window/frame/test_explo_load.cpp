@@ -1,5 +1,6 @@
 // What the user finds when the workstation has started, and what it remembers when it closes.
 
+#include "core/common_helpers.h"
 #include "fake_child_windows.h"
 #include "fake_main_window_services.h"
 #include "instant_poll_waiter.h"
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(m_window->menus().item(QStringLiteral("mnuToolsOptions"))->isEnabled());
         QCOMPARE(m_window->menus().item(QStringLiteral("mnuHelpSupport"))->text(), QStringLiteral("Quorvane Support"));
         QCOMPARE(m_window->DesktopPath(), QStringLiteral("/special/16"));
-        QCOMPARE(m_window->dialogFolder(), QStringLiteral("/special/5"));
+        QCOMPARE(LastDialogFolder(), QStringLiteral("/special/5")); // where the file dialogs start
         QCOMPARE(m_window->helpContext(), 1001);
         QCOMPARE(MainWindowPort::instance(), static_cast<MainWindowPort *>(m_window.get()));
         QVERIFY(m_services->relay);

@@ -93,10 +93,9 @@ private Q_SLOTS:
         QVERIFY(task->JobChange);
 
         // File > Save of a new task goes through Save Task As.
-        const QString file = m_dir.filePath(QStringLiteral("first"));
-        m_prompts->answerFile(file);
+        const QString saved = m_dir.filePath(QStringLiteral("first.qvf"));
+        m_prompts->answerFile(saved);
         m_window->commands().action(QStringLiteral("mnuFileSave"))->trigger();
-        const QString saved = file + QStringLiteral(".qvf");
         QVERIFY(QFile::exists(saved));
         QCOMPARE(task->JobFile, saved);
         QCOMPARE(task->JobKey, saved);
@@ -168,7 +167,26 @@ private Q_SLOTS:
         m_window->taskCommands().setDialogs(nullptr);
     }
 
-    void aFailedFirstSaveLeavesTheTaskNew()
+    void aNameTypedWithoutExtensionIsKept()
+    {
+        m_window->LoadNewJob();
+        QPointer<TabStep> task = activeTask();
+        const QString file = m_dir.filePath(QStringLiteral("Plan"));
+        m_prompts->answerFile(file);
+        m_window->commands().action(QStringLiteral("mnuFileSaveAs"))->trigger();
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".qvf")));
+        QCOMPARE(task->JobFile, file);
+        QCOMPARE(task->windowTitle(), QStringLiteral("Plan"));
+        // Its extension decides how it opens: as a document.
+        task->close();
+        QTRY_VERIFY(entryKeys().isEmpty());
+        m_window->TOpen(file);
+        QVERIFY(!activeTask());
+        QCOMPARE(entryKeys(), QStringList{file});
+    }
+
+    void aFailedFirstSaveLeavesTheTaskNoLongerNew()
     {
         m_window->LoadNewJob();
         TabStep *task = activeTask();
@@ -177,16 +195,17 @@ private Q_SLOTS:
         m_prompts->answerFile(file);
         m_window->commands().action(QStringLiteral("mnuFileSave"))->trigger();
         QVERIFY(!QFile::exists(file));
-        QVERIFY(task->MyNew);
+        // As with a document, a chosen path ends the window's being new, written or not.
+        QVERIFY(!task->MyNew);
         QCOMPARE(task->JobFile, QString());
-        // The next Save asks for a name again instead of writing to an empty one.
+        // Save As names the file again.
         task->Frame1->Text1->setText(QStringLiteral("ab"));
         m_prompts->clear();
         m_prompts->answerFile(file);
-        m_window->commands().action(QStringLiteral("mnuFileSave"))->trigger();
+        m_window->commands().action(QStringLiteral("mnuFileSaveAs"))->trigger();
         QCOMPARE(m_prompts->prompts().first().kind, test::RecordingPrompts::Kind::SaveFile);
         QVERIFY(QFile::exists(file));
-        QVERIFY(!task->MyNew);
+        QCOMPARE(task->JobFile, file);
     }
 
     void saveAsRefusesAFileOpenElsewhere()
@@ -205,6 +224,7 @@ private Q_SLOTS:
         m_window->commands().action(QStringLiteral("mnuFileSaveAs"))->trigger();
         QCOMPARE(m_prompts->messageTexts(), QStringList{"File Is Open"});
         QVERIFY(second->MyNew);
+        QCOMPARE(second->JobKey, QStringLiteral("Task2"));
     }
 };
 

@@ -211,7 +211,8 @@ private Q_SLOTS:
         QCOMPARE(task->key(), target);
         QVERIFY(!task->jobChange());
         QCOMPARE(m_prompts->prompts().first().text, QStringLiteral("Save Task As"));
-        QVERIFY(m_prompts->prompts().first().dir.endsWith(QStringLiteral("Nightly.qvf")));
+        // The task's name is proposed as it is.
+        QVERIFY(m_prompts->prompts().first().dir.endsWith(QStringLiteral("/Nightly")));
         QVERIFY(!GetRegSetting(QStringLiteral("Recent"), target, QString()).toString().isEmpty());
         // The main window's port saves it the same way.
         QVERIFY(m_window->SaveJobFile());
@@ -248,13 +249,16 @@ private Q_SLOTS:
         const QString target = path(QStringLiteral("doc.txt"));
         m_prompts->answerFile(target);
         QVERIFY(files().SaveTaskAsText(false));
-        QCOMPARE(test::readAll(target), QByteArray("bold and Gr\xfc\xdf" "e\nsecond\r\n"));
-        // What the ANSI page cannot hold is kept, in UTF-8.
+        // The box's plain text: CR LF between its lines and after the last, in the ANSI page.
+        QCOMPARE(test::readAll(target), QByteArray("bold and Gr\xfc\xdf" "e\r\nsecond\r\n"));
+        // What the ANSI page cannot hold fails the export with a message; the old file stays.
         doc->box->setPlainText(QStringLiteral("Привет"));
         m_prompts->answerFile(target);
         m_prompts->answerMessage(MsgAnswer::Yes);
-        QVERIFY(files().SaveTaskAsText(false));
-        QCOMPARE(test::readAll(target), QByteArray("Привет\r\n"));
+        QVERIFY(!files().SaveTaskAsText(false));
+        QCOMPARE(test::readAll(target), QByteArray("bold and Gr\xfc\xdf" "e\r\nsecond\r\n"));
+        QCOMPARE(m_prompts->messageTexts().last(),
+                 QStringLiteral("The character \"П\" (U+041f) cannot be stored in the code page windows-1252."));
         // An empty document gives a file holding only CR LF.
         doc->box->clear();
         m_prompts->answerFile(target);
@@ -458,6 +462,17 @@ private Q_SLOTS:
         // The selection handler shows the size in the combo.
         select(box, 1, 2);
         QCOMPARE(sizes->currentText(), QStringLiteral("20"));
+    }
+
+    // The edit bar's New opens another window of the active child's kind.
+    void editBarNewOpensADocumentBesideADocument()
+    {
+        m_window->LoadNewDoc();
+        QCOMPARE(m_factory.documents.size(), 1);
+        edits().Toolbar1_ButtonClick(QStringLiteral("New"));
+        QCOMPARE(m_factory.documents.size(), 2);
+        m_window->commands().action(QStringLiteral("Toolbar1:New"))->trigger();
+        QCOMPARE(m_factory.documents.size(), 3);
     }
 
     void findActsOnTheActiveDocument()
