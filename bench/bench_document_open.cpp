@@ -146,9 +146,10 @@ void BM_OpenRtfTextAsPlain(benchmark::State &state)
 }
 
 // The status label's caret position with the caret at the end of the 5 MB plain
-// text (about 63,000 paragraphs before it); it runs on every caret move. In the
-// window the box has laid out every paragraph before the caret; a document that
-// was never laid out counts the forced line breaks of every paragraph instead.
+// text (about 63,000 paragraphs before it); it runs on every caret move. The window
+// (no word wrap) remembers the lines before each paragraph; the second figure is
+// the walk over every paragraph that a box with word wrap makes, here over a
+// document never laid out, which counts each paragraph's forced line breaks.
 void BM_CaretPositionAtEnd5MB(benchmark::State &state)
 {
     RTB window;

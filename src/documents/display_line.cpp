@@ -21,11 +21,30 @@ const QTextLayout *laidOut(const QTextBlock &block)
     return layout;
 }
 
+int forcedLines(const QTextBlock &block)
+{
+    return 1 + int(block.text().count(QChar(QChar::LineSeparator)));
+}
+
 int lineCount(const QTextBlock &block)
 {
     if (const QTextLayout *layout = laidOut(block))
         return layout->lineCount();
-    return 1 + int(block.text().count(QChar(QChar::LineSeparator)));
+    return forcedLines(block);
+}
+
+// The line of `offset` within `block` by its forced breaks, added to `result`.
+void addForcedLine(const QTextBlock &block, int offset, DisplayLine &result)
+{
+    const QString text = block.text();
+    int start = 0;
+    for (int i = 0; i < offset && i < text.size(); ++i) {
+        if (text.at(i) == QChar::LineSeparator) {
+            ++result.number;
+            start = i + 1;
+        }
+    }
+    result.start = block.position() + start;
 }
 
 } // namespace
@@ -51,15 +70,43 @@ DisplayLine displayLineAt(const QTextDocument *document, int position)
             return result;
         }
     }
-    const QString text = target.text();
-    int start = 0;
-    for (int i = 0; i < offset && i < text.size(); ++i) {
-        if (text.at(i) == QChar::LineSeparator) {
-            ++result.number;
-            start = i + 1;
+    addForcedLine(target, offset, result);
+    return result;
+}
+
+int ParagraphLineCounts::linesBefore(const QTextBlock &block)
+{
+    const int number = block.blockNumber();
+    if (number < 0)
+        return 0;
+    if (size_t(number) >= m_before.size()) {
+        const QTextDocument *document = block.document();
+        QTextBlock at = document->findBlockByNumber(int(m_before.size()) - 1);
+        while (at.isValid() && at.blockNumber() < number) {
+            m_before.push_back(m_before.back() + forcedLines(at));
+            at = at.next();
         }
     }
-    result.start = target.position() + start;
+    return size_t(number) < m_before.size() ? m_before[size_t(number)] : m_before.back();
+}
+
+void ParagraphLineCounts::forgetFrom(int blockNumber)
+{
+    // What lies before the changed paragraph stays as counted.
+    m_before.resize(size_t(qBound(1, blockNumber + 1, int(m_before.size()))));
+}
+
+DisplayLine displayLineAt(const QTextDocument *document, int position, ParagraphLineCounts &counts)
+{
+    DisplayLine result;
+    if (!document)
+        return result;
+    position = qBound(0, position, document->characterCount() - 1);
+    const QTextBlock target = document->findBlock(position);
+    if (!target.isValid())
+        return result;
+    result.number = counts.linesBefore(target);
+    addForcedLine(target, position - target.position(), result);
     return result;
 }
 

@@ -6,7 +6,6 @@
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
 #include "core/settings_store.h"
-#include "documents/display_line.h"
 #include "documents/document_file.h"
 #include "documents/rtf/rtf_reader.h"
 #include "documents/rtf/rtf_writer.h"
@@ -179,6 +178,7 @@ RTB::RTB(QWidget *parent)
     connect(m_richTxt, &QTextEdit::cursorPositionChanged, this, &RTB::RichTXT_SelChange);
     connect(m_richTxt, &QTextEdit::selectionChanged, this, &RTB::RichTXT_SelChange);
     connect(m_richTxt, &QTextEdit::currentCharFormatChanged, this, &RTB::RichTXT_SelChange);
+    watchLineCounts(m_richTxt->document());
     m_formatTimer = new QTimer(this);
     m_formatTimer->setSingleShot(true);
     m_formatTimer->setInterval(0);
@@ -202,6 +202,14 @@ QTextEdit *RTB::RichTXT() const
     // Whoever asks for the box may read or change any of the document.
     const_cast<RTB *>(this)->finishFormats();
     return m_richTxt;
+}
+
+void RTB::watchLineCounts(QTextDocument *document)
+{
+    m_lineCounts.forgetFrom(0);
+    connect(document, &QTextDocument::contentsChange, this, [this, document](int position, int, int) {
+        m_lineCounts.forgetFrom(document->findBlock(position).blockNumber());
+    });
 }
 
 bool RTB::formatsPending() const
@@ -398,7 +406,8 @@ QString RTB::caretText() const
 {
     // Where the selection starts, whichever end moves.
     const int selStart = m_richTxt->textCursor().selectionStart();
-    const DisplayLine line = displayLineAt(m_richTxt->document(), selStart);
+    const DisplayLine line = m_dWrap ? displayLineAt(m_richTxt->document(), selStart)
+                                     : displayLineAt(m_richTxt->document(), selStart, m_lineCounts);
     return QStringLiteral("Ln %1, Col %2").arg(line.number + 1).arg(selStart - line.start + 1);
 }
 
@@ -486,6 +495,7 @@ bool RTB::loadFile(const QString &path)
         // The box deletes a document it created itself; one of ours goes with it.
         const QPointer<QTextDocument> old = m_richTxt->document();
         m_richTxt->setDocument(document);
+        watchLineCounts(document);
         if (old && old->parent() == m_richTxt)
             delete old.data();
         if (later->isEmpty()) {

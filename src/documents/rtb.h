@@ -2,6 +2,7 @@
 
 #include "core/ports/child_windows.h"
 #include "core/ports/document_host.h"
+#include "documents/display_line.h"
 #include "documents/plain_text_codec.h"
 
 #include <QWidget>
@@ -91,6 +92,7 @@ private:
     void applyLaterFormats();
     void dropLaterFormats();
     void laterContentsChange(int position, int removed, int added);
+    void watchLineCounts(QTextDocument *document);
 
     QTextEdit *m_richTxt = nullptr;
     QPushButton *m_cmdDummy = nullptr;
@@ -111,6 +113,8 @@ private:
     QTimer *m_formatTimer = nullptr;
     QObject *m_inputWatcher = nullptr; // on the application while formats wait
     bool m_applyingFormats = false;
+
+    mutable ParagraphLineCounts m_lineCounts; // for the caret position without wrap
 };
 
 } // namespace qv

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void caretPositionCountsTheBoxLines_data();
     void caretPositionCountsTheBoxLines();
     void caretPositionOnAWrappedLine();
+    void caretLineFollowsChangesBeforeIt();
     void ctrlKeysAreForwarded_data();
     void ctrlKeysAreForwarded();
     void closing_data();
@@ -578,6 +579,29 @@ void TestDocumentWindow::caretPositionCountsTheBoxLines_data()
         row("RTF \\line") << rtf << laidOut << 5 << 5 << "Ln 2, Col 2";
         row("RTF paragraph after \\line") << rtf << laidOut << 8 << 8 << "Ln 3, Col 1";
     }
+}
+
+// The line counts a box without wrap remembers are forgotten from a changed paragraph on.
+void TestDocumentWindow::caretLineFollowsChangesBeforeIt()
+{
+    RTB *w = newWindow();
+    QTextEdit *box = w->RichTXT();
+    box->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    box->moveCursor(QTextCursor::End);
+    QCOMPARE(w->caretText(), QStringLiteral("Ln 3, Col 6"));
+    QTextCursor first(box->document());
+    first.setPosition(1);
+    first.insertText(QString(QChar(QChar::LineSeparator))); // a forced break in the first paragraph
+    QCOMPARE(w->caretText(), QStringLiteral("Ln 4, Col 6"));
+    first.setPosition(0);
+    first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    first.removeSelectedText(); // the first paragraph goes
+    QCOMPARE(w->caretText(), QStringLiteral("Ln 2, Col 6"));
+    // A document read anew starts its counts anew.
+    QVERIFY(test::writeAll(path(QStringLiteral("two.rtf")), "{\\rtf1 a\\par b\\line c\\par d}"));
+    QVERIFY(w->OpenDat(path(QStringLiteral("two.rtf"))));
+    w->RichTXT()->moveCursor(QTextCursor::End);
+    QCOMPARE(w->caretText(), QStringLiteral("Ln 4, Col 2"));
 }
 
 void TestDocumentWindow::caretPositionCountsTheBoxLines()
