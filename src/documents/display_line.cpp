@@ -47,15 +47,21 @@ void addForcedLine(const QTextBlock &block, int offset, DisplayLine &result)
     result.start = block.position() + start;
 }
 
+// The paragraph holding `position`, which is first brought inside the document.
+QTextBlock blockAt(const QTextDocument *document, int &position)
+{
+    if (!document)
+        return {};
+    position = qBound(0, position, document->characterCount() - 1);
+    return document->findBlock(position);
+}
+
 } // namespace
 
 DisplayLine displayLineAt(const QTextDocument *document, int position)
 {
     DisplayLine result;
-    if (!document)
-        return result;
-    position = qBound(0, position, document->characterCount() - 1);
-    const QTextBlock target = document->findBlock(position);
+    const QTextBlock target = blockAt(document, position);
     if (!target.isValid())
         return result;
     for (QTextBlock block = document->begin(); block.isValid() && block != target; block = block.next())
@@ -99,10 +105,7 @@ void ParagraphLineCounts::forgetFrom(int blockNumber)
 DisplayLine displayLineAt(const QTextDocument *document, int position, ParagraphLineCounts &counts)
 {
     DisplayLine result;
-    if (!document)
-        return result;
-    position = qBound(0, position, document->characterCount() - 1);
-    const QTextBlock target = document->findBlock(position);
+    const QTextBlock target = blockAt(document, position);
     if (!target.isValid())
         return result;
     result.number = counts.linesBefore(target);
