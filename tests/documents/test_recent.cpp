@@ -175,6 +175,24 @@ private Q_SLOTS:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
+    // The missing file is the current row: the list is left without a current
+    // selection, so nothing more opens and the dialog stays.
+    void openWhoseCurrentRowIsMissingOpensNothingMore()
+    {
+        RecordingPrompts prompts;
+        RecordingMainWindow main;
+        const QString gone = record(QStringLiteral("gone.txt"), QStringLiteral("2026-12-16 08:00:00"), false);
+        record(QStringLiteral("doc.txt"), QStringLiteral("2026-12-15 08:00:00"));
+        Recent dlg;
+        dlg.list()->setCurrentItem(rowNamed(dlg.list(), QStringLiteral("gone.txt")));
+        rowNamed(dlg.list(), QStringLiteral("doc.txt"))->setSelected(true);
+        dlg.Command3_Click();
+        QCOMPARE(prompts.messageTexts(), QStringList{QStringLiteral("File ") + gone + QStringLiteral(" does not exist!")});
+        QVERIFY(main.opened.isEmpty());
+        QVERIFY(!rowNamed(dlg.list(), QStringLiteral("gone.txt")));
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    }
+
     void openWithOnlyMissingFilesKeepsTheDialogOpen()
     {
         RecordingPrompts prompts;

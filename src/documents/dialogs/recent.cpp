@@ -186,13 +186,15 @@ void Recent::Command3_Click()
         UiPrompts::instance().message(QStringLiteral("Filename required!"), MsgIcon::Exclamation);
         return;
     }
+    const QTreeWidgetItem *current = m_list->currentItem();
     QList<QTreeWidgetItem *> rows = selectedRows();
-    if (rows.isEmpty())
+    if (!current || rows.isEmpty())
         return;
 
     // Files that are gone first, so that the rest can still be opened. Each row is
     // named by its key, the full path, never by the texts shown in its columns.
     QPointer<Recent> self(this);
+    bool currentGone = false;
     for (qsizetype i = rows.size() - 1; i >= 0; --i) {
         const QString path = rows.at(i)->data(0, PathRole).toString();
         if (QFileInfo::exists(path))
@@ -201,9 +203,11 @@ void Recent::Command3_Click()
                                       MsgIcon::Exclamation);
         if (!self)
             return;
+        currentGone = currentGone || rows.at(i) == current;
         removeRow(rows.takeAt(i));
     }
-    if (rows.isEmpty() || m_list->topLevelItemCount() == 0)
+    // Without its current row the list has no selection to open.
+    if (currentGone || rows.isEmpty() || m_list->topLevelItemCount() == 0)
         return;
 
     QStringList paths;
