@@ -312,6 +312,8 @@ void FieldDesigner::SetupFieldTypeEditors(int t)
     ET1[3]->setEnabled(!derivedValue);
     ET1[6]->setEnabled(t != 6);
     Command6->setVisible(t == 6);
+    // A text field without a password character has no password to check.
+    UpdatePasswordCheckButton();
 }
 
 void FieldDesigner::Combo1_Click()

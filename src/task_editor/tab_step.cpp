@@ -200,10 +200,8 @@ void TabStep::Form_Activate()
         if (main)
             main->UpdateMainCommands();
         Form_Resize();
-        // Revert is for a task that came from a file.
-        const bool fromFile = JobKey.mid(1, 2) == QLatin1String(":\\") || QDir::isAbsolutePath(JobKey);
         if (main) {
-            main->setFileReopenEnabled(fromFile);
+            main->setFileReopenEnabled(cameFromFile());
             main->selectOpenedFileItem(JobKey);
             main->UpdateTaskD();
         }
@@ -212,9 +210,28 @@ void TabStep::Form_Activate()
     }
 }
 
+bool TabStep::cameFromFile() const
+{
+    // Revert is for a task that came from a file.
+    return JobKey.mid(1, 2) == QLatin1String(":\\") || QDir::isAbsolutePath(JobKey);
+}
+
+void TabStep::Form_GotFocus()
+{
+    MainWindowPort *main = MainWindowPort::instance();
+    if (main)
+        main->SETTOOL(true);
+    if (main)
+        main->UpdateMainCommands();
+    Form_Resize();
+    if (main)
+        main->setFileReopenEnabled(cameFromFile());
+}
+
 void TabStep::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    Form_GotFocus();
 }
 
 void TabStep::closeEvent(QCloseEvent *event)

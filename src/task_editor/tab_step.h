@@ -67,6 +67,9 @@ public:
     bool hasChanges() const override { return JobChange; }
     void setHasChanges(bool changed) override { JobChange = changed; }
     void Form_Activate() override;
+    // When the window itself takes the focus: the task bar and commands, the layout and
+    // File > Revert, as on activation (no change-flag reset, no list selection).
+    void Form_GotFocus();
     void Form_Resize() override;
     QString jobFile() const override { return JobFile; }
     void setJobFile(const QString &path) override { JobFile = path; }
@@ -156,6 +159,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool cameFromFile() const;
 
 private:
     void Form_Load();

@@ -145,7 +145,10 @@ private Q_SLOTS:
 
     void passwordCharacter()
     {
+        // A new field is a text field without a password character: nothing to check.
+        QVERIFY(!page().Command7->isVisibleTo(&page()));
         page().Command4->click();
+        QVERIFY(!page().Command7->isVisibleTo(&page()));
         page().ET1[3]->setText(QStringLiteral("value"));
         page().Combo2->setEditText(QStringLiteral("*"));
         QCOMPARE(page().ET1[3]->text(), QStringLiteral("value"));

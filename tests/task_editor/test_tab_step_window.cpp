@@ -139,6 +139,14 @@ private Q_SLOTS:
         QVERIFY(m_main->calls.indexOf(QStringLiteral("selectOpenedFileItem:/home/u/a.qvf"))
                 < m_main->calls.indexOf(QStringLiteral("UpdateTaskD")));
         QVERIFY(m_main->calls.contains(QStringLiteral("revertEnabled:1")));
+
+        // The window taking the focus shows the task bar and its commands again, and
+        // touches neither the change flag nor the list.
+        w().Frame1->Text9->setText(QStringLiteral("y"));
+        m_main->calls.clear();
+        w().Form_GotFocus();
+        QCOMPARE(m_main->calls, (QStringList{"SETTOOL:1", "UpdateMainCommands", "revertEnabled:1"}));
+        QVERIFY(w().JobChange);
     }
 
     void addAfterStep()
