@@ -252,7 +252,7 @@ void TaskFilesList::ShowFilesOnClipboard()
         addFiles(filesFrom(clipboard ? clipboard->mimeData() : nullptr));
     } catch (const std::exception &e) {
         showMessage(QStringLiteral("Error during pasting!!!") + QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()),
-                    MsgIcon::Exclamation);
+                    MsgIcon::Critical);
     }
 }
 
