@@ -5,6 +5,7 @@
 
 #include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/auxiliary/help_menu.h"
+#include "main_window/frame/file_commands.h"
 #include "main_window/frame/main_panes.h"
 #include "main_window/job_monitor/job_monitor.h"
 #include "main_window/job_monitor/job_reports.h"
@@ -35,8 +36,12 @@ void Explo::connectAuxiliaryCommands()
     m_dialogs = new DialogCommands(*this, this, this);
     m_openedFiles = new OpenedFilesList(*this, m_panes->ListView3, m_panes->mdiArea, m_menus.menus.value(QStringLiteral("mnuWindow")),
                                         [this](const QString &name) {
-                                            if (QAction *a = m_commands.action(name); a && a->isEnabled())
-                                                a->trigger();
+                                            // The File commands themselves, whichever view
+                                            // has disabled their menu items.
+                                            if (name == QLatin1String("mnuFileClose"))
+                                                fileCommands().mnuFileClose_Click();
+                                            else if (name == QLatin1String("mnuFileOpen"))
+                                                fileCommands().mnuFileOpen_Click();
                                         },
                                         this);
     m_help = new HelpMenu(*this, this, {m_panes->FoldersPic, m_panes->ExV1, m_panes->Jobs}, *m_dialogs, this);

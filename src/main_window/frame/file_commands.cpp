@@ -14,6 +14,7 @@
 #include "main_window/frame/command_state.h"
 #include "main_window/frame/main_menus.h"
 #include "main_window/frame/task_saving.h"
+#include "main_window/window_list/window_arrangement.h"
 #include "platform/ansi_codec.h"
 #include "platform/ui/file_dialogs.h"
 
@@ -294,13 +295,7 @@ void FileCommands::mnuFileSaveAll_Click()
 
 void FileCommands::closeWindow(QWidget *form)
 {
-    QPointer<QWidget> window = form;
-    QWidget *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
-    if (!frame)
-        frame = form;
-    const bool closed = frame->close();
-    if (closed && window)
-        delete frame; // at once, so that its opened-files entry is gone now
+    CloseChildWindowNow(form);
 }
 
 void FileCommands::mnuFileReopen_Click()

@@ -240,7 +240,7 @@ void OpenedFilesList::mnuWindowClose_Click()
     if (m_listPopup) {
         if (m_list) {
             if (QMdiSubWindow *sub = windowOf(m_list->currentItem()))
-                sub->close();
+                CloseChildWindowNow(sub->widget());
         }
         return;
     }
@@ -263,7 +263,7 @@ bool OpenedFilesList::CloseAllEditors()
     for (const QPointer<QMdiSubWindow> &sub : std::as_const(windows)) {
         // A window closed by an earlier one's question is gone already.
         if (sub && dynamic_cast<ChildWindow *>(sub->widget()))
-            sub->close();
+            CloseChildWindowNow(sub->widget());
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <cmath>
 
@@ -65,6 +66,20 @@ void TileSubWindows(QMdiArea *area, TileDirection direction)
             windows.at(i)->showNormal();
         windows.at(i)->setGeometry(rects.at(i));
     }
+}
+
+bool CloseChildWindowNow(QWidget *form)
+{
+    if (!form)
+        return true;
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    if (!frame)
+        frame = form;
+    QPointer<QWidget> window = frame;
+    if (!frame->close())
+        return false;
+    delete window.data(); // null when closing deleted it already
+    return true;
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include <QRect>
 
 class QMdiArea;
+class QWidget;
 
 namespace qv {
 
@@ -23,5 +24,10 @@ QList<QRect> TileRects(int count, const QRect &area, TileDirection direction);
 // Tiles the area's windows that are not minimised, in their stacking order from the
 // front (the active window first); a maximised window is restored first.
 void TileSubWindows(QMdiArea *area, TileDirection direction);
+
+// Closes a child window's frame (or the window itself outside a frame) and, when it
+// closed, deletes it at once, so that its opened-files entry is gone now and not at
+// the next turn of the event loop. False when the window stayed open.
+bool CloseChildWindowNow(QWidget *form);
 
 } // namespace qv

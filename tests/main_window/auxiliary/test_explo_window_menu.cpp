@@ -121,7 +121,8 @@ private Q_SLOTS:
         OpenedFilesList::setPopupRunner([&](QMenu &, const QPoint &) { action("mnuWindowClose")->trigger(); });
         QPointer<QWidget> a = m_factory.documents[0].data();
         opened().ListView3_MouseDown(Qt::RightButton, pointOf(entry(QStringLiteral("a.txt"))));
-        QTRY_VERIFY(!a);
+        // Gone at once, its entry with it.
+        QVERIFY(!a);
         QVERIFY(!entry(QStringLiteral("a.txt")));
         QVERIFY(m_factory.documents[1]);
         QCOMPARE(fileClose.count(), 0);
@@ -132,13 +133,19 @@ private Q_SLOTS:
         m_window->LoadNewDoc(makeFile(QStringLiteral("a.txt")));
         m_window->LoadNewDoc(makeFile(QStringLiteral("b.txt")));
         list()->setCurrentItem(entry(QStringLiteral("a.txt")));
-        QSignalSpy fileClose(action("mnuFileClose"), &QAction::triggered);
         QVERIFY(action("mnuFileClose")->isEnabled());
         action("mnuWindowClose")->trigger();
-        QCOMPARE(fileClose.count(), 1);
         // File > Close closes the active window (the last opened), not the list's entry.
-        QTRY_VERIFY(!m_factory.documents[1]);
+        QVERIFY(!m_factory.documents[1]);
         QVERIFY(m_factory.documents[0]);
+        QVERIFY(!entry(QStringLiteral("b.txt")));
+
+        // The same in the explorer view, where File > Close itself is disabled.
+        m_window->Toolbar5_ButtonClick(QStringLiteral("Folders"));
+        QVERIFY(!action("mnuFileClose")->isEnabled());
+        action("mnuWindowClose")->trigger();
+        QVERIFY(!m_factory.documents[0]);
+        QCOMPARE(list()->topLevelItemCount(), 0);
     }
 
     void closeAllLeavesTheWindowWhoseUserCancels()
@@ -252,10 +259,11 @@ private Q_SLOTS:
 
     void windowOpenIsFileOpen()
     {
-        QSignalSpy fileOpen(action("mnuFileOpen"), &QAction::triggered);
-        QVERIFY(action("mnuFileOpen")->isEnabled());
+        test::RecordingPrompts prompts;
         action("mnuWindowOpen")->trigger();
-        QCOMPARE(fileOpen.count(), 1);
+        QCOMPARE(prompts.prompts().size(), 1);
+        QCOMPARE(prompts.prompts().first().kind, test::RecordingPrompts::Kind::OpenFile);
+        QCOMPARE(prompts.prompts().first().text, QStringLiteral("Open"));
     }
 };
 
