@@ -27,6 +27,27 @@ namespace qv {
 
 namespace {
 
+// The boxes limit what the user types, not what the step is given: a task file may
+// hold a longer value, which stays whole (QLineEdit::setText would cut it at the
+// limit). The box then takes no more characters until the text is back within it.
+void limitTyping(QLineEdit *box, int limit)
+{
+    box->setMaxLength(limit);
+    box->setProperty("typingLimit", limit);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString &text) {
+        if (box->maxLength() > limit && text.size() <= limit)
+            box->setMaxLength(limit);
+    });
+}
+
+void setWholeText(QLineEdit *box, const QString &text)
+{
+    const int limit = box->property("typingLimit").toInt();
+    if (limit > 0)
+        box->setMaxLength(qMax(limit, int(text.size())));
+    box->setText(text);
+}
+
 constexpr int StripHeight = 465;      // twips
 constexpr int CommandLeft = 240;
 constexpr int CommandTop = 930;
@@ -159,7 +180,7 @@ void VorStep::buildControls()
     place(m_label2, 150, 270, 0, 0);
     m_text1 = new QLineEdit(m_p1);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setMaxLength(StepNameLimit);
+    limitTyping(m_text1, StepNameLimit);
     place(m_text1, 1080, 210, 5000, 315);
     m_label2->setBuddy(m_text1);
 
@@ -227,9 +248,9 @@ void VorStep::buildControls()
     m_label18->setBuddy(m_text12);
     m_label19->setBuddy(m_text13);
     for (QLineEdit *box : {m_text10, m_text11})
-        box->setMaxLength(BufferDigits);
+        limitTyping(box, BufferDigits);
     for (QLineEdit *box : {m_text12, m_text13})
-        box->setMaxLength(ReturnCodeDigits);
+        limitTyping(box, ReturnCodeDigits);
 
     m_vorLN[4] = new VorLine(m_p1);
     place(m_vorLN[4], 60, 2760, 1000, 30);
@@ -237,7 +258,7 @@ void VorStep::buildControls()
     place(m_l2[0], 150, 2820, 0, 0);
     m_workDir = new QLineEdit(QStringLiteral("%QVS%"), m_p1);
     m_workDir->setObjectName(QStringLiteral("Text3"));
-    m_workDir->setMaxLength(WorkDirLimit);
+    limitTyping(m_workDir, WorkDirLimit);
     place(m_workDir, CommandLeft, 3060, 6000, 345);
     m_l2[0]->setBuddy(m_workDir);
 
@@ -374,7 +395,7 @@ qint32 VorStep::numberOf(const QLineEdit *box) const
 
 void VorStep::setNumber(QLineEdit *box, qint32 value)
 {
-    box->setText(QString::number(value));
+    setWholeText(box, QString::number(value));
 }
 
 QLineEdit *VorStep::numberBox(int which) const
@@ -424,7 +445,7 @@ QString VorStep::PMWorkDir() const
 
 void VorStep::setPMWorkDir(const QString &value)
 {
-    m_workDir->setText(value);
+    setWholeText(m_workDir, value);
 }
 
 qint32 VorStep::MinRC() const { return numberOf(m_text12); }
@@ -471,7 +492,7 @@ QString VorStep::StepName() const
 
 void VorStep::setStepName(const QString &value)
 {
-    m_text1->setText(value);
+    setWholeText(m_text1, value);
     // The constituents share one font: the name takes the program's family for all.
     QFont font = Font();
     if (font.family() != ProgramFontFamily) {

@@ -129,10 +129,27 @@ private Q_SLOTS:
     void textLimits()
     {
         VorStep step;
+        // The boxes limit typing; what a task file gives them stays whole, and typing
+        // adds nothing until the text is back within the limit.
         step.setStepName(QString(60, u'n'));
-        QCOMPARE(step.StepName().size(), 50);
+        QCOMPARE(step.StepName().size(), 60);
+        auto *name = step.findChild<QLineEdit *>(QStringLiteral("Text1"));
+        QVERIFY(name);
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral("x"));
+        QCOMPARE(step.StepName().size(), 60);
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, QStringLiteral("xyz"));
+        QCOMPARE(step.StepName(), QString(48, u'n') + QStringLiteral("xy"));
         step.setPMWorkDir(QString(300, u'w'));
-        QCOMPARE(step.PMWorkDir().size(), 256);
+        QCOMPARE(step.PMWorkDir().size(), 300);
+        step.setMaxRC(255);
+        QCOMPARE(step.MaxRC(), 255);
+        step.setBuffHeight(12345);
+        QCOMPARE(step.BuffHeight(), 12345);
+        step.setMinRC(-10);
+        QCOMPARE(step.MinRC(), -10);
         // The command limit counts line ends as CR LF, as the task file keeps them.
         step.setPMCommand(QString(8190, u'c') + QStringLiteral("\r\nxyz"));
         QCOMPARE(step.PMCommand(), QString(8190, u'c') + QStringLiteral("\r\n"));
