@@ -33,6 +33,11 @@ inline constexpr const char LibraryId[] = "{E0EBF214-1317-43A6-9D91-B39C3649724D
 inline constexpr int LibraryMajorVersion = 6;
 inline constexpr int LibraryMinorVersion = 0;
 
+// The folder tree's top entries, named as the tree shows them (and as SelectedFolder
+// reports them): the user's home folder in the place of the desktop, and the root.
+inline constexpr const char HomeFolderEntry[] = "Home Folder";
+inline constexpr const char FileSystemEntry[] = "File System";
+
 inline constexpr const char ExplorerViewProgId[] = "Lumiscope.ExplorerView";
 inline constexpr const char VorFolderViewProgId[] = "Lumiscope.VorFolderView";
 

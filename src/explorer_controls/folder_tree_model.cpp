@@ -1,5 +1,6 @@
 #include "explorer_controls/folder_tree_model.h"
 
+#include "explorer_controls/explorer_contract.h"
 #include "explorer_controls/library_hooks.h"
 
 #include <QApplication>
@@ -60,7 +61,8 @@ FolderTreeModel::~FolderTreeModel() = default;
 
 QList<FolderTreeModel::Root> FolderTreeModel::defaultRoots()
 {
-    return {{QStringLiteral("Home Folder"), QDir::homePath()}, {QStringLiteral("File System"), QDir::rootPath()}};
+    return {{QString::fromLatin1(shelvix::HomeFolderEntry), QDir::homePath()},
+            {QString::fromLatin1(shelvix::FileSystemEntry), QDir::rootPath()}};
 }
 
 FolderTreeModel::Node *FolderTreeModel::nodeOf(const QModelIndex &index) const

@@ -381,6 +381,11 @@ std::optional<QString> ExplorerPane::folderOnDisk(const QString &folder) const
     // folder: taken as a path it would be relative to the program's working folder.
     if (folder == QLatin1String("Desktop"))
         return m_host.DesktopPath().isEmpty() ? std::nullopt : std::optional<QString>(m_host.DesktopPath());
+    // The tree's own top entries stand for real folders.
+    if (folder == QLatin1String(shelvix::HomeFolderEntry))
+        return QDir::homePath();
+    if (folder == QLatin1String(shelvix::FileSystemEntry))
+        return QDir::rootPath();
     if (QDir::isAbsolutePath(folder))
         return folder;
     return std::nullopt;

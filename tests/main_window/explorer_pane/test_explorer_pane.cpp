@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
@@ -402,6 +404,8 @@ private Q_SLOTS:
         QTest::newRow("empty folder") << "c" << "";
         QTest::newRow("virtual folder") << "=Network" << "";
         QTest::newRow("desktop") << "=Desktop" << "a/b";
+        // The tree's own top entry stands for the home folder.
+        QTest::newRow("home folder entry") << "=Home Folder" << "a";
     }
     void renameExtension()
     {
@@ -409,6 +413,9 @@ private Q_SLOTS:
         QFETCH(QString, tool);
         write(QStringLiteral("a/b/x.txt"));
         m_host.desktop = path(QStringLiteral("a/b"));
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(path(QStringLiteral("a"))));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
         m_ex->tree.follow(selected.startsWith(u'=') ? selected.mid(1) : path(selected));
         test::RecordingPrompts prompts;
         m_pane->Rename_Click();
