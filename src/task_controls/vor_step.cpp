@@ -33,7 +33,6 @@ namespace {
 void limitTyping(QLineEdit *box, int limit)
 {
     box->setMaxLength(limit);
-    box->setProperty("typingLimit", limit);
     QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString &text) {
         if (box->maxLength() > limit && text.size() <= limit)
             box->setMaxLength(limit);
@@ -42,9 +41,8 @@ void limitTyping(QLineEdit *box, int limit)
 
 void setWholeText(QLineEdit *box, const QString &text)
 {
-    const int limit = box->property("typingLimit").toInt();
-    if (limit > 0)
-        box->setMaxLength(qMax(limit, int(text.size())));
+    if (text.size() > box->maxLength())
+        box->setMaxLength(int(text.size()));
     box->setText(text);
 }
 
