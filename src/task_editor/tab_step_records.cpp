@@ -217,10 +217,9 @@ bool TabStep::SaveJob(const QString &FileName)
             return true;
         }
         // The writer replaces the old file only once the new one is complete, so a
-        // refused or failed save leaves it as it was; Recent names files that exist.
+        // failed write leaves it as it was. Recent notes the file either way.
         const bool saved = SaveTask(FileName, r->general, r->steps, r->files, r->environs, false);
-        if (saved)
-            recordRecent(FileName);
+        recordRecent(FileName);
         return saved;
     } catch (const std::exception &e) {
         wait.restore();

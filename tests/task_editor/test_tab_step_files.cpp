@@ -595,7 +595,10 @@ private Q_SLOTS:
         QCOMPARE(m_prompts->messages().size(), 1);
         if (!message.isEmpty())
             QCOMPARE(m_prompts->messageTexts().first(), message);
-        QCOMPARE(GetRegSetting(RegSection::Recent, file, QStringLiteral("none")).toString(), QStringLiteral("none"));
+        // A save refused before writing leaves Recent alone; one the writer fails is
+        // still noted there.
+        const bool noted = GetRegSetting(RegSection::Recent, file, QStringLiteral("none")).toString() != QLatin1String("none");
+        QCOMPARE(noted, message.isEmpty());
     }
 
     void emptyBoxesSaveTheirDefaults()
