@@ -146,9 +146,10 @@ void StepsPage::TabClick(const QString &KeyStr)
         shown->setVisible(true);
         shown->raise();
     }
-    m_currentStepKey = KeyStr;
+    // Only a tab that exists becomes the current step.
     for (int i = 0; i < TabStrip1->count(); ++i) {
         if (tabKey(i) == KeyStr) {
+            m_currentStepKey = KeyStr;
             m_switching = true;
             TabStrip1->setCurrentIndex(i);
             m_switching = false;

@@ -203,6 +203,22 @@ private Q_SLOTS:
         QVERIFY(!steps().VorStep1(1));
     }
 
+    // A key no tab has hides the steps but leaves the current step as it was.
+    void tabClickWithAnUnknownKey()
+    {
+        steps().Command1_Click(0);
+        QCOMPARE(steps().CurrentStepKey(), QStringLiteral("Step 2"));
+        steps().TabClick(QStringLiteral("Step 9"));
+        QCOMPARE(steps().CurrentStepKey(), QStringLiteral("Step 2"));
+        QVERIFY(steps().VorStep1(1)->isHidden());
+        // Asking for the current step again therefore changes nothing.
+        steps().TabClick(QStringLiteral("Step 2"));
+        QVERIFY(steps().VorStep1(1)->isHidden());
+        steps().TabClick(QStringLiteral("Step 1"));
+        QCOMPARE(steps().CurrentStepKey(), QStringLiteral("Step 1"));
+        QVERIFY(!steps().VorStep1(0)->isHidden());
+    }
+
     void removingTheFirstStepKeepsElementZero()
     {
         steps().Command1_Click(0);
