@@ -190,18 +190,14 @@ void TabStep::markChanged()
 void TabStep::Form_Activate()
 {
     try {
-        MainWindowPort *main = MainWindowPort::instance();
-        if (main)
-            main->SETTOOL(true);
+        // Filling the controls from a file marked the task changed; the first
+        // activation clears that once.
         if (m_firstActivation) {
             JobChange = false;
             m_firstActivation = false;
         }
-        if (main)
-            main->UpdateMainCommands();
-        Form_Resize();
-        if (main) {
-            main->setFileReopenEnabled(cameFromFile());
+        Form_GotFocus();
+        if (MainWindowPort *main = MainWindowPort::instance()) {
             main->selectOpenedFileItem(JobKey);
             main->UpdateTaskD();
         }
@@ -219,10 +215,10 @@ bool TabStep::cameFromFile() const
 void TabStep::Form_GotFocus()
 {
     MainWindowPort *main = MainWindowPort::instance();
-    if (main)
+    if (main) {
         main->SETTOOL(true);
-    if (main)
         main->UpdateMainCommands();
+    }
     Form_Resize();
     if (main)
         main->setFileReopenEnabled(cameFromFile());

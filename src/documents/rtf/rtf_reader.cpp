@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,14 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// Gives the characters from `from` to `to` the format.
+void formatRange(QTextCursor &cursor, int from, int to, const QTextCharFormat &format)
+{
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(format);
 }
 
 // Destinations whose text is never shown; leaving them out loses nothing visible.
@@ -406,9 +415,7 @@ void RtfParser::build()
     cursor.setBlockCharFormat(common);
     cursor.insertText(m_out, common);
     const auto format = [&](const Run &run) {
-        cursor.setPosition(int(run.start));
-        cursor.setPosition(int(run.start + run.length), QTextCursor::KeepAnchor);
-        cursor.setCharFormat(charFormat(run.chars));
+        formatRange(cursor, int(run.start), int(run.start + run.length), charFormat(run.chars));
     };
     // The formats of a long document's later text may wait (see RtfLaterFormats).
     std::vector<const Run *> later;
@@ -424,15 +431,14 @@ void RtfParser::build()
         for (const Run *run : later)
             format(*run);
     } else {
-        // Formats are few: one index per distinct state, looked up from the last one.
-        const Run *lastRun = nullptr;
-        int lastFormat = -1;
+        // States are few: each distinct one becomes one format of the list.
+        std::vector<std::pair<CharState, int>> indexes;
         for (const Run *run : later) {
-            if (!lastRun || !(lastRun->chars == run->chars)) {
-                lastFormat = m_later->addFormat(charFormat(run->chars));
-                lastRun = run;
-            }
-            m_later->add(int(run->start), int(run->length), lastFormat);
+            auto it = std::find_if(indexes.begin(), indexes.end(),
+                                   [run](const auto &entry) { return entry.first == run->chars; });
+            if (it == indexes.end())
+                it = indexes.insert(indexes.end(), {run->chars, m_later->addFormat(charFormat(run->chars))});
+            m_later->add(int(run->start), int(run->length), it->second);
         }
     }
     cursor.clearSelection();
@@ -844,9 +850,6 @@ RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document, RtfLaterForma
 
 int RtfLaterFormats::addFormat(const QTextCharFormat &format)
 {
-    for (size_t i = 0; i < m_formats.size(); ++i)
-        if (m_formats[i] == format)
-            return int(i);
     m_formats.push_back(format);
     return int(m_formats.size() - 1);
 }
@@ -868,11 +871,8 @@ void RtfLaterFormats::apply(QTextDocument *document)
     for (const Range &range : m_ranges) {
         const int from = qBound(0, range.start, end);
         const int to = qBound(0, range.start + range.length, end);
-        if (from >= to)
-            continue;
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(m_formats[size_t(range.format)]);
+        if (from < to)
+            formatRange(cursor, from, to, m_formats[size_t(range.format)]);
     }
     cursor.endEditBlock();
     m_ranges.clear();

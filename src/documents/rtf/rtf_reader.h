@@ -51,7 +51,7 @@ public:
     // (at a paragraph's start, of the one it precedes), as typing would have.
     void contentsChanged(const QTextDocument *document, int position, int removed, int added);
 
-    // For the reader.
+    // For the reader: a format (its index is returned) and the ranges that take it.
     int addFormat(const QTextCharFormat &format);
     void add(int start, int length, int format);
 

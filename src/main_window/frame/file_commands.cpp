@@ -293,11 +293,6 @@ void FileCommands::mnuFileSaveAll_Click()
     }
 }
 
-void FileCommands::closeWindow(QWidget *form)
-{
-    CloseChildWindowNow(form);
-}
-
 void FileCommands::mnuFileReopen_Click()
 {
     if (!m_hooks.children)
@@ -312,7 +307,7 @@ void FileCommands::mnuFileReopen_Click()
         return;
     }
     const bool task = child->kind() == ChildKind::Task;
-    closeWindow(form);
+    CloseChildWindowNow(form);
     if (task) {
         if (m_hooks.loadNewJob)
             m_hooks.loadNewJob(key);
@@ -343,7 +338,7 @@ void FileCommands::mnuFileOpenRecent_Click()
 void FileCommands::mnuFileClose_Click()
 {
     if (QWidget *form = m_hooks.children ? m_hooks.children->activeForm() : nullptr)
-        closeWindow(form);
+        CloseChildWindowNow(form);
 }
 
 void FileCommands::mnuFilePrint_Click()

@@ -72,7 +72,6 @@ private:
     TaskWindow *activeTask() const;
     void renameAfterSave(ChildWindow *child, const QString &path);
     void noteRecent(const QString &path);
-    void closeWindow(QWidget *form);
     QString proposedPath(const QString &name) const;
 
     Hooks m_hooks;
