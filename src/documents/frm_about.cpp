@@ -3,9 +3,9 @@
 #include "core/app_info.h"
 #include "core/ports/ui_prompts.h"
 #include "documents/program_identity.h"
-#include "platform/ui/form_helpers.h"
-#include "platform/ui/separator_line.h"
-#include "platform/ui/system_info_launcher.h"
+#include "desktop/form_helpers.h"
+#include "desktop/separator_line.h"
+#include "desktop/system_info_launcher.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

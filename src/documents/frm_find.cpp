@@ -3,7 +3,7 @@
 #include "core/ports/document_host.h"
 #include "core/ports/main_window_port.h"
 #include "documents/display_line.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "core/app_info.h"
 #include "documents/program_identity.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "main_window/frame/program_windows.h"
 #include "main_window/frame/startup.h"
 #include "main_window/job_monitor/task_commands.h"
-#include "platform/ui/qt_ui_prompts.h"
+#include "desktop/qt_ui_prompts.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "core/common_helpers.h"
 #include "core/ports/main_window_port.h"
 #include "core/ports/ui_prompts.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 #include "server_link/server_paths.h"
 
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "task_controls/copy_to_step.h"
 
 #include "core/ports/active_task_editor.h"
-#include "platform/ui/form_helpers.h"
-#include "platform/ui/separator_line.h"
+#include "desktop/form_helpers.h"
+#include "desktop/separator_line.h"
 #include "task_controls/vor_step.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "task_controls/date_time_spin.h"
 
 #include "platform/locale_formats.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 #include "platform/vb_format.h"
 
 #include <QDate>

@@ -3,9 +3,9 @@
 #include "core/combo_items.h"
 #include "core/ports/active_task_editor.h"
 #include "core/ports/ui_prompts.h"
-#include "platform/ui/clipboard_files.h"
-#include "platform/ui/file_dialogs.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/clipboard_files.h"
+#include "desktop/file_dialogs.h"
+#include "desktop/form_helpers.h"
 #include "task_controls/combo_items_file.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/separator_line_drawn.h"
+#include "desktop/separator_line_drawn.h"
 
 #include <QDialog>
 #include <QString>

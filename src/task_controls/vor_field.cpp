@@ -2,8 +2,8 @@
 
 #include "core/combo_items.h"
 #include "core/ports/ui_prompts.h"
-#include "platform/ui/file_dialogs.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/file_dialogs.h"
+#include "desktop/form_helpers.h"
 #include "platform/vb_number.h"
 #include "task_controls/check_field_definition.h"
 #include "task_controls/password_char_style.h"

@@ -1,8 +1,8 @@
 #include "task_controls/vor_step.h"
 
 #include "core/common_helpers.h"
-#include "platform/ui/form_helpers.h"
-#include "platform/ui/separator_line.h"
+#include "desktop/form_helpers.h"
+#include "desktop/separator_line.h"
 
 #include <QComboBox>
 #include <QEvent>

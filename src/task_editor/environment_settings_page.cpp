@@ -2,7 +2,7 @@
 
 #include "core/ports/entry_form_source.h"
 #include "core/text_scramblers.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 #include "platform/vb_number.h"
 #include "server_link/wait_cursor.h"
 #include "task_controls/date_time_spin.h"

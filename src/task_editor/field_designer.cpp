@@ -5,7 +5,7 @@
 #include "core/date_time_masks.h"
 #include "core/ports/ui_prompts.h"
 #include "core/text_scramblers.h"
-#include "platform/ui/separator_line.h"
+#include "desktop/separator_line.h"
 #include "task_editor/digits_box.h"
 #include "task_editor/field_rows_model.h"
 #include "task_editor/password_check.h"

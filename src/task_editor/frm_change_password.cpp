@@ -1,8 +1,8 @@
 #include "task_editor/frm_change_password.h"
 
 #include "core/ports/ui_prompts.h"
-#include "platform/ui/form_helpers.h"
-#include "platform/ui/separator_line_drawn.h"
+#include "desktop/form_helpers.h"
+#include "desktop/separator_line_drawn.h"
 #include "task_controls/modal_dialog.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "core/ports/clock.h"
 #include "core/qv_error.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 #include "task_editor/digits_box.h"
 
 #include <QCheckBox>

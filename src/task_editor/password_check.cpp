@@ -1,7 +1,7 @@
 #include "task_editor/password_check.h"
 
-#include "platform/ui/form_helpers.h"
-#include "platform/ui/separator_line_drawn.h"
+#include "desktop/form_helpers.h"
+#include "desktop/separator_line_drawn.h"
 
 #include <QLabel>
 #include <QLineEdit>

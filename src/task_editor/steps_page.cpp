@@ -2,8 +2,8 @@
 
 #include "core/common_helpers.h"
 #include "core/ports/ui_prompts.h"
-#include "platform/ui/form_helpers.h"
-#include "platform/ui/separator_line.h"
+#include "desktop/form_helpers.h"
+#include "desktop/separator_line.h"
 #include "task_controls/vor_step.h"
 #include "task_editor/task_files_list.h"
 #include "task_editor/task_layout.h"

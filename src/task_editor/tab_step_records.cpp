@@ -20,7 +20,7 @@
 #include "server_link/server_paths.h"
 #include "server_link/wait_cursor.h"
 #include "task_controls/vor_step.h"
-#include "platform/ui/separator_line.h"
+#include "desktop/separator_line.h"
 #include "task_editor/digits_box.h"
 #include "task_editor/field_designer.h"
 #include "task_editor/field_rows_model.h"

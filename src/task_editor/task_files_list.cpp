@@ -3,7 +3,7 @@
 #include "core/common_helpers.h"
 #include "core/ports/main_window_port.h"
 #include "core/ports/ui_prompts.h"
-#include "platform/ui/clipboard_files.h"
+#include "desktop/clipboard_files.h"
 
 #include <QAction>
 #include <QApplication>

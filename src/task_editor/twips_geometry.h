@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QRect>
 #include <QWidget>

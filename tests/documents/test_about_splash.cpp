@@ -1,8 +1,8 @@
 #include "core/ports/main_window_port.h"
 #include "documents/frm_about.h"
 #include "documents/frm_splash.h"
-#include "platform/ui/separator_line.h"
-#include "platform/ui/system_info_launcher.h"
+#include "desktop/separator_line.h"
+#include "desktop/system_info_launcher.h"
 #include "recording_prompts.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-// The layers point one way: platform <- core <- platform/ui <- server_link, filerc,
+// The layers point one way: platform <- core <- desktop <- server_link, filerc,
 // documents <- task_controls <- task_editor <- job monitor <- the rest of the main
 // window. A file may include its own folder and any lower layer, never a higher one;
 // the widget-free platform includes nothing but itself.
@@ -24,7 +24,7 @@ constexpr Area Areas[] = {
     {"platform/", 0, 0},
     {"core/", 1, 1},
     {"explorer_controls/", 3, 1}, // the contract header is below every window
-    {"platform/ui/", 2, 2},
+    {"desktop/", 2, 2},
     {"server_link/", 3, 3},
     {"filerc/", 3, 3},
     {"documents/", 3, 3},
@@ -95,9 +95,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("allowed");
         QTest::newRow("platform -> core") << "platform/ansi_codec.cpp" << "core/qv_error.h" << false;
-        QTest::newRow("platform -> platform/ui") << "platform/x.cpp" << "platform/ui/twips.h" << false;
+        QTest::newRow("platform -> desktop") << "platform/x.cpp" << "desktop/twips.h" << false;
         QTest::newRow("core -> platform") << "core/x.cpp" << "platform/qv_error.h" << true;
-        QTest::newRow("platform/ui -> core") << "platform/ui/x.cpp" << "core/app_info.h" << true;
+        QTest::newRow("desktop -> core") << "desktop/x.cpp" << "core/app_info.h" << true;
         QTest::newRow("job monitor -> frame") << "main_window/job_monitor/x.cpp" << "main_window/frame/explo.h"
                                              << false;
         QTest::newRow("frame -> job monitor") << "main_window/frame/x.cpp"

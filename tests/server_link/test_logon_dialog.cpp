@@ -3,7 +3,7 @@
 #include "core/settings_store.h"
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"
-#include "platform/ui/separator_line.h"
+#include "desktop/separator_line.h"
 #include "recording_main_window.h"
 #include "server_link/logon_session.h"
 #include "server_link_fixture.h"

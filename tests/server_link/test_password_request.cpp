@@ -1,7 +1,7 @@
 #include "server_link/password_request_dialog.h"
 
 #include "core/common_helpers.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 #include "recording_main_window.h"
 #include "server_link_fixture.h"
 

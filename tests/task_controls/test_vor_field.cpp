@@ -1,7 +1,7 @@
 #include "task_controls/vor_field.h"
 
 #include "platform/locale_formats.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 #include "recording_prompts.h"
 #include "task_controls/password_char_style.h"
 

@@ -1,6 +1,6 @@
 #include "task_controls/vor_field_splitter.h"
 
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QCheckBox>
 #include <QLabel>

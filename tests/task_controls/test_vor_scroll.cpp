@@ -1,6 +1,6 @@
 #include "task_controls/vor_scroll.h"
 
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "task_controls/vor_step.h"
 
 #include "filerc/editor/find_text.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 #include "recording_task_editor.h"
 #include "task_controls/copy_to_step.h"
 #include "task_controls/copy_to_step_mode.h"

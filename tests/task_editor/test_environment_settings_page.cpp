@@ -3,7 +3,7 @@
 #include "core/text_scramblers.h"
 #include "fake_entry_form_source.h"
 #include "platform/locale_formats.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 #include "recording_prompts.h"
 #include "task_controls/date_time_spin.h"
 #include "task_controls/vor_field.h"

@@ -2,7 +2,7 @@
 
 #include "core/ports/main_window_port.h"
 #include "core/settings_store.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

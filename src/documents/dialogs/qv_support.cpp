@@ -5,8 +5,8 @@
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
 #include "documents/dialogs/trouble_ticket.h"
-#include "platform/ui/form_helpers.h"
-#include "platform/ui/separator_line.h"
+#include "desktop/form_helpers.h"
+#include "desktop/separator_line.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -5,9 +5,9 @@
 #include "core/ports/ui_prompts.h"
 #include "core/settings_store.h"
 #include "platform/ole_date.h"
-#include "platform/ui/form_helpers.h"
-#include "platform/ui/separator_line.h"
-#include "platform/ui/list_date_sort.h"
+#include "desktop/form_helpers.h"
+#include "desktop/separator_line.h"
+#include "desktop/list_date_sort.h"
 #include "platform/vb_format.h"
 
 #include <QFileInfo>

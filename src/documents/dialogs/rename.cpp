@@ -3,7 +3,7 @@
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
 #include "platform/no_replace_rename.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
 #include "platform/ansi_codec.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QAction>
 #include <QDir>

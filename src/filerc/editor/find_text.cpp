@@ -7,8 +7,8 @@
 #include "filerc/filerc_command.h"
 #include "filerc/filerc_text.h"
 #include "filerc/editor/spin_buttons.h"
-#include "platform/ui/file_dialogs.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/file_dialogs.h"
+#include "desktop/form_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "core/ports/main_window_port.h"
 #include "core/ports/ui_prompts.h"
 #include "main_window/auxiliary/dialog_commands.h"
-#include "platform/ui/help_provider.h"
+#include "desktop/help_provider.h"
 
 #include <QCoreApplication>
 #include <QVariant>

@@ -11,7 +11,7 @@
 #include "main_window/frame/command_state.h"
 #include "main_window/frame/main_menus.h"
 #include "main_window/frame/main_panes.h"
-#include "platform/ui/clipboard_files.h"
+#include "desktop/clipboard_files.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -11,8 +11,8 @@
 #include "main_window/job_monitor/report_view.h"
 #include "main_window/frame/main_window_services.h"
 #include "main_window/frame/startup.h"
-#include "platform/ui/twips.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/twips.h"
+#include "desktop/form_helpers.h"
 #include "server_link/job_monitor_view.h"
 #include "server_link/job_tree_model.h"
 

@@ -16,7 +16,7 @@
 #include "main_window/frame/task_saving.h"
 #include "main_window/window_list/window_arrangement.h"
 #include "platform/ansi_codec.h"
-#include "platform/ui/file_dialogs.h"
+#include "desktop/file_dialogs.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "main_window/frame/command_state.h"
 #include "main_window/frame/main_bars.h"
 #include "main_window/job_monitor/report_view.h"
-#include "platform/ui/twips.h"
-#include "platform/ui/separator_line.h"
-#include "platform/ui/separator_line_vertical.h"
+#include "desktop/twips.h"
+#include "desktop/separator_line.h"
+#include "desktop/separator_line_vertical.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "core/settings_store.h"
 #include "core/single_instance.h"
 #include "core/task_file_type.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 #include "server_link/job_loaders.h"
 #include "server_link/logon_dialog.h"
 

@@ -1,6 +1,6 @@
 #include "main_window/frame/startup.h"
 
-#include "platform/ui/help_provider.h"
+#include "desktop/help_provider.h"
 
 #include "core/app_info.h"
 #include "core/key_material.h"

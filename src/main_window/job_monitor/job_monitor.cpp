@@ -7,7 +7,7 @@
 #include "main_window/job_monitor/job_monitor_host.h"
 #include "main_window/job_monitor/job_reports.h"
 #include "main_window/job_monitor/tool_images.h"
-#include "platform/ui/twips.h"
+#include "desktop/twips.h"
 #include "platform/share_backend.h"
 #include "server_link/job_list_model.h"
 #include "server_link/job_loaders.h"

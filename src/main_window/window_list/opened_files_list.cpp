@@ -3,7 +3,7 @@
 #include "core/ports/child_windows.h"
 #include "core/ports/main_window_port.h"
 #include "main_window/window_list/window_arrangement.h"
-#include "platform/ui/clipboard_files.h"
+#include "desktop/clipboard_files.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -5,7 +5,7 @@
 #include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/auxiliary/help_menu.h"
 #include "main_window/frame/main_panes.h"
-#include "platform/ui/help_provider.h"
+#include "desktop/help_provider.h"
 #include "recording_prompts.h"
 #include "task_editor/tab_step.h"
 

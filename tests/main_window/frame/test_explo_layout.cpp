@@ -6,8 +6,8 @@
 #include "main_window/frame/main_layout.h"
 #include "main_window/frame/main_panes.h"
 #include "main_window/job_monitor/report_view.h"
-#include "platform/ui/separator_line.h"
-#include "platform/ui/twips.h"
+#include "desktop/separator_line.h"
+#include "desktop/twips.h"
 
 #include <QMdiArea>
 #include <QStatusBar>

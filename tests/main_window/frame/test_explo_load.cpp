@@ -9,7 +9,7 @@
 #include "main_window/frame/main_panes.h"
 #include "main_window/job_monitor/report_view.h"
 #include "main_window/frame/main_window_services.h"
-#include "platform/ui/twips.h"
+#include "desktop/twips.h"
 #include "server_link/job_list_model.h"
 #include "server_link/job_loaders.h"
 #include "server_link/job_tree_model.h"

@@ -2,7 +2,7 @@
 #include "core/ports/main_window_port.h"
 #include "core/single_instance.h"
 #include "main_window/frame/startup.h"
-#include "platform/ui/help_provider.h"
+#include "desktop/help_provider.h"
 #include "recording_main_window.h"
 #include "recording_prompts.h"
 

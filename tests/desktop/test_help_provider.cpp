@@ -1,4 +1,4 @@
-#include "platform/ui/help_provider.h"
+#include "desktop/help_provider.h"
 #include "test_files.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/ui/system_info_launcher.h"
+#include "desktop/system_info_launcher.h"
 
 #include <QFileInfo>
 #include <QProcess>

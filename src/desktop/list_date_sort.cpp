@@ -1,4 +1,4 @@
-#include "platform/ui/list_date_sort.h"
+#include "desktop/list_date_sort.h"
 
 #include "core/common_helpers.h"
 

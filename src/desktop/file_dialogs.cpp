@@ -1,4 +1,4 @@
-#include "platform/ui/file_dialogs.h"
+#include "desktop/file_dialogs.h"
 
 #include "core/common_helpers.h"
 #include "core/ports/ui_prompts.h"

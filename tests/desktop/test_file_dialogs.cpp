@@ -1,6 +1,6 @@
 #include "core/common_helpers.h"
 #include "core/ports/ui_prompts.h"
-#include "platform/ui/file_dialogs.h"
+#include "desktop/file_dialogs.h"
 
 #include <QDir>
 #include <QFile>

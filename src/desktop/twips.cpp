@@ -1,6 +1,6 @@
-#include "platform/ui/twips.h"
+#include "desktop/twips.h"
 
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 namespace qv {
 

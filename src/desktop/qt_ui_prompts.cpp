@@ -1,4 +1,4 @@
-#include "platform/ui/qt_ui_prompts.h"
+#include "desktop/qt_ui_prompts.h"
 
 #include "core/app_info.h"
 

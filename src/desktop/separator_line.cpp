@@ -1,6 +1,6 @@
-#include "platform/ui/separator_line.h"
+#include "desktop/separator_line.h"
 
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QMouseEvent>
 #include <QPainter>

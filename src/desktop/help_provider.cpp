@@ -1,4 +1,4 @@
-#include "platform/ui/help_provider.h"
+#include "desktop/help_provider.h"
 
 #include "core/app_info.h"
 

@@ -1,8 +1,8 @@
-#include "platform/ui/separator_line.h"
-#include "platform/ui/separator_line_drawn.h"
-#include "platform/ui/separator_line_vertical.h"
+#include "desktop/separator_line.h"
+#include "desktop/separator_line_drawn.h"
+#include "desktop/separator_line_vertical.h"
 
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QImage>
 #include <QSignalSpy>

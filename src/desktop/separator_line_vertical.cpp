@@ -1,6 +1,6 @@
-#include "platform/ui/separator_line_vertical.h"
+#include "desktop/separator_line_vertical.h"
 
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "platform/ui/separator_line_drawn.h"
+#include "desktop/separator_line_drawn.h"
 
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include <QPainter>
 

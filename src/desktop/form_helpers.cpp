@@ -1,4 +1,4 @@
-#include "platform/ui/form_helpers.h"
+#include "desktop/form_helpers.h"
 
 #include "core/common_helpers.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/clipboard_files.h"
+#include "desktop/clipboard_files.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "core/common_helpers.h"
-#include "platform/ui/clipboard_files.h"
-#include "platform/ui/form_helpers.h"
+#include "desktop/clipboard_files.h"
+#include "desktop/form_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
