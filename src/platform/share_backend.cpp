@@ -1,9 +1,13 @@
 #include "platform/share_backend.h"
 
+#include "platform/qv_error.h"
 #include "platform/registry_settings.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <dirent.h>
 
@@ -163,6 +167,7 @@ int MappedFolderShareBackend::connect(const QString &server, const QString &pass
             return refused;
     }
     Connection &c = m_connections[key];
+    c.server = server;
     c.user = user;
     ++c.count;
     return ShareError::Success;
@@ -182,6 +187,158 @@ int MappedFolderShareBackend::connectionCount(const QString &server) const
 {
     const auto it = m_connections.constFind(serverKey(server));
     return it == m_connections.constEnd() ? 0 : it->count;
+}
+
+QList<ShareConnection> MappedFolderShareBackend::connections() const
+{
+    QList<ShareConnection> open;
+    for (const Connection &c : m_connections)
+        if (c.count > 0)
+            open.append({c.server, c.user, c.count, QDir(mappedFolder(c.server)).absolutePath()});
+    return open;
+}
+
+QString MappedFolderShareBackend::requireLocal(const QString &path, int number, const QString &description) const
+{
+    const auto local = toLocal(path);
+    if (!local)
+        throw QvError(description, number);
+    return *local;
+}
+
+namespace {
+
+ShareEntry entryOf(const QFileInfo &info)
+{
+    ShareEntry e;
+    e.name = info.fileName();
+    e.kind = info.isDir() ? ShareEntry::Kind::Folder : info.isFile() ? ShareEntry::Kind::File : ShareEntry::Kind::Other;
+    e.size = e.kind == ShareEntry::Kind::File ? info.size() : 0;
+    e.modified = info.lastModified().toUTC();
+    return e;
+}
+
+} // namespace
+
+std::optional<ShareEntry> MappedFolderShareBackend::stat(const QString &path)
+{
+    const auto local = toLocal(path);
+    if (!local)
+        return std::nullopt;
+    QString clean = *local;
+    while (clean.size() > 1 && clean.endsWith(u'/'))
+        clean.chop(1);
+    const QFileInfo info(clean);
+    if (!info.exists())
+        return std::nullopt;
+    return entryOf(info);
+}
+
+QList<ShareEntry> MappedFolderShareBackend::list(const QString &folder)
+{
+    const QString local = requireLocal(folder, ShareFileError::PathNotFound, QStringLiteral("Path not found"));
+    DIR *d = ::opendir(QFile::encodeName(local).constData());
+    if (!d)
+        throw QvError(QStringLiteral("Path not found"), ShareFileError::PathNotFound);
+    QList<ShareEntry> entries;
+    const QByteArray base = QFile::encodeName(local) + '/';
+    while (const dirent *e = ::readdir(d)) {
+        if (qstrcmp(e->d_name, ".") == 0 || qstrcmp(e->d_name, "..") == 0)
+            continue;
+        entries.append(entryOf(QFileInfo(QFile::decodeName(base + e->d_name))));
+    }
+    ::closedir(d);
+    return entries;
+}
+
+QByteArray MappedFolderShareBackend::read(const QString &path, qint64 offset, qint64 maxBytes)
+{
+    const QString local = requireLocal(path, ShareFileError::FileNotFound, QStringLiteral("File not found"));
+    OpenFailure failure = OpenFailure::None;
+    const std::unique_ptr<QFile> f = openRegularFile(local, &failure);
+    if (!f) {
+        if (failure == OpenFailure::Missing)
+            throw QvError(QStringLiteral("File not found"), ShareFileError::FileNotFound);
+        throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
+    }
+    if (offset > 0 && !f->seek(offset))
+        return {};
+    QByteArray bytes = f->read(std::max<qint64>(maxBytes, 0));
+    if (f->error() != QFileDevice::NoError)
+        throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
+    return bytes;
+}
+
+void MappedFolderShareBackend::writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access)
+{
+    const QString local = requireLocal(path, ShareFileError::PathFileAccessError, QStringLiteral("Path/File access error"));
+    QSaveFile f(local);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly))
+        throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
+    if (access == ShareFileAccess::OwnerOnly)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
+}
+
+NoReplaceRenameResult MappedFolderShareBackend::renameNoReplace(const QString &from, const QString &to)
+{
+    const auto localFrom = toLocal(from);
+    const auto localTo = toLocal(to);
+    if (!localFrom || !localTo)
+        return {NoReplaceRenameResult::Status::Failed, QStringLiteral("Path not found")};
+    return qv::renameNoReplace(*localFrom, *localTo);
+}
+
+void MappedFolderShareBackend::copyIn(const QString &localSource, const QString &path)
+{
+    const QString local = requireLocal(path, ShareFileError::PathNotFound, QStringLiteral("Path not found"));
+    QFile source(localSource);
+    if (!source.open(QIODevice::ReadOnly))
+        throw QvError(source.errorString(),
+                      source.exists() ? ShareFileError::PathFileAccessError : ShareFileError::FileNotFound);
+    QSaveFile target(local);
+    target.setDirectWriteFallback(false);
+    if (QFileInfo(local).isDir() || !target.open(QIODevice::WriteOnly))
+        throw QvError(QFileInfo(local).isDir() ? QStringLiteral("A folder of that name is in the way.")
+                                               : target.errorString(),
+                      ShareFileError::PathFileAccessError);
+    constexpr qint64 Chunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(Chunk);
+        if (block.isEmpty() && source.error() != QFileDevice::NoError)
+            throw QvError(source.errorString(), ShareFileError::PathFileAccessError);
+        if (target.write(block) != block.size())
+            throw QvError(target.errorString(), ShareFileError::PathFileAccessError);
+    }
+    if (!target.commit())
+        throw QvError(target.errorString(), ShareFileError::PathFileAccessError);
+}
+
+bool MappedFolderShareBackend::remove(const QString &path)
+{
+    const auto local = toLocal(path);
+    if (!local)
+        return false;
+    QFile f(*local);
+    if (!f.exists())
+        return true;
+    return f.remove();
+}
+
+void MappedFolderShareBackend::makeFolder(const QString &path)
+{
+    QString local = requireLocal(path, ShareFileError::PathNotFound, QStringLiteral("Path not found"));
+    while (local.size() > 1 && local.endsWith(u'/'))
+        local.chop(1);
+    if (QFileInfo(local).isDir())
+        return;
+    const QFileInfo info(local);
+    if (!info.dir().exists())
+        throw QvError(QStringLiteral("Path not found"), ShareFileError::PathNotFound);
+    if (!info.dir().mkdir(info.fileName()))
+        throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
 }
 
 std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsPath) const

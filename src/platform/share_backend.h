@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/no_replace_rename.h"
+
+#include <QByteArray>
+#include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -22,10 +27,43 @@ inline constexpr int LogonFailure = 1326;         // ERROR_LOGON_FAILURE
 inline constexpr int NotConnected = 2250;         // ERROR_NOT_CONNECTED
 } // namespace ShareError
 
-// Stands in for the server's queue share "\\SERVER\$JQ" and its connection calls.
-// Every path the program builds in the Windows form ("\\SRV\$JQ\$InQ\x.urf", or a
-// local queue path such as "C:\Q\DOM\") is turned into a local file-system path by
-// toLocal(), and only there.
+// File errors of share access, numbered as the Windows file calls number them.
+namespace ShareFileError {
+inline constexpr int FileNotFound = 53;
+inline constexpr int PathFileAccessError = 75;
+inline constexpr int PathNotFound = 76;
+} // namespace ShareFileError
+
+// One entry of a share folder.
+struct ShareEntry
+{
+    enum class Kind { File, Folder, Other };
+    QString name;
+    Kind kind = Kind::Other;
+    qint64 size = 0;
+    QDateTime modified; // UTC; invalid when the share does not tell
+};
+
+// One open connection to a server's share, as Disconnect Network Drive lists them.
+struct ShareConnection
+{
+    QString server;   // as the user named it
+    QString user;     // as connected ("DOMAIN\user" or "user@domain" or "user")
+    int count = 0;    // connections made and not yet ended
+    QString location; // where it is served: a local folder, or "smb://host[:port]/$JQ"
+};
+
+// Who may be written: everyone the share allows, or the owner only (files that carry
+// a scrambled password).
+enum class ShareFileAccess { Shared, OwnerOnly };
+
+// Stands in for the server's queue share "\\SERVER\$JQ" and its connection calls; the
+// only way the program touches a share. Paths are in the Windows form the program
+// builds ("\\SRV\$JQ\$InQ\x.urf", or a queue path of this computer such as "\Q\DOM\");
+// a ".." or empty component is refused and components match ignoring case.
+//
+// File calls throw QvError with a ShareFileError number and a description that holds
+// no password; they never block longer than the backend's time limit.
 class ShareBackend
 {
 public:
@@ -43,15 +81,52 @@ public:
     // Open connections to the server's share (0 when none).
     virtual int connectionCount(const QString &server) const = 0;
 
-    // The local path of a Windows-form path, or nothing when the path cannot be
-    // reached: an unknown server or share, a ".." or empty component, a share that
-    // needs a connection it does not have. Components are matched case-insensitively
-    // against what exists; components that do not exist yet are kept as given.
-    // A trailing separator is kept as a trailing "/".
+    // Every server whose share is connected now.
+    virtual QList<ShareConnection> connections() const = 0;
+
+    // The entry a path names, or nothing when it does not exist or cannot be reached.
+    virtual std::optional<ShareEntry> stat(const QString &path) = 0;
+
+    // The entries of a folder but "." and "..", in the order the share gives them.
+    // Throws PathNotFound when the folder cannot be listed.
+    virtual QList<ShareEntry> list(const QString &folder) = 0;
+
+    // At most `maxBytes` from `offset` of a regular file (fewer at its end). Throws
+    // FileNotFound when it is missing and PathFileAccessError when it cannot be read
+    // or is not a regular file (a pipe or a device would never end).
+    virtual QByteArray read(const QString &path, qint64 offset, qint64 maxBytes) = 0;
+
+    // Writes the whole file under a temporary name in the same folder and renames it
+    // into place, so that a reader never sees half of it and a failed write leaves the
+    // old file. Throws PathFileAccessError.
+    virtual void writeAtomically(const QString &path, const QByteArray &bytes,
+                                 ShareFileAccess access = ShareFileAccess::Shared) = 0;
+
+    // Moves a file to a new name in the same folder, never replacing a file that
+    // already holds that name.
+    virtual NoReplaceRenameResult renameNoReplace(const QString &from, const QString &to) = 0;
+
+    // Copies the local file `localSource` to `path`, replacing a file of that name
+    // only once the new one is complete. Throws QvError with the system's description
+    // (FileNotFound when the source is missing, PathNotFound when the folder is).
+    virtual void copyIn(const QString &localSource, const QString &path) = 0;
+
+    // Deletes a file; true when it is gone afterwards (also when it was never there).
+    virtual bool remove(const QString &path) = 0;
+
+    // Creates a folder (its parent must exist); nothing happens when it exists.
+    // Throws PathNotFound or PathFileAccessError.
+    virtual void makeFolder(const QString &path) = 0;
+
+    // The local path of a Windows-form path, for the few callers that truly need one
+    // and have a way without it; nothing when the share has no local folder (SMB
+    // itself) or the path cannot be reached. Components are matched ignoring case
+    // against what exists; components that do not exist yet are kept as given. A
+    // trailing separator is kept as a trailing "/".
     virtual std::optional<QString> toLocal(const QString &windowsPath) const = 0;
 
-    // The process-wide backend; never null (the mapped-folder backend over the
-    // `ShareMap` settings section unless another is installed).
+    // The process-wide backend; never null (the backend chosen per server from the
+    // `ShareMap` settings, the mounts present and SMB, unless another is installed).
     static ShareBackend &instance();
     // Installs `backend` (not owned); nullptr restores the default.
     static void setInstance(ShareBackend *backend);
@@ -86,6 +161,15 @@ public:
     int connect(const QString &server, const QString &password, const QString &user) override;
     bool disconnect(const QString &server, bool force) override;
     int connectionCount(const QString &server) const override;
+    QList<ShareConnection> connections() const override;
+    std::optional<ShareEntry> stat(const QString &path) override;
+    QList<ShareEntry> list(const QString &folder) override;
+    QByteArray read(const QString &path, qint64 offset, qint64 maxBytes) override;
+    void writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access) override;
+    NoReplaceRenameResult renameNoReplace(const QString &from, const QString &to) override;
+    void copyIn(const QString &localSource, const QString &path) override;
+    bool remove(const QString &path) override;
+    void makeFolder(const QString &path) override;
     std::optional<QString> toLocal(const QString &windowsPath) const override;
 
     // Folder mapped for a server, "" when none.
@@ -97,9 +181,13 @@ public:
 private:
     struct Connection
     {
+        QString server;
         QString user;
         int count = 0;
     };
+
+    // The local path of `path`, or QvError `number` with `description`.
+    QString requireLocal(const QString &path, int number, const QString &description) const;
 
     FolderLookup m_lookup;
     ShareLogonGuard *m_guard = nullptr;

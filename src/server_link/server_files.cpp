@@ -4,24 +4,12 @@
 #include "platform/regular_file.h"
 #include "platform/share_backend.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <dirent.h>
 
 namespace qv::ServerFiles {
-
-namespace {
-QString requireLocal(const QString &serverPath, int number, const QString &description)
-{
-    const auto local = localPath(serverPath);
-    if (!local)
-        throw QvError(description, number);
-    return *local;
-}
-} // namespace
 
 std::optional<QString> localPath(const QString &serverPath)
 {
@@ -30,26 +18,24 @@ std::optional<QString> localPath(const QString &serverPath)
 
 bool folderExists(const QString &serverPath)
 {
-    const auto local = localPath(serverPath);
-    return local && QFileInfo(*local).isDir();
+    const auto entry = ShareBackend::instance().stat(serverPath);
+    return entry && entry->kind == ShareEntry::Kind::Folder;
 }
 
 bool fileExists(const QString &serverPath)
 {
-    const auto local = localPath(serverPath);
-    return local && QFileInfo(*local).isFile();
+    const auto entry = ShareBackend::instance().stat(serverPath);
+    return entry && entry->kind == ShareEntry::Kind::File;
 }
 
 bool folderListable(const QString &serverPath)
 {
-    const auto local = localPath(serverPath);
-    if (!local)
+    try {
+        ShareBackend::instance().list(serverPath);
+        return true;
+    } catch (const QvError &) {
         return false;
-    DIR *d = ::opendir(QFile::encodeName(*local).constData());
-    if (!d)
-        return false;
-    ::closedir(d);
-    return true;
+    }
 }
 
 QStringList localSubFolders(const QString &local)
@@ -74,7 +60,11 @@ QStringList localSubFolders(const QString &local)
 
 QStringList subFolders(const QString &serverPath)
 {
-    return localSubFolders(requireLocal(serverPath, PathNotFound, QStringLiteral("Path not found")));
+    QStringList names;
+    for (const ShareEntry &e : ShareBackend::instance().list(serverPath))
+        if (e.kind == ShareEntry::Kind::Folder && !e.name.startsWith(u'.'))
+            names << e.name;
+    return names;
 }
 
 std::unique_ptr<QFile> openRegularFile(const QString &local, int *error)
@@ -103,55 +93,29 @@ QByteArray readLocal(const QString &local, qint64 maxBytes)
 
 QByteArray read(const QString &serverPath, qint64 maxBytes)
 {
-    return readLocal(requireLocal(serverPath, FileNotFound, QStringLiteral("File not found")), maxBytes);
+    return ShareBackend::instance().read(serverPath, 0, maxBytes);
+}
+
+QByteArray readRange(const QString &serverPath, qint64 offset, qint64 maxBytes)
+{
+    return ShareBackend::instance().read(serverPath, offset, maxBytes);
 }
 
 void writeAtomically(const QString &serverPath, const QByteArray &bytes, Access access)
 {
-    const QString local = requireLocal(serverPath, PathFileAccessError, QStringLiteral("Path/File access error"));
-    QSaveFile f(local);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly))
-        throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
-    if (access == Access::OwnerOnly)
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
+    ShareBackend::instance().writeAtomically(serverPath, bytes,
+                                             access == Access::OwnerOnly ? ShareFileAccess::OwnerOnly
+                                                                         : ShareFileAccess::Shared);
 }
 
 void copyFile(const QString &localSource, const QString &serverPath)
 {
-    const QString local = requireLocal(serverPath, PathNotFound, QStringLiteral("Path not found"));
-    QFile source(localSource);
-    if (!source.open(QIODevice::ReadOnly))
-        throw QvError(source.errorString(), source.exists() ? PathFileAccessError : FileNotFound);
-    QSaveFile target(local);
-    target.setDirectWriteFallback(false);
-    if (QFileInfo(local).isDir() || !target.open(QIODevice::WriteOnly))
-        throw QvError(QFileInfo(local).isDir() ? QStringLiteral("A folder of that name is in the way.")
-                                               : target.errorString(),
-                      PathFileAccessError);
-    constexpr qint64 Chunk = 1 << 20;
-    while (!source.atEnd()) {
-        const QByteArray block = source.read(Chunk);
-        if (block.isEmpty() && source.error() != QFileDevice::NoError)
-            throw QvError(source.errorString(), PathFileAccessError);
-        if (target.write(block) != block.size())
-            throw QvError(target.errorString(), PathFileAccessError);
-    }
-    if (!target.commit())
-        throw QvError(target.errorString(), PathFileAccessError);
+    ShareBackend::instance().copyIn(localSource, serverPath);
 }
 
 bool remove(const QString &serverPath)
 {
-    const auto local = localPath(serverPath);
-    if (!local)
-        return false;
-    QFile f(*local);
-    if (!f.exists())
-        return true;
-    return f.remove();
+    return ShareBackend::instance().remove(serverPath);
 }
 
 } // namespace qv::ServerFiles

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/share_backend.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,9 +18,9 @@ namespace qv {
 // 53 "File not found", 75 "Path/File access error", 76 "Path not found".
 namespace ServerFiles {
 
-inline constexpr int FileNotFound = 53;
-inline constexpr int PathFileAccessError = 75;
-inline constexpr int PathNotFound = 76;
+inline constexpr int FileNotFound = ShareFileError::FileNotFound;
+inline constexpr int PathFileAccessError = ShareFileError::PathFileAccessError;
+inline constexpr int PathNotFound = ShareFileError::PathNotFound;
 
 // The local path, or nothing when the share cannot be reached.
 std::optional<QString> localPath(const QString &serverPath);
@@ -47,6 +49,8 @@ std::unique_ptr<QFile> openRegularFile(const QString &local, int *error = nullpt
 // missing and 75 when it cannot be read or is not a regular file.
 QByteArray read(const QString &serverPath, qint64 maxBytes);
 QByteArray readLocal(const QString &local, qint64 maxBytes);
+// At most `maxBytes` from `offset`, with the errors of read().
+QByteArray readRange(const QString &serverPath, qint64 offset, qint64 maxBytes);
 
 // Writes the whole file under a temporary name and renames it into place, so that a
 // reader never sees half of it and a failed write leaves the old file; `ownerOnly`
