@@ -34,6 +34,9 @@ public:
     QStringList *closeLog = nullptr;
     bool keepOpen = false;
     int closeRequests = 0;
+    // Runs inside OpenDat or OpenJob, where the real editors let events through (a
+    // prompt, a wait); the window may be gone when it returns.
+    std::function<void(QWidget *window)> duringOpen;
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -76,7 +79,10 @@ public:
         opened << path;
         if (openResult)
             m_file = path;
-        return openResult;
+        const bool result = openResult;
+        if (duringOpen)
+            duringOpen(this); // nothing of the window is touched after this
+        return result;
     }
     bool SaveDat(const QString &path) override
     {
@@ -124,7 +130,10 @@ public:
     bool OpenJob(const QString &path) override
     {
         opened << path;
-        return openResult;
+        const bool result = openResult;
+        if (duringOpen)
+            duringOpen(this); // nothing of the window is touched after this
+        return result;
     }
     bool SaveJob(const QString &path) override
     {

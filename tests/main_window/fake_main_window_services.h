@@ -5,7 +5,10 @@
 #include "server_link/job_tree_model.h"
 
 #include <QHash>
+#include <QWidget>
 #include <QStringList>
+
+#include <functional>
 
 namespace qv::test {
 
@@ -26,6 +29,8 @@ public:
     };
     QList<Connection> connections;
     bool logonResult = false;
+    // Runs while the logon dialog would be up (a test shows a modal stand-in here).
+    std::function<void(QWidget *owner)> duringLogon;
     std::function<bool(const QString &)> relay;
 
     QString regSetting(const QString &section, const QString &name, const QString &defaultValue) const override
@@ -56,9 +61,11 @@ public:
         }
         return true;
     }
-    bool showLogonDialog(QWidget *) override
+    bool showLogonDialog(QWidget *owner) override
     {
         calls << QStringLiteral("logon");
+        if (duringLogon)
+            duringLogon(owner);
         return logonResult;
     }
     QString specialFolderPath(int specialFolder) const override

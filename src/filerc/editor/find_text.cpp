@@ -2,6 +2,7 @@
 
 #include "core/ports/active_task_editor.h"
 #include "core/ports/main_window_port.h"
+#include "core/ports/ui_prompts.h"
 #include "filerc/file_search.h"
 #include "filerc/filerc_checker.h"
 #include "filerc/filerc_command.h"
@@ -568,10 +569,32 @@ void FindText::unload()
     QDialog::reject();
 }
 
+QStringList FindText::lineSources() const
+{
+    QStringList sources;
+    for (const QComboBox *list : {m_izvedi, m_citPis, m_smer, m_filOper1, m_filOper2, m_operand1, m_operand2, m_combo1})
+        sources << list->currentText();
+    for (const QLineEdit *box : {m_fileName, m_filSize, m_filAttr, m_find, m_kolona, m_pozicija, m_stevilo, m_quantity,
+                                 m_offset, m_length, m_value1, m_value2, m_rc, m_varName})
+        sources << box->text();
+    sources << (m_check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return sources;
+}
+
 void FindText::Command3_Click()
 {
     if (m_running)
         return;
+    // Opening the file unloads the editor: a condition built or edited here would be
+    // lost without a word.
+    if (!m_openedSources.isEmpty() && lineSources() != m_openedSources) {
+        QPointer<FindText> self(this);
+        const MsgAnswer answer = UiPrompts::instance().message(
+            QStringLiteral("The FileRC condition has been changed. Discard the changes and open the file?"),
+            MsgIcon::Question, MsgButtons::YesNo, windowTitle(), 1);
+        if (!self || answer != MsgAnswer::Yes)
+            return;
+    }
     hide();
     if (MainWindowPort *main = MainWindowPort::instance())
         main->TOpen(m_fileName->text());
@@ -595,6 +618,8 @@ void FindText::BrowseSearchFile()
 void FindText::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!m_windowActivated)
+        m_openedSources = lineSources();
     m_windowActivated = true;
 }
 

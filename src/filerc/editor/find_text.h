@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -119,6 +120,8 @@ private:
     void rebuild();
     void unload();
     QString valuePart(const QString &text) const;
+    // Everything the line is built from, as the controls show it now.
+    QStringList lineSources() const;
 
     QComboBox *m_izvedi = nullptr;
     QLineEdit *m_fileName = nullptr;
@@ -159,6 +162,8 @@ private:
     bool m_windowActivated = false;
     bool m_running = false;
     bool m_closeAfterRun = false;
+    // lineSources() when the window was first shown: what Open File would throw away.
+    QStringList m_openedSources;
 };
 
 } // namespace qv

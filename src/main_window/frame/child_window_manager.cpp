@@ -120,6 +120,21 @@ void ChildWindowManager::showChild(QWidget *window)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     m_area->setActiveSubWindow(sub);
+    giveFocus(window);
+}
+
+void ChildWindowManager::giveFocus(QWidget *window)
+{
+    // Behind a modal dialog (the logon, an edit password) the main window is not active
+    // and the MDI area leaves its focus where it was. Closing the dialog gives the focus
+    // back there, and a text box of the window active before would activate that window
+    // again; so the new window takes the main window's focus now, active or not.
+    QWidget *target = window->focusWidget();
+    for (QWidget *w = window->nextInFocusChain(); !target && w && w != window; w = w->nextInFocusChain()) {
+        if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled())
+            target = w;
+    }
+    (target ? target : window)->setFocus(Qt::OtherFocusReason);
 }
 
 void ChildWindowManager::discard(ChildWindow *child)
@@ -176,8 +191,14 @@ void ChildWindowManager::LoadNewDoc(const QString &strDat)
     doc->widget()->setWindowTitle(GetFileName(strDat));
     doc->setKey(strDat);
     doc->setMyNew(false);
-    if (doc->OpenDat(strDat))
-        showChild(doc->widget());
+    // The open can let events through (a prompt, a wait for the file) in which the
+    // window may go away; its going took its entry with it and nothing is left to do.
+    const QPointer<QWidget> window = doc->widget();
+    const bool opened = doc->OpenDat(strDat);
+    if (!window)
+        return;
+    if (opened)
+        showChild(window);
     else
         discard(doc);
 }
@@ -227,7 +248,12 @@ void ChildWindowManager::LoadNewJob(const QString &strDat)
         task->widget()->setWindowTitle(GetFileName(strDat));
         task->setKey(strDat);
         task->setMyNew(false);
-        if (task->OpenJob(strDat)) {
+        // As for a document: a window that went away during its open is not touched again.
+        const QPointer<QWidget> window = task->widget();
+        const bool opened = task->OpenJob(strDat);
+        if (!window)
+            return;
+        if (opened) {
             task->setJobFile(strDat);
             showChild(task->widget());
             task->setJobChange(false);

@@ -62,6 +62,7 @@ private:
     void track(QWidget *window, QTreeWidgetItem *item);
     void windowGone(QObject *window);
     void showChild(QWidget *window);
+    void giveFocus(QWidget *window);
     void discard(ChildWindow *child);
 
     QMdiArea *m_area;

@@ -1,6 +1,7 @@
 #include "main_window/frame/main_panes.h"
 
 #include "main_window/frame/command_state.h"
+#include "main_window/frame/focus_keeping_pane.h"
 #include "main_window/frame/main_bars.h"
 #include "main_window/job_monitor/report_view.h"
 #include "desktop/twips.h"
@@ -187,7 +188,7 @@ void MainPanes::buildSideBar(CommandSet &commands)
 
 void MainPanes::buildMainPane()
 {
-    FoldersPic = named(new QWidget(client), "FoldersPic");
+    FoldersPic = named(new FocusKeepingPane(client), "FoldersPic");
     FoldersPic->setAutoFillBackground(true);
 
     Folders = named(new QWidget(FoldersPic), "Folders");

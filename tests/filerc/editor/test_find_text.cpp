@@ -280,10 +280,98 @@ private Q_SLOTS:
         FindText window;
         window.show();
         window.FileName()->setText(QStringLiteral("/tmp/notes.txt"));
+        // The name is part of the line: the changed line is given up on purpose.
+        RecordingPrompts prompts;
+        prompts.answerMessage(MsgAnswer::Yes);
         window.Command3_Click();
+        QCOMPARE(prompts.messages().size(), 1);
         QCOMPARE(main.opened, QStringList{"/tmp/notes.txt"});
         QVERIFY(!window.isVisible());
         QVERIFY(editor.frcLines.isEmpty());
+    }
+
+    void openFileDiscardsAChangedLineOnlyWhenTheUserAgrees_data()
+    {
+        QTest::addColumn<QString>("openedWith"); // "" for Add, the line for Edit
+        QTest::addColumn<QString>("change");     // the box changed before Open File
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        const QString line = QStringLiteral("-> F=(R,\"/tmp/app.log\">=0<>) S=(0,\"DONE\") V=(0,0>=\"\"<\"\") R=1 N=0 P=0 Q=0");
+        QTest::newRow("add, unchanged") << QString() << QString() << false << 0 << true;
+        QTest::newRow("edit, unchanged") << line << QString() << false << 0 << true;
+        QTest::newRow("add, changed, discard") << QString() << "FInd" << true << int(MsgAnswer::Yes) << true;
+        QTest::newRow("add, changed, keep") << QString() << "FInd" << true << int(MsgAnswer::No) << false;
+        QTest::newRow("edit, changed, keep") << line << "FInd" << true << int(MsgAnswer::No) << false;
+        // An operator list rebuilds nothing when it changes, but the line it gives differs.
+        QTest::newRow("edit, operator changed, keep") << line << "FilOper1" << true << int(MsgAnswer::No) << false;
+        QTest::newRow("edit, changed back") << line << "FInd back" << false << 0 << true;
+    }
+    void openFileDiscardsAChangedLineOnlyWhenTheUserAgrees()
+    {
+        QFETCH(QString, openedWith);
+        QFETCH(QString, change);
+        QFETCH(bool, asked);
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        MainWindowWithActiveForm main;
+        RecordingTaskEditor editor;
+        main.activeForm = &editor;
+        RecordingPrompts prompts;
+        FindText window;
+        if (!openedWith.isEmpty())
+            fillFrom(window, openedWith);
+        window.show();
+        if (change == QLatin1String("FInd")) {
+            window.FInd()->setText(QStringLiteral("other"));
+        } else if (change == QLatin1String("FilOper1")) {
+            window.FilOper1()->setCurrentIndex(0);
+        } else if (change == QLatin1String("FInd back")) {
+            const QString was = window.FInd()->text();
+            window.FInd()->setText(QStringLiteral("other"));
+            window.FInd()->setText(was);
+        }
+        const QString fileName = window.FileName()->text();
+        const QString line = window.builtLine();
+        const QString find = window.FInd()->text();
+        const int sizeOperator = window.FilOper1()->currentIndex();
+        if (asked)
+            prompts.answerMessage(MsgAnswer(answer));
+        window.Command3_Click();
+
+        QCOMPARE(prompts.messages().size(), asked ? 1 : 0);
+        if (asked) {
+            const RecordingPrompts::Prompt &question = prompts.messages().first();
+            QCOMPARE(question.text,
+                     QStringLiteral("The FileRC condition has been changed. Discard the changes and open the file?"));
+            QCOMPARE(question.buttons, MsgButtons::YesNo);
+            QCOMPARE(question.icon, MsgIcon::Question);
+            QCOMPARE(question.defaultButton, 1);
+        }
+        QCOMPARE(main.opened, opened ? QStringList{fileName} : QStringList());
+        QCOMPARE(window.isVisible(), !opened);
+        QVERIFY(editor.frcLines.isEmpty());
+        // Kept: the line and the boxes as they were.
+        QCOMPARE(window.builtLine(), line);
+        QCOMPARE(window.FInd()->text(), find);
+        QCOMPARE(window.FilOper1()->currentIndex(), sizeOperator);
+    }
+
+    void openFileAsksBeforeHidingTheEditor()
+    {
+        MainWindowWithActiveForm main;
+        RecordingPrompts prompts;
+        FindText window;
+        window.show();
+        window.FInd()->setText(QStringLiteral("changed"));
+        bool visibleWhenAsked = false;
+        prompts.onMessage = [&](const RecordingPrompts::Prompt &) { visibleWhenAsked = window.isVisible(); };
+        prompts.answerMessage(MsgAnswer::Yes);
+        window.Command3_Click();
+        QVERIFY(visibleWhenAsked);
+        QCOMPARE(main.opened.size(), 1);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
     }
 
     void browsePutsTheChosenPath()

@@ -8,7 +8,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace qv;
@@ -137,6 +139,46 @@ private Q_SLOTS:
             QVERIFY(d.isNull());
         for (const auto &t : m_factory.tasks)
             QVERIFY(t.isNull());
+        QVERIFY(!m_window->panes().FoldersPic->isHidden());
+    }
+
+    void aWindowGoneDuringItsOpenIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("openResult");
+        QTest::newRow("task, open failed") << "gone.qvf" << false;
+        QTest::newRow("task, open succeeded") << "gone.qvf" << true;
+        QTest::newRow("document, open failed") << "gone.txt" << false;
+        QTest::newRow("document, open succeeded") << "gone.txt" << true;
+    }
+    void aWindowGoneDuringItsOpenIsLeftAlone()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, openResult);
+        // The window is deleted by a pass of a nested event loop inside its open (a
+        // prompt, a wait for the file), as when the program closes every window then.
+        const auto goneDuringOpen = [](QWidget *window) {
+            window->deleteLater();
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        m_factory.configureDocument = [&](test::FakeDocumentWindow *w) {
+            w->openResult = openResult;
+            w->duringOpen = goneDuringOpen;
+        };
+        m_factory.configureTask = [&](test::FakeTaskWindow *w) {
+            w->openResult = openResult;
+            w->duringOpen = goneDuringOpen;
+        };
+        m_window->TOpen(makeFile(name));
+        QCOMPARE(m_factory.documents.size() + m_factory.tasks.size(), 1);
+        for (const auto &d : m_factory.documents)
+            QVERIFY(d.isNull());
+        for (const auto &t : m_factory.tasks)
+            QVERIFY(t.isNull());
+        QVERIFY(entryTexts().isEmpty());
+        QVERIFY(m_window->panes().mdiArea->subWindowList().isEmpty());
         QVERIFY(!m_window->panes().FoldersPic->isHidden());
     }
 
