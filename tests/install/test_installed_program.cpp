@@ -139,7 +139,8 @@ private Q_SLOTS:
         QVERIFY2(program.waitForStarted(), "the installed program could not be started");
 
         // The help folder is found before the main window loads, the control library
-        // while it loads; both are reported once.
+        // while it loads; both are reported once. (A QTRY that fails waits three times
+        // its timeout: this one stays within the test's time limit.)
         static const QRegularExpression helpLine(QStringLiteral("help folder (.+)$"),
                                                  QRegularExpression::MultilineOption);
         static const QRegularExpression controlLine(QStringLiteral("control library for (\\S+) loaded from (.+)$"),
@@ -151,7 +152,7 @@ private Q_SLOTS:
             return (helpLine.match(log).hasMatch() && log.contains(explorerView))
                 || program.state() == QProcess::NotRunning;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(reported(), qPrintable(log), 120000);
+        QTRY_VERIFY2_WITH_TIMEOUT(reported(), qPrintable(log), 60000);
         QVERIFY2(program.state() == QProcess::Running, qPrintable(QStringLiteral("the program ended:\n") + log));
 
         const QString controls = installed(QStringLiteral(QV_INSTALL_CONTROLSDIR "/libshelvix.so"));
