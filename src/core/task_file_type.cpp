@@ -1,5 +1,7 @@
 #include "core/task_file_type.h"
 
+#include "platform/install_layout.h"
+
 #include <QCoreApplication>
 
 namespace qv {
@@ -49,7 +51,12 @@ XdgFileType TaskFileType(const QString &programFolder)
 XdgRegistrationResult RegisterTaskFileType(const QString &programFolder, const QString &dataHome,
                                            const XdgRegistration::ToolRunner &runTool)
 {
-    return XdgRegistration::registerFileType(TaskFileType(programFolder), dataHome, runTool);
+    const XdgFileType type = TaskFileType(programFolder);
+    // An installed copy is registered for every user by its package; only a program
+    // run from elsewhere (its build folder) registers itself for the user.
+    if (XdgRegistration::isRegisteredSystemWide(type, InstalledDataFolder(programFolder)))
+        return {};
+    return XdgRegistration::registerFileType(type, dataHome, runTool);
 }
 
 bool RegisterTaskFileType()

@@ -11,9 +11,10 @@ namespace qv {
 XdgFileType TaskFileType(const QString &programFolder);
 
 // Renews the registration of the task-file type so that it points at the program in
-// its current folder; called at every start of the main window. Problems (a folder
-// that cannot be written, no desktop tools) are skipped silently and the program
-// starts normally; true when it ran to its end.
+// its current folder; called at every start of the main window. An installed copy
+// whose prefix carries the system-wide registration registers nothing for the user.
+// Problems (a folder that cannot be written, no desktop tools) are skipped silently
+// and the program starts normally; true when it ran to its end.
 bool RegisterTaskFileType();
 
 // The same with everything given, for tests.

@@ -1,11 +1,13 @@
 #include "desktop/help_provider.h"
 
 #include "core/app_info.h"
+#include "platform/install_layout.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QUrl>
@@ -15,6 +17,10 @@ namespace qv {
 namespace {
 
 const QString ContentsPage = QStringLiteral("index.html");
+
+// Which help folder the program found: off unless asked for (QT_LOGGING_RULES
+// "qv.help.info=true"), for an administrator checking an installed copy.
+Q_LOGGING_CATEGORY(lcHelp, "qv.help", QtWarningMsg)
 
 HelpProvider *&installed()
 {
@@ -76,16 +82,19 @@ QString HelpTopicPath(const QString &helpFolder, const QString &keyword)
 QString LocateHelpFolder()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
-    QStringList candidates = {programDir + QStringLiteral("/help"),
-                              programDir + QStringLiteral("/../share/qvwork/help")};
+    QStringList candidates = {programDir + QStringLiteral("/help"), InstalledHelpFolder(programDir)};
 #ifdef QV_HELP_SOURCE_FOLDER
     candidates << QStringLiteral(QV_HELP_SOURCE_FOLDER);
 #endif
     for (const QString &candidate : candidates) {
         const QFileInfo info(candidate + u'/' + ContentsPage);
-        if (info.isFile())
-            return QDir::cleanPath(info.absolutePath());
+        if (info.isFile()) {
+            const QString folder = QDir::cleanPath(info.absolutePath());
+            qCInfo(lcHelp).noquote() << "help folder" << folder;
+            return folder;
+        }
     }
+    qCInfo(lcHelp).noquote() << "no help folder among" << candidates.join(QStringLiteral(", "));
     return QString();
 }
 

@@ -21,8 +21,8 @@ QHash<QString, QString> HelpKeywordIndex(const QString &helpFolder);
 // The page of `keyword` (case ignored, as the help index does); "" when none names it.
 QString HelpTopicPath(const QString &helpFolder, const QString &keyword);
 
-// Where the program's help folder is: "help" beside the program, the installed
-// "share/qvwork/help" beside its folder, or the source tree's "help" for a program run
+// Where the program's help folder is: "help" beside the program, an installed copy's
+// "share/quorvane/help" under its prefix, or the source tree's "help" for a program run
 // from its build folder. "" when none of them exists.
 QString LocateHelpFolder();
 

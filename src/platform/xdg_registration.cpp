@@ -191,6 +191,11 @@ XdgRegistrationResult XdgRegistration::registerFileType(const XdgFileType &type,
     return result;
 }
 
+bool XdgRegistration::isRegisteredSystemWide(const XdgFileType &type, const QString &dataFolder)
+{
+    return QFileInfo(desktopEntryPath(type, dataFolder)).isFile();
+}
+
 XdgRegistration::ToolRunner XdgRegistration::defaultToolRunner()
 {
     return [](const QString &program, const QStringList &arguments) {

@@ -71,6 +71,11 @@ public:
     static XdgRegistrationResult registerFileType(const XdgFileType &type, const QString &dataHome,
                                                   const ToolRunner &runTool = defaultToolRunner());
 
+    // Whether the system-wide data folder of an installed copy (<prefix>/share) holds
+    // the type's desktop entry: the copy was installed with its registration, and a
+    // registration of the user's own would only shadow that one.
+    static bool isRegisteredSystemWide(const XdgFileType &type, const QString &dataFolder);
+
     // Starts the tool detached when it is found in PATH; does nothing otherwise.
     static ToolRunner defaultToolRunner();
 };

@@ -1,5 +1,7 @@
 #include "core/task_file_type.h"
 
+#include "platform/install_layout.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -191,6 +193,39 @@ private Q_SLOTS:
         QVERIFY(readFile(desktop).contains("Exec=/srv/qv/qvwork %F"));
         QCOMPARE(tools.calls.size(), 1);
         QVERIFY(tools.calls.at(0).startsWith(QStringLiteral("update-desktop-database ")));
+    }
+
+    // An installed copy is registered system-wide; an entry of the user's own with the
+    // same name would hide that one (and outlive the package). A copy run from a folder
+    // whose prefix lacks the system-wide entry still registers itself.
+    void installedCopyLeavesTheUserRegistrationAlone_data()
+    {
+        QTest::addColumn<bool>("systemWideEntry");
+        QTest::newRow("installed with its registration") << true;
+        QTest::newRow("run from a folder of its own") << false;
+    }
+    void installedCopyLeavesTheUserRegistrationAlone()
+    {
+        QFETCH(bool, systemWideEntry);
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        const QString bin = prefix.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString systemEntry = InstalledDataFolder(bin) + QStringLiteral("/applications/quorvane-workstation.desktop");
+        QVERIFY2(systemEntry.startsWith(QDir::cleanPath(prefix.path()) + u'/'), qPrintable(systemEntry));
+        if (systemWideEntry) {
+            QVERIFY(QDir().mkpath(QFileInfo(systemEntry).absolutePath()));
+            QFile entry(systemEntry);
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write("[Desktop Entry]\n");
+        }
+        ToolLog tools;
+        const XdgRegistrationResult r = RegisterTaskFileType(bin, XdgRegistration::dataHome(), tools.runner());
+        const QString userEntry = m_home.filePath(QStringLiteral("applications/quorvane-workstation.desktop"));
+        QCOMPARE(QFileInfo::exists(userEntry), !systemWideEntry);
+        QCOMPARE(r.changedFiles.isEmpty(), systemWideEntry);
+        QCOMPARE(tools.calls.isEmpty(), systemWideEntry);
+        QVERIFY(r.failedFiles.isEmpty());
     }
 
     void unwritableFolderIsSkippedQuietly()

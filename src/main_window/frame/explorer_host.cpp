@@ -1,6 +1,7 @@
 #include "main_window/frame/explorer_host.h"
 
 #include "core/ports/ui_prompts.h"
+#include "platform/install_layout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,12 +9,19 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QPluginLoader>
 #include <QWidget>
 
 namespace qv {
 
 using namespace shelvix;
+
+namespace {
+// Which library file answered a ProgID: off unless asked for (QT_LOGGING_RULES
+// "qv.controls.info=true"), for an administrator checking an installed copy.
+Q_LOGGING_CATEGORY(lcControls, "qv.controls", QtWarningMsg)
+} // namespace
 
 ExplorerHost::ExplorerHost(QObject *parent)
     : QObject(parent)
@@ -29,8 +37,7 @@ ExplorerHost::~ExplorerHost()
 QStringList ExplorerHost::defaultSearchPaths()
 {
     const QString app = QCoreApplication::applicationDirPath();
-    return {app, app + QStringLiteral("/controls"), app + QStringLiteral("/plugins"),
-            app + QStringLiteral("/../lib/qvwork")};
+    return {app, app + QStringLiteral("/controls"), app + QStringLiteral("/plugins"), InstalledControlsFolder(app)};
 }
 
 ControlLibrary *ExplorerHost::findLibrary(const QString &progId)
@@ -59,6 +66,7 @@ ControlLibrary *ExplorerHost::findLibrary(const QString &progId)
             auto *library = qobject_cast<ControlLibrary *>(loader->instance());
             if (!library)
                 continue;
+            qCInfo(lcControls).noquote() << "control library for" << progId << "loaded from" << full;
             m_loaders.push_back(std::move(loader));
             return library;
         }

@@ -26,8 +26,8 @@ public:
     explicit ExplorerHost(QObject *parent = nullptr);
     ~ExplorerHost() override;
 
-    // Folders searched for the plugin: the program's folder and its "controls" and
-    // "plugins" sub-folders by default.
+    // Folders searched for the plugin: the program's folder, its "controls" and
+    // "plugins" sub-folders, and the installed copy's controls folder by default.
     static QStringList defaultSearchPaths();
     void setSearchPaths(const QStringList &paths) { m_searchPaths = paths; }
     // Replaces the plugin search (tests).
