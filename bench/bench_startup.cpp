@@ -1,0 +1,192 @@
+// Start-up: from the start of a fresh process to its first shown (exposed) main window,
+// the workstation beside a bare Qt window with a menu bar and a status bar, measured in
+// turn in the same run. The workstation's two splash pauses of 200 ms are left out:
+// its pause waiter lets pending events run and returns at once. Each start runs this
+// program again in a child mode on the offscreen platform (or the display given), with
+// its own settings and data folders and its own single-instance endpoint.
+
+#include "core/ports/poll_waiter.h"
+#include "main_window/frame/explo.h"
+#include "main_window/frame/explorer_host.h"
+#include "main_window/frame/workstation_program.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr const char WorkstationMode[] = "--start-workstation";
+constexpr const char BareMode[] = "--start-bare";
+
+// In the child: ends the process the moment `window` is first exposed, after telling
+// the parent on standard output.
+class ShownReporter final : public QObject
+{
+public:
+    QPointer<QWidget> window;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && window && watched->isWindowType()
+            && watched == window->windowHandle() && static_cast<QWindow *>(watched)->isExposed()) {
+            const char line[] = "shown\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, line, sizeof line - 1);
+            ::_exit(0);
+        }
+        return false;
+    }
+};
+
+// The pauses of the load let pending events run and return at once.
+class NoPause final : public qv::PollWaiter
+{
+public:
+    void wait(int) override { QCoreApplication::processEvents(); }
+};
+
+int runChild(int argc, char **argv, bool workstation)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Brennix"));
+    QApplication::setApplicationName(QStringLiteral("Quorvane Workstation"));
+    ShownReporter reporter;
+    app.installEventFilter(&reporter);
+    if (!workstation) {
+        QMainWindow bare;
+        bare.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
+        bare.statusBar()->showMessage(QStringLiteral("Ready"));
+        bare.resize(667, 533);
+        reporter.window = &bare;
+        bare.show();
+        return QApplication::exec();
+    }
+    NoPause noPause;
+    qv::PollWaiter::setInstance(&noPause);
+    qv::StartupOptions options;
+    options.serverName = QStringLiteral("qv-bench-startup-%1").arg(QCoreApplication::applicationPid());
+    return qv::RunWorkstation({}, options, [&reporter](qv::Explo &window) {
+        window.explorerHost().setSearchPaths({QStringLiteral(QV_CONTROLS_DIR)});
+        reporter.window = &window;
+    });
+}
+
+// Starts this program in `mode` and returns the seconds until it reported its window.
+double timeStart(const char *mode, benchmark::State &state)
+{
+    int out[2];
+    if (::pipe(out) != 0) {
+        state.SkipWithError("no pipe");
+        return 0;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char self[] = "/proc/self/exe";
+    std::string modeArg = mode;
+    char *args[] = {self, modeArg.data(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        state.SkipWithError("the child could not be started");
+        return 0;
+    }
+    std::string got;
+    char buffer[64];
+    ssize_t n = 0;
+    while (got.find('\n') == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        got.append(buffer, std::size_t(n));
+    const auto shown = std::chrono::steady_clock::now();
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (got.rfind("shown", 0) != 0) {
+        state.SkipWithError("the child ended without showing its window");
+        return 0;
+    }
+    return std::chrono::duration<double>(shown - start).count();
+}
+
+// Every start gets fresh settings and data folders, as a first start on a new account.
+struct IsolatedHome
+{
+    QTemporaryDir dir;
+    IsolatedHome()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    }
+};
+
+void BM_StartBareWindow(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(timeStart(BareMode, state));
+}
+
+// The workstation, with a bare window started just before it in every iteration; the
+// counter x_bare is the workstation's total time over the bare windows'.
+void BM_StartWorkstation(benchmark::State &state)
+{
+    IsolatedHome home;
+    // One start registers the file type and writes the settings, as any start after
+    // the first finds them.
+    timeStart(WorkstationMode, state);
+    double bare = 0;
+    double workstation = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bare += timeStart(BareMode, state);
+        state.ResumeTiming();
+        const double seconds = timeStart(WorkstationMode, state);
+        workstation += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["bare_ms"] = benchmark::Counter(bare * 1000 / double(state.iterations()));
+    state.counters["x_bare"] = benchmark::Counter(bare > 0 ? workstation / bare : 0);
+}
+
+} // namespace
+
+BENCHMARK(BM_StartBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_StartWorkstation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+int main(int argc, char **argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], WorkstationMode) == 0)
+        return runChild(argc, argv, true);
+    if (argc >= 2 && std::strcmp(argv[1], BareMode) == 0)
+        return runChild(argc, argv, false);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
