@@ -1,9 +1,10 @@
 // Start-up: from the start of a fresh process to its first shown (exposed) main window,
-// the workstation beside a bare Qt window with a menu bar and a status bar, measured in
-// turn in the same run. The workstation's two splash pauses of 200 ms are left out:
-// its pause waiter lets pending events run and returns at once. Each start runs this
-// program again in a child mode on the offscreen platform (or the display given), with
-// its own settings and data folders and its own single-instance endpoint.
+// the workstation beside a bare Qt window with a menu bar and a status bar (the small
+// program startup_bare_window), measured in turn in the same run. The workstation's two
+// splash pauses of 200 ms are left out: its pause waiter lets pending events run and
+// returns at once. The workstation starts as this program run again in a child mode,
+// which links what the program links, with its own settings and data folders and its
+// own single-instance endpoint; both on the offscreen platform, or the display given.
 
 #include "core/ports/poll_waiter.h"
 #include "main_window/frame/explo.h"
@@ -13,11 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QFile>
 #include <QPointer>
-#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -34,7 +32,7 @@ extern char **environ;
 namespace {
 
 constexpr const char WorkstationMode[] = "--start-workstation";
-constexpr const char BareMode[] = "--start-bare";
+constexpr const char Self[] = "/proc/self/exe";
 
 // In the child: ends the process the moment `window` is first exposed, after telling
 // the parent on standard output.
@@ -63,7 +61,7 @@ public:
     void wait(int) override { QCoreApplication::processEvents(); }
 };
 
-int runChild(int argc, char **argv, bool workstation)
+int runWorkstation(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -72,15 +70,6 @@ int runChild(int argc, char **argv, bool workstation)
     QApplication::setApplicationName(QStringLiteral("Quorvane Workstation"));
     ShownReporter reporter;
     app.installEventFilter(&reporter);
-    if (!workstation) {
-        QMainWindow bare;
-        bare.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
-        bare.statusBar()->showMessage(QStringLiteral("Ready"));
-        bare.resize(667, 533);
-        reporter.window = &bare;
-        bare.show();
-        return QApplication::exec();
-    }
     NoPause noPause;
     qv::PollWaiter::setInstance(&noPause);
     qv::StartupOptions options;
@@ -91,8 +80,9 @@ int runChild(int argc, char **argv, bool workstation)
     });
 }
 
-// Starts this program in `mode` and returns the seconds until it reported its window.
-double timeStart(const char *mode, benchmark::State &state)
+// Starts `program` (with `mode` as its argument when given) and returns the seconds
+// until it reported its window.
+double timeStart(const char *program, const char *mode, benchmark::State &state)
 {
     int out[2];
     if (::pipe(out) != 0) {
@@ -103,12 +93,12 @@ double timeStart(const char *mode, benchmark::State &state)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char self[] = "/proc/self/exe";
-    std::string modeArg = mode;
-    char *args[] = {self, modeArg.data(), nullptr};
+    std::string programArg = program;
+    std::string modeArg = mode ? mode : "";
+    char *args[] = {programArg.data(), mode ? modeArg.data() : nullptr, nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0) {
@@ -147,7 +137,7 @@ struct IsolatedHome
 void BM_StartBareWindow(benchmark::State &state)
 {
     for (auto _ : state)
-        state.SetIterationTime(timeStart(BareMode, state));
+        state.SetIterationTime(timeStart(QV_BARE_WINDOW_PROGRAM, nullptr, state));
 }
 
 // The workstation, with a bare window started just before it in every iteration; the
@@ -157,14 +147,14 @@ void BM_StartWorkstation(benchmark::State &state)
     IsolatedHome home;
     // One start registers the file type and writes the settings, as any start after
     // the first finds them.
-    timeStart(WorkstationMode, state);
+    timeStart(Self, WorkstationMode, state);
     double bare = 0;
     double workstation = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        bare += timeStart(BareMode, state);
+        bare += timeStart(QV_BARE_WINDOW_PROGRAM, nullptr, state);
         state.ResumeTiming();
-        const double seconds = timeStart(WorkstationMode, state);
+        const double seconds = timeStart(Self, WorkstationMode, state);
         workstation += seconds;
         state.SetIterationTime(seconds);
     }
@@ -180,9 +170,7 @@ BENCHMARK(BM_StartWorkstation)->UseManualTime()->Unit(benchmark::kMillisecond)->
 int main(int argc, char **argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], WorkstationMode) == 0)
-        return runChild(argc, argv, true);
-    if (argc >= 2 && std::strcmp(argv[1], BareMode) == 0)
-        return runChild(argc, argv, false);
+        return runWorkstation(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 #include "explorer_controls/folder_list_model.h"
 
 #include "explorer_controls/library_hooks.h"
+#include "explorer_controls/shell_helpers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,9 +19,6 @@ namespace qv::shelvix {
 FolderListModel::FolderListModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
-    QFileIconProvider icons;
-    m_folderIcon = icons.icon(QFileIconProvider::Folder);
-    m_fileIcon = icons.icon(QFileIconProvider::File);
 }
 
 bool FolderListModel::setFolder(const QString &path)
@@ -183,14 +181,14 @@ QString FolderListModel::typeOf(const Entry &e) const
 QIcon FolderListModel::iconOf(const Entry &e) const
 {
     if (e.folder)
-        return m_folderIcon;
+        return StandardItemIcon(QFileIconProvider::Folder);
     const QString suffix = e.info.suffix().toLower();
     auto it = m_iconByType.constFind(suffix);
     if (it != m_iconByType.constEnd())
         return *it;
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(e.info, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), m_fileIcon));
+    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), StandardItemIcon(QFileIconProvider::File)));
     m_iconByType.insert(suffix, icon);
     return icon;
 }

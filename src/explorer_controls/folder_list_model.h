@@ -74,8 +74,6 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<QString, QString> m_typeBySuffix;
     mutable QHash<QString, QIcon> m_iconByType;
-    QIcon m_folderIcon;
-    QIcon m_fileIcon;
 };
 
 } // namespace qv::shelvix

@@ -2,6 +2,7 @@
 
 #include "explorer_controls/explorer_contract.h"
 #include "explorer_controls/library_hooks.h"
+#include "explorer_controls/shell_helpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,10 +46,6 @@ FolderTreeModel::FolderTreeModel(QList<Root> roots, QObject *parent)
     : QAbstractItemModel(parent)
     , m_roots(std::move(roots))
 {
-    QFileIconProvider icons;
-    m_folderIcon = icons.icon(QFileIconProvider::Folder);
-    m_homeIcon = QIcon::fromTheme(QStringLiteral("user-home"), m_folderIcon);
-    m_driveIcon = icons.icon(QFileIconProvider::Drive);
     for (const Root &r : std::as_const(m_roots)) {
         auto node = std::make_unique<Node>();
         node->name = r.displayName;
@@ -173,8 +170,10 @@ QVariant FolderTreeModel::data(const QModelIndex &index, int role) const
         return n->path;
     case Qt::DecorationRole:
         if (n->root)
-            return n->path == QDir::homePath() ? m_homeIcon : m_driveIcon;
-        return m_folderIcon;
+            return n->path == QDir::homePath()
+                ? QIcon::fromTheme(QStringLiteral("user-home"), StandardItemIcon(QFileIconProvider::Folder))
+                : StandardItemIcon(QFileIconProvider::Drive);
+        return StandardItemIcon(QFileIconProvider::Folder);
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QStyle>
 #include <QUrl>
 
@@ -103,6 +104,23 @@ bool SingleClickOpens()
 {
     return QApplication::style()
         && QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick) != 0;
+}
+
+QIcon StandardItemIcon(QFileIconProvider::IconType type)
+{
+    // Kept until the application ends, when the pictures still may be freed.
+    static QHash<int, QIcon> *made = [] {
+        auto *icons = new QHash<int, QIcon>;
+        qAddPostRoutine([] {
+            if (made)
+                made->clear();
+        });
+        return icons;
+    }();
+    auto it = made->constFind(int(type));
+    if (it == made->constEnd())
+        it = made->insert(int(type), QFileIconProvider().icon(type));
+    return *it;
 }
 
 } // namespace qv::shelvix

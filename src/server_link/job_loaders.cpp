@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 
 namespace qv {
 
@@ -79,7 +80,9 @@ void readLocalJobInfo(JobListModel &list, const QString &localPath, bool inFolde
         if (!f)
             return;
     }
-    const QByteArray bytes = f->read(MaxJobInfoBytes);
+    // Sized to the file: a buffer of the whole bound for a few hundred bytes costs
+    // more than reading them.
+    const QByteArray bytes = f->read(std::min(f->size(), MaxJobInfoBytes));
     f.reset();
 
     const int columns = list.columnCount();
