@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
 
 namespace qv {
 
@@ -80,9 +79,7 @@ void readLocalJobInfo(JobListModel &list, const QString &localPath, bool inFolde
         if (!f)
             return;
     }
-    // Sized to the file: a buffer of the whole bound for a few hundred bytes costs
-    // more than reading them.
-    const QByteArray bytes = f->read(std::min(f->size(), MaxJobInfoBytes));
+    const QByteArray bytes = f->read(MaxJobInfoBytes);
     f.reset();
 
     const int columns = list.columnCount();
