@@ -19,11 +19,14 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,14 +83,29 @@ int runWorkstation(int argc, char **argv)
     });
 }
 
-// Starts `program` (with `mode` as its argument when given) and returns the seconds
-// until it reported its window.
-double timeStart(const char *program, const char *mode, benchmark::State &state)
+struct StartTime
+{
+    double wall = 0; // seconds from the start to the window's report
+    double cpu = 0;  // the child's user and system seconds, which a busy machine disturbs less
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Starts `program` (with `mode` as its argument when given) and returns the times until
+// it reported its window.
+StartTime timeStart(const char *program, const char *mode, benchmark::State &state)
 {
     int out[2];
     if (::pipe(out) != 0) {
         state.SkipWithError("no pipe");
-        return 0;
+        return {};
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -104,7 +122,7 @@ double timeStart(const char *program, const char *mode, benchmark::State &state)
     if (spawned != 0) {
         ::close(out[0]);
         state.SkipWithError("the child could not be started");
-        return 0;
+        return {};
     }
     std::string got;
     char buffer[64];
@@ -114,12 +132,14 @@ double timeStart(const char *program, const char *mode, benchmark::State &state)
     const auto shown = std::chrono::steady_clock::now();
     ::close(out[0]);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
     if (got.rfind("shown", 0) != 0) {
         state.SkipWithError("the child ended without showing its window");
-        return 0;
+        return {};
     }
-    return std::chrono::duration<double>(shown - start).count();
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {std::chrono::duration<double>(shown - start).count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 // Every start gets fresh settings and data folders, as a first start on a new account.
@@ -136,30 +156,48 @@ struct IsolatedHome
 
 void BM_StartBareWindow(benchmark::State &state)
 {
-    for (auto _ : state)
-        state.SetIterationTime(timeStart(QV_BARE_WINDOW_PROGRAM, nullptr, state));
+    double cpu = 0;
+    for (auto _ : state) {
+        const StartTime t = timeStart(QV_BARE_WINDOW_PROGRAM, nullptr, state);
+        state.SetIterationTime(t.wall);
+        cpu += t.cpu;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
 }
 
-// The workstation, with a bare window started just before it in every iteration; the
-// counter x_bare is the workstation's total time over the bare windows'.
+// The workstation, with a bare window started just before it in every iteration. The
+// counters: the bare window's mean times, and the medians of the per-iteration ratios of
+// workstation to bare window, in elapsed time (x_bare) and in processor time (x_bare_cpu).
 void BM_StartWorkstation(benchmark::State &state)
 {
     IsolatedHome home;
     // One start registers the file type and writes the settings, as any start after
     // the first finds them.
     timeStart(Self, WorkstationMode, state);
-    double bare = 0;
-    double workstation = 0;
+    StartTime bareTotal;
+    double cpu = 0;
+    std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     for (auto _ : state) {
         state.PauseTiming();
-        bare += timeStart(QV_BARE_WINDOW_PROGRAM, nullptr, state);
+        const StartTime bare = timeStart(QV_BARE_WINDOW_PROGRAM, nullptr, state);
         state.ResumeTiming();
-        const double seconds = timeStart(Self, WorkstationMode, state);
-        workstation += seconds;
-        state.SetIterationTime(seconds);
+        const StartTime workstation = timeStart(Self, WorkstationMode, state);
+        state.SetIterationTime(workstation.wall);
+        bareTotal.wall += bare.wall;
+        bareTotal.cpu += bare.cpu;
+        cpu += workstation.cpu;
+        if (bare.wall > 0)
+            ratios.push_back(workstation.wall / bare.wall);
+        if (bare.cpu > 0)
+            cpuRatios.push_back(workstation.cpu / bare.cpu);
     }
-    state.counters["bare_ms"] = benchmark::Counter(bare * 1000 / double(state.iterations()));
-    state.counters["x_bare"] = benchmark::Counter(bare > 0 ? workstation / bare : 0);
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = benchmark::Counter(bareTotal.wall * 1000 / n);
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000 / n);
+    state.counters["bare_cpu_ms"] = benchmark::Counter(bareTotal.cpu * 1000 / n);
+    state.counters["x_bare"] = benchmark::Counter(median(ratios));
+    state.counters["x_bare_cpu"] = benchmark::Counter(median(cpuRatios));
 }
 
 } // namespace

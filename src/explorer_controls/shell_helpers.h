@@ -45,9 +45,9 @@ QString ShellResourceString(int id);
 // The desktop opens items with a single click.
 bool SingleClickOpens();
 
-// The picture of a folder, a file or a drive, made once for the whole library when it
-// is first asked for: the style decodes several sizes of it from files, which every
-// list and tree would otherwise repeat while the controls are set up.
+// The picture of a folder, a file or a drive, one for the whole library, made when it is
+// first drawn: the style decodes several sizes of it from files, which every list and
+// tree would otherwise repeat while the controls are set up.
 QIcon StandardItemIcon(QFileIconProvider::IconType type);
 
 } // namespace qv::shelvix
