@@ -89,6 +89,21 @@ enum evViewConstants : qint32 {
     evThumbnails = 0x8000,
 };
 
+// The enumeration as the type library declares it: each constant in declaration
+// order, its name being its help string too.
+struct ViewConstantInfo
+{
+    const char *name;
+    evViewConstants value;
+};
+inline constexpr std::array<ViewConstantInfo, 5> ViewConstants{{
+    {"evLargeIcons", evLargeIcons},
+    {"evSmallIcons", evSmallIcons},
+    {"evList", evList},
+    {"evDetails", evDetails},
+    {"evThumbnails", evThumbnails},
+}};
+
 // ---- Members --------------------------------------------------------------------------
 
 using DispId = qint32;

@@ -115,9 +115,15 @@ ExplorerView::~ExplorerView()
 
 void ExplorerView::unhookViewWindows()
 {
-    if (m_listWindow)
-        for (QWidget *w : m_listWindow->inputWidgets())
+    unhookListWindows();
+}
+
+void ExplorerView::unhookListWindows()
+{
+    for (const QPointer<QObject> &w : std::as_const(m_hookedListWindows))
+        if (w)
             UnhookWindowProc(w);
+    m_hookedListWindows.clear();
 }
 
 void ExplorerView::InitProperties()

@@ -126,6 +126,7 @@ private:
     ShellContextMenu *buildMenu(const QStringList &items, const QString &folder, const QString &pasteInto, bool forTree);
     void afterFileOperation();
     void unhookViewWindows();
+    void unhookListWindows();
 
     EventSink *m_sink = nullptr;
     FolderTreeview *m_tree;
@@ -137,6 +138,9 @@ private:
     QPointer<FolderListView> m_listWindow;
     QPointer<FolderListView> m_shellViewWindow;
     QPointer<ShellContextMenu> m_lastMenu;
+    // Every list window this control hooked and has not unhooked yet: the hooks name
+    // this control as their owner, so none may outlive it.
+    QList<QPointer<QObject>> m_hookedListWindows;
 
     QString m_storedSelectedFolder;
     bool m_contextMenu = DefaultContextMenu;

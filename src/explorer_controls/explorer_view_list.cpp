@@ -31,6 +31,9 @@ bool ExplorerView::EmbeddingWindowProc(QObject *, QEvent *event)
     if (event->type() != ShellViewCreatedEvent::eventType())
         return false;
     FolderListView *list = static_cast<ShellViewCreatedEvent *>(event)->list();
+    // The list of the previous view goes away with it (a document or a blank page
+    // replaces it): its hooks end here, as a destroyed window's would.
+    unhookListWindows();
     m_shellViewWindow = list;
     m_listWindow = list;
     if (!list)
@@ -39,8 +42,10 @@ bool ExplorerView::EmbeddingWindowProc(QObject *, QEvent *event)
     list->setViewMode(0);
     list->setViewMode(1);
     list->setViewMode(m_storedView);
-    for (QWidget *w : list->inputWidgets())
+    for (QWidget *w : list->inputWidgets()) {
         HookWindowProc(w, [this](QObject *win, QEvent *e) { return ShellListWindowProc(win, e); }, this);
+        m_hookedListWindows << w;
+    }
     if (!list->property("qvExplorerMenu").toBool()) {
         list->setProperty("qvExplorerMenu", true);
         connect(list, &FolderListView::contextMenuRequested, this, &ExplorerView::showListMenu);

@@ -1,23 +1,24 @@
 #include "explorer_controls/folder_list_model.h"
 
 #include "explorer_controls/library_hooks.h"
+#include "explorer_controls/shell_helpers.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QLocale>
 #include <QMimeDatabase>
 
 #include <algorithm>
 
+#include <dirent.h>
+
 namespace qv::shelvix {
 
 FolderListModel::FolderListModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
-    QFileIconProvider icons;
-    m_folderIcon = icons.icon(QFileIconProvider::Folder);
-    m_fileIcon = icons.icon(QFileIconProvider::File);
 }
 
 bool FolderListModel::setFolder(const QString &path)
@@ -28,7 +29,7 @@ bool FolderListModel::setFolder(const QString &path)
     bool ok = path.isEmpty();
     if (!path.isEmpty()) {
         QDir dir(path);
-        ok = dir.exists() && dir.isReadable();
+        ok = CanListFolder(path);
         const QFileInfoList infos = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
         m_entries.reserve(std::size_t(infos.size()));
         for (const QFileInfo &info : infos)
@@ -36,7 +37,19 @@ bool FolderListModel::setFolder(const QString &path)
         sortEntries();
     }
     endResetModel();
+    m_readable = ok;
     return ok;
+}
+
+bool FolderListModel::CanListFolder(const QString &path)
+{
+    // Permission bits do not tell (a privileged user reads past them, a dropped share
+    // keeps them): only opening the folder does.
+    DIR *dir = ::opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return false;
+    ::closedir(dir);
+    return true;
 }
 
 void FolderListModel::reload()
@@ -130,9 +143,10 @@ void FolderListModel::sort(int column, Qt::SortOrder order)
     m_sortColumn = column;
     m_sortOrder = order;
     sortEntries();
+    const QHash<QString, int> rows = rowsByName();
     QModelIndexList after;
     for (int k = 0; k < before.size(); ++k)
-        after << index(rowOfName(names.at(k)), before.at(k).column());
+        after << index(rows.value(names.at(k), -1), before.at(k).column());
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -167,14 +181,14 @@ QString FolderListModel::typeOf(const Entry &e) const
 QIcon FolderListModel::iconOf(const Entry &e) const
 {
     if (e.folder)
-        return m_folderIcon;
+        return StandardItemIcon(QFileIconProvider::Folder);
     const QString suffix = e.info.suffix().toLower();
     auto it = m_iconByType.constFind(suffix);
     if (it != m_iconByType.constEnd())
         return *it;
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(e.info, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), m_fileIcon));
+    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), StandardItemIcon(QFileIconProvider::File)));
     m_iconByType.insert(suffix, icon);
     return icon;
 }
@@ -323,6 +337,15 @@ int FolderListModel::rowOfName(const QString &name) const
         if (m_entries[i].name == name)
             return int(i);
     return -1;
+}
+
+QHash<QString, int> FolderListModel::rowsByName() const
+{
+    QHash<QString, int> rows;
+    rows.reserve(qsizetype(m_entries.size()));
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        rows.insert(m_entries[i].name, int(i));
+    return rows;
 }
 
 } // namespace qv::shelvix

@@ -25,6 +25,9 @@ public:
     // Reads `path` (empty: no folder). Returns false when it cannot be listed.
     bool setFolder(const QString &path);
     QString folder() const { return m_folder; }
+    // The folder could be listed when it was last read (an empty path counts as read).
+    bool isReadable() const { return m_readable; }
+    static bool CanListFolder(const QString &path);
     // Reads the folder again, keeping the sort order.
     void reload();
 
@@ -40,6 +43,8 @@ public:
     QString fileName(int row) const;
     bool isFolder(int row) const;
     int rowOfName(const QString &name) const;
+    // Every item's row by its name, for finding many names at once.
+    QHash<QString, int> rowsByName() const;
     qint64 totalSize() const;
 
     // Texts of the status bar: "N object(s)" and the size of the files.
@@ -63,13 +68,12 @@ private:
     void sortEntries();
 
     QString m_folder;
+    bool m_readable = true;
     std::vector<Entry> m_entries;
     int m_sortColumn = NameColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<QString, QString> m_typeBySuffix;
     mutable QHash<QString, QIcon> m_iconByType;
-    QIcon m_folderIcon;
-    QIcon m_fileIcon;
 };
 
 } // namespace qv::shelvix

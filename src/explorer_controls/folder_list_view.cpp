@@ -1,6 +1,7 @@
 #include "explorer_controls/folder_list_view.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QContextMenuEvent>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -9,6 +10,8 @@
 #include <QListView>
 #include <QStackedLayout>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace qv::shelvix {
 
@@ -99,12 +102,29 @@ void FolderListView::reload()
         return;
     }
     m_model->reload();
+    // One look-up table and one selection of row runs: a folder of thousands of
+    // selected items is selected again in one step, not one select() per item.
+    const QHash<QString, int> rowByName = m_model->rowsByName();
+    QList<int> rows;
+    rows.reserve(selected.size());
     for (const QString &name : std::as_const(selected)) {
-        const int row = m_model->rowOfName(name);
-        if (row >= 0)
-            m_selection->select(m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const auto it = rowByName.constFind(name);
+        if (it != rowByName.constEnd())
+            rows << *it;
     }
-    const int row = m_model->rowOfName(current);
+    std::sort(rows.begin(), rows.end());
+    QItemSelection again;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype end = i;
+        while (end + 1 < rows.size() && rows.at(end + 1) == rows.at(end) + 1)
+            ++end;
+        again.append(QItemSelectionRange(m_model->index(rows.at(i), 0),
+                                         m_model->index(rows.at(end), FolderListModel::ColumnCount - 1)));
+        i = end + 1;
+    }
+    if (!again.isEmpty())
+        m_selection->select(again, QItemSelectionModel::Select);
+    const int row = rowByName.value(current, -1);
     if (row >= 0)
         m_selection->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
     Q_EMIT reloaded();
@@ -179,16 +199,15 @@ bool FolderListView::isSelected(int row) const
 
 QList<int> FolderListView::selectedItems() const
 {
+    // One pass over the selection's ranges (the details view selects whole rows, the
+    // icon view the name column): asking row by row copies the whole selection for
+    // every row, which a selection of thousands of separate items cannot afford.
     QList<int> rows;
-    for (const QModelIndex &index : m_selection->selectedRows(FolderListModel::NameColumn))
-        rows << index.row();
-    if (rows.isEmpty()) {
-        // The icon view selects the name column only.
-        for (const QModelIndex &index : m_selection->selectedIndexes())
-            if (!rows.contains(index.row()))
-                rows << index.row();
-    }
+    for (const QItemSelectionRange &range : m_selection->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

@@ -2,11 +2,13 @@
 
 #include "explorer_controls/explorer_contract.h"
 #include "explorer_controls/library_hooks.h"
+#include "explorer_controls/shell_helpers.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileIconProvider>
+#include <QSet>
 #include <QStyle>
 
 #include <algorithm>
@@ -44,10 +46,6 @@ FolderTreeModel::FolderTreeModel(QList<Root> roots, QObject *parent)
     : QAbstractItemModel(parent)
     , m_roots(std::move(roots))
 {
-    QFileIconProvider icons;
-    m_folderIcon = icons.icon(QFileIconProvider::Folder);
-    m_homeIcon = QIcon::fromTheme(QStringLiteral("user-home"), m_folderIcon);
-    m_driveIcon = icons.icon(QFileIconProvider::Drive);
     for (const Root &r : std::as_const(m_roots)) {
         auto node = std::make_unique<Node>();
         node->name = r.displayName;
@@ -172,8 +170,10 @@ QVariant FolderTreeModel::data(const QModelIndex &index, int role) const
         return n->path;
     case Qt::DecorationRole:
         if (n->root)
-            return n->path == QDir::homePath() ? m_homeIcon : m_driveIcon;
-        return m_folderIcon;
+            return n->path == QDir::homePath()
+                ? QIcon::fromTheme(QStringLiteral("user-home"), StandardItemIcon(QFileIconProvider::Folder))
+                : StandardItemIcon(QFileIconProvider::Drive);
+        return StandardItemIcon(QFileIconProvider::Folder);
     default:
         return {};
     }
@@ -253,8 +253,9 @@ FolderTreeModel::Node *FolderTreeModel::insertFolder(Node *parent, const QString
 {
     // A folder the listing leaves out (a hidden one) joins the tree when it is asked for.
     auto &kids = parent->kids;
-    const auto pos = std::find_if(kids.begin(), kids.end(), [&](const std::unique_ptr<Node> &k) {
-        return k->name.compare(name, Qt::CaseInsensitive) > 0;
+    // The kids are in case-blind name order (the listing's and this insertion's).
+    const auto pos = std::upper_bound(kids.begin(), kids.end(), name, [](const QString &n, const std::unique_ptr<Node> &k) {
+        return k->name.compare(n, Qt::CaseInsensitive) > 0;
     });
     const int row = int(pos - kids.begin());
     beginInsertRows(indexOf(parent), row, row);
@@ -344,19 +345,29 @@ void FolderTreeModel::syncFolder(const QModelIndex &index)
     if (!n || !n->loaded)
         return;
     const QStringList names = subFolders(n->path);
-    for (int row = int(n->kids.size()) - 1; row >= 0; --row) {
-        if (!names.contains(n->kids[std::size_t(row)]->name)) {
-            beginRemoveRows(index, row, row);
-            n->kids.erase(n->kids.begin() + row);
-            endRemoveRows();
+    // Sets and runs of rows keep a folder of thousands of sub-folders in step in time
+    // proportional to their number.
+    const QSet<QString> onDisk(names.cbegin(), names.cend());
+    for (int row = int(n->kids.size()) - 1; row >= 0;) {
+        if (onDisk.contains(n->kids[std::size_t(row)]->name)) {
+            --row;
+            continue;
         }
+        int first = row;
+        while (first > 0 && !onDisk.contains(n->kids[std::size_t(first - 1)]->name))
+            --first;
+        beginRemoveRows(index, first, row);
+        n->kids.erase(n->kids.begin() + first, n->kids.begin() + row + 1);
+        endRemoveRows();
+        row = first - 1;
     }
-    for (const QString &name : names) {
-        const bool known = std::any_of(n->kids.begin(), n->kids.end(),
-                                       [&](const std::unique_ptr<Node> &k) { return k->name == name; });
-        if (!known)
+    QSet<QString> known;
+    known.reserve(qsizetype(n->kids.size()));
+    for (const auto &k : n->kids)
+        known.insert(k->name);
+    for (const QString &name : names)
+        if (!known.contains(name))
             insertFolder(n, name);
-    }
     n->hasKids = n->kids.empty() ? 0 : 1;
 }
 

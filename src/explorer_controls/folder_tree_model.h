@@ -71,9 +71,6 @@ private:
 
     QList<Root> m_roots;
     std::vector<std::unique_ptr<Node>> m_top;
-    QIcon m_folderIcon;
-    QIcon m_homeIcon;
-    QIcon m_driveIcon;
 };
 
 } // namespace qv::shelvix

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStyle>
 #include <QUrl>
 
@@ -103,6 +106,84 @@ bool SingleClickOpens()
 {
     return QApplication::style()
         && QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick) != 0;
+}
+
+namespace {
+
+// Stands for the style's picture until it is first drawn or measured: the style decodes
+// several sizes of it from files, which the hidden and the not yet painted views of the
+// controls do not need while they are set up.
+class DeferredIconEngine final : public QIconEngine
+{
+public:
+    explicit DeferredIconEngine(QFileIconProvider::IconType type)
+        : m_type(type)
+    {
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        // Laying items out asks for sizes long before anything is drawn; the pictures
+        // are square and come in every size up to the largest, so the size asked is
+        // the size given.
+        if (!m_made && size.width() == size.height() && size.width() <= LargestSide)
+            return size;
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return false; }
+    QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
+
+    static constexpr int LargestSide = 128;
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_made) {
+            m_icon = QFileIconProvider().icon(m_type);
+            m_made = true;
+        }
+        return m_icon;
+    }
+
+    QFileIconProvider::IconType m_type;
+    bool m_made = false;
+    QIcon m_icon;
+};
+
+} // namespace
+
+QIcon StandardItemIcon(QFileIconProvider::IconType type)
+{
+    // One picture per kind for the whole library, kept until the application ends,
+    // when the pictures still may be freed.
+    static QHash<int, QIcon> *made = [] {
+        auto *icons = new QHash<int, QIcon>;
+        qAddPostRoutine([] {
+            if (made)
+                made->clear();
+        });
+        return icons;
+    }();
+    auto it = made->constFind(int(type));
+    if (it == made->constEnd())
+        it = made->insert(int(type), QIcon(new DeferredIconEngine(type)));
+    return *it;
 }
 
 } // namespace qv::shelvix

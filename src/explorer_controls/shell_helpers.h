@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFileIconProvider>
+#include <QIcon>
 #include <QString>
 
 namespace qv::shelvix {
@@ -42,5 +44,10 @@ QString ShellResourceString(int id);
 
 // The desktop opens items with a single click.
 bool SingleClickOpens();
+
+// The picture of a folder, a file or a drive, one for the whole library, made when it is
+// first drawn: the style decodes several sizes of it from files, which every list and
+// tree would otherwise repeat while the controls are set up.
+QIcon StandardItemIcon(QFileIconProvider::IconType type);
 
 } // namespace qv::shelvix

@@ -46,9 +46,15 @@ VorFolderView::~VorFolderView()
 void VorFolderView::UnhookFolderViewWindows()
 {
     UnhookWindowProc(m_browser);
-    if (m_listWindow)
-        for (QWidget *w : m_listWindow->inputWidgets())
+    unhookListWindows();
+}
+
+void VorFolderView::unhookListWindows()
+{
+    for (const QPointer<QObject> &w : std::as_const(m_hookedListWindows))
+        if (w)
             UnhookWindowProc(w);
+    m_hookedListWindows.clear();
 }
 
 void VorFolderView::resizeEvent(QResizeEvent *)
@@ -166,6 +172,8 @@ bool VorFolderView::FolderEmbeddingWindowProc(QObject *, QEvent *event)
     if (event->type() != ShellViewCreatedEvent::eventType())
         return false;
     FolderListView *list = static_cast<ShellViewCreatedEvent *>(event)->list();
+    // The previous view's list goes with it: its hooks end as a destroyed window's would.
+    unhookListWindows();
     m_listWindow = list;
     if (!list)
         return false;
@@ -173,8 +181,10 @@ bool VorFolderView::FolderEmbeddingWindowProc(QObject *, QEvent *event)
     list->setViewMode(0);
     list->setViewMode(1);
     // This control's own browser is the one its list opens items in.
-    for (QWidget *w : list->inputWidgets())
+    for (QWidget *w : list->inputWidgets()) {
         HookWindowProc(w, [this](QObject *win, QEvent *e) { return FolderListWindowProc(win, e); }, this);
+        m_hookedListWindows << w;
+    }
     if (!list->property("qvFolderViewMenu").toBool()) {
         list->setProperty("qvFolderViewMenu", true);
         connect(list, &FolderListView::contextMenuRequested, this, &VorFolderView::showListMenu);
@@ -236,19 +246,25 @@ void VorFolderView::showListMenu(const QPoint &globalPos, const QList<int> &rows
     const QString folder = m_listWindow->folder();
     const QStringList items = rows.isEmpty() ? QStringList() : m_listWindow->selectedPaths();
     const QString pasteInto = items.size() == 1 && QFileInfo(items.first()).isDir() ? items.first() : folder;
+    // The verbs run after the menu's and their own questions' event loops, in which
+    // this control may have been closed: each handler checks that it still exists.
+    const QPointer<VorFolderView> self(this);
     ShellContextMenu::Handlers handlers;
-    handlers.openFolder = [this](const QString &path) { m_browser->Navigate(path); };
-    handlers.rename = [this](const QString &path) {
-        if (m_listWindow)
-            m_listWindow->editItem(m_listWindow->model()->rowOfName(QFileInfo(path).fileName()));
+    handlers.openFolder = [self](const QString &path) {
+        if (self)
+            self->m_browser->Navigate(path);
     };
-    handlers.changed = [this] {
-        if (m_listWindow)
-            m_listWindow->reload();
+    handlers.rename = [self](const QString &path) {
+        if (self && self->m_listWindow)
+            self->m_listWindow->editItem(self->m_listWindow->model()->rowOfName(QFileInfo(path).fileName()));
     };
-    handlers.folderCreated = [this](const QString &created) {
-        if (m_listWindow)
-            m_listWindow->editItem(m_listWindow->model()->rowOfName(QFileInfo(created).fileName()));
+    handlers.changed = [self] {
+        if (self && self->m_listWindow)
+            self->m_listWindow->reload();
+    };
+    handlers.folderCreated = [self](const QString &created) {
+        if (self && self->m_listWindow)
+            self->m_listWindow->editItem(self->m_listWindow->model()->rowOfName(QFileInfo(created).fileName()));
     };
     ShellContextMenu menu({items, folder, pasteInto}, std::move(handlers));
     menu.exec(globalPos);

@@ -58,12 +58,15 @@ private:
     void onStatusText(const QString &text);
     void showListMenu(const QPoint &globalPos, const QList<int> &rows);
     void UnhookFolderViewWindows();
+    void unhookListWindows();
 
     EventSink *m_sink = nullptr;
     WebBrowser *m_browser;
     StatusStrip *m_status;
     QTimer *m_tmrNavigating;
     QPointer<FolderListView> m_listWindow;
+    // Every list window this control hooked and has not unhooked yet.
+    QList<QPointer<QObject>> m_hookedListWindows;
     qint32 m_storedView = 1;
 };
 

@@ -63,7 +63,14 @@ WebBrowser::WebBrowser(QString homeName, QWidget *parent)
             Navigate(m_list->model()->filePath(row));
     });
     connect(qApp, &QApplication::focusChanged, this, &WebBrowser::onFocusChanged);
-    connect(m_list, &FolderListView::reloaded, this, &WebBrowser::reportStatus);
+    connect(m_list, &FolderListView::reloaded, this, [this] {
+        // A folder that could be read before but not now shows the notice, through a
+        // navigation of its own so that the status bar is cleared as for any other.
+        if (m_page == Page::Folder && !m_list->model()->isReadable())
+            load(m_locationUrl, HistoryMove::None);
+        else
+            reportStatus();
+    });
 }
 
 QString WebBrowser::displayNameOf(const QString &location) const
@@ -131,7 +138,7 @@ void WebBrowser::Refresh2(int)
 {
     switch (m_page) {
     case Page::Folder:
-        m_list->reload(); // reports the new status when it is done
+        m_list->reload(); // reports the new status, or the notice, when it is done
         break;
     case Page::Document:
     case Page::Notice:
@@ -140,6 +147,11 @@ void WebBrowser::Refresh2(int)
     default:
         break;
     }
+}
+
+QString WebBrowser::UnreadableFolderText(const QString &path)
+{
+    return QStringLiteral("The folder \"%1\" cannot be read.").arg(path);
 }
 
 void WebBrowser::showNotice(const QString &text)
@@ -168,7 +180,11 @@ bool WebBrowser::load(const QString &urlIn, HistoryMove move)
         showNotice(QStringLiteral("\"%1\" is not a folder or file of this computer.").arg(urlIn));
     } else {
         const QFileInfo info(url);
-        if (info.isDir()) {
+        if (info.isDir() && !FolderListModel::CanListFolder(url)) {
+            // No permission or a dropped share: say so, not an empty folder.
+            m_list->setFolder(QString());
+            showNotice(UnreadableFolderText(url));
+        } else if (info.isDir()) {
             m_list->setFolder(url);
             m_stack->setCurrentWidget(m_list);
             m_page = Page::Folder;

@@ -69,6 +69,8 @@ public:
 
     // The display name a location gets.
     QString displayNameOf(const QString &location) const;
+    // The notice of a folder that exists but cannot be listed.
+    static QString UnreadableFolderText(const QString &path);
 
 Q_SIGNALS:
     void BeforeNavigate2(const QString &url, bool &cancel);

@@ -13,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <dirent.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace qv::shelvix::test {
 
 class RecordingSink final : public EventSink
@@ -119,6 +124,55 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Makes a folder unreadable for its lifetime: its permissions are cleared, and a
+// process that reads past permissions (run as root) gives up that right on this
+// thread for as long, as an ordinary user's process is. `ok()` says whether the folder
+// really cannot be opened now.
+class UnreadableFolder
+{
+public:
+    explicit UnreadableFolder(QString path)
+        : m_path(std::move(path))
+        , m_permissions(QFile(m_path).permissions())
+    {
+        QFile(m_path).setPermissions({});
+        if (!opens())
+            return;
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, m_caps) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_caps[0], m_caps[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &header, lowered) == 0;
+    }
+    ~UnreadableFolder()
+    {
+        if (m_lowered) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            ::syscall(SYS_capset, &header, m_caps);
+        }
+        QFile(m_path).setPermissions(m_permissions);
+    }
+    UnreadableFolder(const UnreadableFolder &) = delete;
+    UnreadableFolder &operator=(const UnreadableFolder &) = delete;
+
+    bool ok() const { return !opens(); }
+
+private:
+    bool opens() const
+    {
+        DIR *dir = ::opendir(QFile::encodeName(m_path).constData());
+        if (dir)
+            ::closedir(dir);
+        return dir != nullptr;
+    }
+
+    QString m_path;
+    QFile::Permissions m_permissions;
+    __user_cap_data_struct m_caps[2] = {};
+    bool m_lowered = false;
 };
 
 } // namespace qv::shelvix::test

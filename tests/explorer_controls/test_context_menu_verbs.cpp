@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStandardPaths>
+#include <QUrl>
 
 using namespace qv::shelvix;
 using namespace qv::shelvix::test;
@@ -22,9 +23,18 @@ namespace E = qv::shelvix::ExplorerViewMember;
 
 namespace {
 
-QString trashed(const QString &name)
+// Whether the trash holds a file that came from `original`: its info file names the
+// path it was moved from, which a test's own temporary folder makes unique.
+bool trashedFrom(const QString &original)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/") + name;
+    const QDir info(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/info"));
+    const QByteArray wanted = "Path=" + QUrl::toPercentEncoding(QDir::cleanPath(original), "/");
+    for (const QString &name : info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
+        QFile file(info.filePath(name));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().split('\n').contains(wanted))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -166,7 +176,8 @@ private Q_SLOTS:
         QVERIFY(f.call(E::ExProc, {QStringLiteral("&Delete")}).toBool());
         QVERIFY(!QFile::exists(f.docs + "/a.txt"));
         QVERIFY(!QFile::exists(f.docs + "/b.txt"));
-        QVERIFY(QFile::exists(trashed(QStringLiteral("a.txt"))) || QFile::exists(trashed(QStringLiteral("b.txt"))));
+        QVERIFY(trashedFrom(f.docs + "/a.txt"));
+        QVERIFY(trashedFrom(f.docs + "/b.txt"));
         QCOMPARE(f.listNames(), QStringList{"Letters"});
         // The status bar counts what is left.
         QCOMPARE(f.view()->statusBar()->partText(0), QStringLiteral("1 object(s)"));

@@ -224,9 +224,11 @@ private Q_SLOTS:
     void viewConstantsInDeclarationOrder()
     {
         const QList<QPair<const char *, int>> expected{{"evLargeIcons", 0}, {"evSmallIcons", 2}, {"evList", 3}, {"evDetails", 1}, {"evThumbnails", 32768}};
-        const QList<int> actual{evLargeIcons, evSmallIcons, evList, evDetails, evThumbnails};
-        for (int i = 0; i < expected.size(); ++i)
-            QCOMPARE(actual.at(i), expected.at(i).second);
+        QCOMPARE(int(ViewConstants.size()), int(expected.size()));
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(QLatin1String(ViewConstants.at(i).name), QLatin1String(expected.at(i).first));
+            QCOMPARE(int(ViewConstants.at(i).value), expected.at(i).second);
+        }
     }
 
     void persistedProperties()

@@ -4,6 +4,7 @@
 #include "explorer_view_fixture.h"
 
 #include "explorer_controls/status_strip.h"
+#include "explorer_controls/window_hooks.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -313,6 +314,28 @@ private Q_SLOTS:
         QCOMPARE(f.call(E::LVSelectAll), QVariant());
         QCOMPARE(f.put(E::Enabled, false), DispResult::Ok);
         QCOMPARE(f.get(E::Enabled).toBool(), false);
+    }
+    // The list's input widgets are hooked while the list is the shown view; a document
+    // replacing it ends their hooks, which name this control as owner and must not
+    // outlive it.
+    void aDocumentEndsTheListsHooks()
+    {
+        ExplorerFixture f;
+        f.control->initNewProperties();
+        const QList<QWidget *> inputs = f.browser()->listView()->inputWidgets();
+        for (QWidget *w : inputs)
+            QCOMPARE(ObjectFromWindow(w), f.view());
+        f.call(E::NavigateTo, {f.home + QStringLiteral("/notes.txt")});
+        QVERIFY(f.call(E::InWebView).toBool());
+        for (QWidget *w : inputs)
+            QVERIFY2(!IsWindowHooked(w), qPrintable(w->objectName()));
+        // The folder view again: hooked again, once.
+        f.call(E::NavigateTo, {f.docs});
+        for (QWidget *w : inputs)
+            QCOMPARE(ObjectFromWindow(w), f.view());
+        f.call(E::NavigateTo, {QStringLiteral("about:blank")});
+        for (QWidget *w : inputs)
+            QVERIFY(!IsWindowHooked(w));
     }
 };
 

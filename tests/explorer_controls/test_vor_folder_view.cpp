@@ -2,13 +2,16 @@
 // list, going up and back, and the details view of every new folder view.
 
 #include "explorer_controls/folder_list_view.h"
+#include "explorer_controls/status_strip.h"
 #include "explorer_controls/vor_folder_view.h"
 #include "explorer_controls/vor_folder_view_dispatch.h"
 #include "explorer_controls/web_browser.h"
+#include "explorer_controls/window_hooks.h"
 #include "shelvix_test_support.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 
 using namespace qv::shelvix;
@@ -217,6 +220,57 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TempFolder> m_root;
     QString m_user;
+    // A folder that exists but cannot be listed (no permission, a dropped share) says
+    // so, as a missing one does, instead of showing an empty list of "0 object(s)".
+    void aFolderThatCannotBeReadShowsANoticeNotAnEmptyList()
+    {
+        FolderView f;
+        const QString locked = m_root->folder(QStringLiteral("jq/USER/locked"));
+        m_root->file(QStringLiteral("jq/USER/locked/a.txt"));
+        auto notice = [&f] { return f.view()->browser()->findChild<QLabel *>(QStringLiteral("NoticePage"))->text(); };
+        QCOMPARE(f.put(F::FolderPath, locked), DispResult::Ok);
+        QCOMPARE(f.view()->browser()->page(), WebBrowser::Page::Folder);
+        QCOMPARE(f.view()->statusBar()->partText(0), QStringLiteral("1 object(s)"));
+
+        UnreadableFolder unreadable(locked);
+        QVERIFY2(unreadable.ok(), "this process cannot make a folder unreadable, so the test cannot run");
+        // The shown folder, read again.
+        f.view()->browser()->Refresh2();
+        QCOMPARE(f.view()->browser()->page(), WebBrowser::Page::Notice);
+        QCOMPARE(notice(), QStringLiteral("The folder \"%1\" cannot be read.").arg(locked));
+        QCOMPARE(f.view()->statusBar()->partText(0), QString());
+        // And navigated to.
+        QCOMPARE(f.put(F::FolderPath, m_user), DispResult::Ok);
+        QCOMPARE(f.view()->statusBar()->partText(0), QStringLiteral("2 object(s)"));
+        f.sink.clear();
+        QCOMPARE(f.put(F::FolderPath, locked), DispResult::Ok);
+        QCOMPARE(f.view()->browser()->page(), WebBrowser::Page::Notice);
+        QCOMPARE(notice(), QStringLiteral("The folder \"%1\" cannot be read.").arg(locked));
+        QCOMPARE(f.view()->statusBar()->partText(0), QString());
+        QCOMPARE(f.view()->listWindow()->itemCount(), 0);
+        // The navigation completes as any other, at the folder.
+        QCOMPARE(f.sink.of(VorFolderViewEvent::NavigateComplete).size(), 1);
+        QCOMPARE(f.location(), locked);
+    }
+    // A blank page or a document in place of the list ends the list's hooks, which
+    // name this control as owner and must not outlive it.
+    void aBlankPageEndsTheListsHooks()
+    {
+        FolderView f;
+        QCOMPARE(f.put(F::FolderPath, m_user), DispResult::Ok);
+        const QList<QWidget *> inputs = f.view()->browser()->listView()->inputWidgets();
+        for (QWidget *w : inputs)
+            QCOMPARE(ObjectFromWindow(w), f.view());
+        QCOMPARE(f.put(F::FolderPath, QStringLiteral("about:blank")), DispResult::Ok);
+        for (QWidget *w : inputs)
+            QVERIFY2(!IsWindowHooked(w), qPrintable(w->objectName()));
+        QCOMPARE(f.put(F::FolderPath, m_user), DispResult::Ok);
+        for (QWidget *w : inputs)
+            QCOMPARE(ObjectFromWindow(w), f.view());
+        QCOMPARE(f.put(F::FolderPath, m_user + QStringLiteral("/task1/Report.txt")), DispResult::Ok);
+        for (QWidget *w : inputs)
+            QVERIFY(!IsWindowHooked(w));
+    }
 };
 
 QTEST_MAIN(TestVorFolderView)

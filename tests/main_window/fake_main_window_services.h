@@ -82,6 +82,13 @@ public:
         calls << QStringLiteral("removeRelay");
         relay = nullptr;
     }
+    // Documents handed to the desktop's opener, never really opened.
+    QStringList desktopOpened;
+    bool openWithDesktop(const QString &path) override
+    {
+        desktopOpened << path;
+        return true;
+    }
 };
 
 } // namespace qv::test

@@ -135,7 +135,7 @@ private Q_SLOTS:
         page().selectRow(1, true);
         QCOMPARE(page().ET1[5]->text(), QStringLiteral("2"));
         QCOMPARE(page().ET1[3]->text(), QStringLiteral("C"));
-        QVERIFY(page().Command6->isVisible() || !page().isVisible());
+        QVERIFY(page().Command6->isVisibleTo(&page()));
         QVERIFY(!page().ET1[3]->isEnabled());
         page().selectRow(2, true);
         QCOMPARE(page().ET1[3]->text(), QStringLiteral("pw"));

@@ -14,10 +14,39 @@
 #include "main_window/job_monitor/job_monitor.h"
 #include "main_window/job_monitor/task_commands.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QStatusBar>
 
 namespace qv {
+
+namespace {
+
+// The task editor's and the job monitor's bars run the File and Edit menus' own
+// commands; in the job monitor Save is Export As Text, which saves job reports.
+void connectEditorBars(Explo &window, FileCommands &file, EditCommands &edit)
+{
+    struct Button
+    {
+        const char *name;
+        void (FileCommands::*command)();
+    };
+    static constexpr Button FileButtons[] = {
+        {"Toolbar3:Open", &FileCommands::mnuFileOpen_Click},
+        {"Toolbar3:Save", &FileCommands::mnuFileSave_Click},
+        {"Toolbar3:Print", &FileCommands::mnuFilePrint_Click},
+        {"Toolbar4:Open", &FileCommands::mnuFileOpen_Click},
+        {"Toolbar4:Save", &FileCommands::mnuFileSaveAsText_Click},
+        {"Toolbar4:Print", &FileCommands::mnuFilePrint_Click},
+    };
+    for (const Button &button : FileButtons)
+        if (QAction *a = window.commands().action(QLatin1String(button.name)))
+            QObject::connect(a, &QAction::triggered, &file, button.command);
+    if (QAction *find = window.commands().action(QStringLiteral("Toolbar3:Find")))
+        QObject::connect(find, &QAction::triggered, &edit, &EditCommands::mnuEditFind_Click);
+}
+
+} // namespace
 
 DocumentCommands createDocumentCommands(Explo &window)
 {
@@ -76,6 +105,7 @@ DocumentCommands createDocumentCommands(Explo &window)
     made.file->connectTo(window.commands(), window.menus());
     made.edit->connectTo(window.commands(), window.menus());
     made.edit->setSaveDocFile([file = made.file] { return file->SaveDocFile(); });
+    connectEditorBars(window, *made.file, *made.edit);
     return made;
 }
 

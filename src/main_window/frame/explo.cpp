@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QApplication>
@@ -41,6 +42,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 
 namespace qv {
 
@@ -105,6 +107,7 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
                                [this] { return m_services->expJobs(*m_jobs); });
 
     m_explorer = new ExplorerHost(this);
+    m_explorer->setDocumentOpener([this](const QUrl &url) { return openExplorerDocument(url); });
     m_exV1Events = std::make_unique<ExplorerEvents>(this, 1);
     m_folderViewEvents = std::make_unique<ExplorerEvents>(this, 2);
 
@@ -510,6 +513,20 @@ shelvix::DispatchControl *Explo::ExV1() const
 shelvix::DispatchControl *Explo::VorFolderView1() const
 {
     return m_explorer->control(QLatin1String(shelvix::VorFolderViewProgId));
+}
+
+bool Explo::openExplorerDocument(const QUrl &url)
+{
+    // A task file opens in the task editor, as the desktop's registration of the type
+    // would open it in this running program; other documents in their own application.
+    const QString path = url.toLocalFile();
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().compare(QLatin1String("qvf"), Qt::CaseInsensitive) == 0) {
+        TOpen(path);
+        return true;
+    }
+    return m_services->openWithDesktop(path);
 }
 
 void Explo::createExplorerControls()

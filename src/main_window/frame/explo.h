@@ -12,6 +12,7 @@
 #include <memory>
 
 class QTimer;
+class QUrl;
 
 namespace qv {
 
@@ -184,6 +185,7 @@ private:
     void connectSplitter();
     void connectAuxiliaryCommands();
     void createExplorerControls();
+    bool openExplorerDocument(const QUrl &url);
     void createExplorerPane();
     void fillFontCombos();
     void setReportViewerFont();

@@ -85,6 +85,7 @@ DispatchControl *ExplorerHost::create(const QString &progId, QWidget *container,
         const MessageStyle s = MessageStyle::fromNumber(style);
         return int(UiPrompts::instance().message(text, s.icon, s.buttons, title, s.defaultButton));
     };
+    hooks.openDocument = m_documentOpener;
     library->setHostHooks(std::move(hooks));
     std::unique_ptr<DispatchControl> control = library->createControl(progId, container);
     if (!control)

@@ -32,6 +32,9 @@ public:
     void setSearchPaths(const QStringList &paths) { m_searchPaths = paths; }
     // Replaces the plugin search (tests).
     void setLibraryProvider(LibraryProvider provider) { m_provider = std::move(provider); }
+    // Where the controls' documents go when the user opens them (a double-click in the
+    // list); without one, to the desktop's opener. Set before the controls are created.
+    void setDocumentOpener(shelvix::OpenDocumentHandler opener) { m_documentOpener = std::move(opener); }
 
     // Creates the control for `progId` inside `container` (its layout gets the
     // control's widget); nullptr when no library offers it.
@@ -53,6 +56,7 @@ private:
 
     QStringList m_searchPaths;
     LibraryProvider m_provider;
+    shelvix::OpenDocumentHandler m_documentOpener;
     std::vector<std::unique_ptr<QPluginLoader>> m_loaders;
     std::vector<std::pair<QString, std::unique_ptr<shelvix::DispatchControl>>> m_controls;
 };

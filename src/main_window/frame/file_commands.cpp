@@ -72,8 +72,16 @@ void applyEditorFont(QTextEdit *box)
 FileCommands::FileCommands(Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_hooks(std::move(hooks))
-    , m_printer(QPrinter::HighResolution)
 {
+}
+
+FileCommands::~FileCommands() = default;
+
+QPrinter &FileCommands::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
 }
 
 void FileCommands::connectTo(const CommandSet &commands, const MainMenus &menus)
@@ -369,9 +377,9 @@ void FileCommands::mnuFilePrint_Click()
     }
     if (source->isEmpty())
         return;
-    if (!UiPrompts::instance().printSetup(&m_printer))
+    if (!UiPrompts::instance().printSetup(&printer()))
         return;
-    PrintRichText(source, &m_printer, 1440, 1440, 1440, 1440);
+    PrintRichText(source, &printer(), 1440, 1440, 1440, 1440);
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include <functional>
+#include <memory>
 
 class QTextEdit;
 
@@ -39,6 +40,7 @@ public:
     };
 
     FileCommands(Hooks hooks, QObject *parent = nullptr);
+    ~FileCommands() override;
 
     // Connects the File menu's items and the edit bar's file buttons.
     void connectTo(const CommandSet &commands, const MainMenus &menus);
@@ -60,8 +62,9 @@ public:
     void mnuFileSaveAll_Click();
     void mnuFilePrint_Click();
 
-    // The printer File > Print prints on (PDF in tests).
-    QPrinter &printer() { return m_printer; }
+    // The printer File > Print prints on (PDF in tests); made on first use, since
+    // making one loads the printing system, which the first window does not need.
+    QPrinter &printer();
 
     // The path chosen in a save dialog, after asking before replacing a file; ""
     // when the user cancelled.
@@ -76,7 +79,7 @@ private:
 
     Hooks m_hooks;
     const CommandSet *m_commands = nullptr;
-    QPrinter m_printer;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 } // namespace qv

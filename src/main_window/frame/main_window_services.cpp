@@ -8,10 +8,17 @@
 #include "server_link/job_loaders.h"
 #include "server_link/logon_dialog.h"
 
+#include <QDesktopServices>
 #include <QFontDatabase>
+#include <QUrl>
 #include <QWidget>
 
 namespace qv {
+
+bool MainWindowServices::openWithDesktop(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 QString DefaultMainWindowServices::regSetting(const QString &section, const QString &name,
                                               const QString &defaultValue) const

@@ -48,6 +48,10 @@ public:
     // Lets command lines of a later start reach `execute`; removeRelay undoes it.
     virtual void installRelay(std::function<bool(const QString &)> execute) = 0;
     virtual void removeRelay() = 0;
+
+    // Hands a document to the desktop's opener (the application the user chose for its
+    // type); false when none took it.
+    virtual bool openWithDesktop(const QString &path);
 };
 
 // The program's services, through the settings store and helpers of the core.

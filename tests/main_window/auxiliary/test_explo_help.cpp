@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 using namespace qv;
 
@@ -213,6 +214,20 @@ private Q_SLOTS:
         QVERIFY(html.browser());
         QVERIFY(html.browser()->source().toLocalFile().endsWith(QStringLiteral("/job_monitor.html")));
         HelpProvider::setInstance(&m_help);
+    }
+    // The explorer's help says what a double-click opens where: a task file in the task
+    // editor, anything else in the desktop's application, never in the document editor.
+    void explorerHelpSaysWhatADoubleClickOpens()
+    {
+        QFile page(LocateHelpFolder() + QStringLiteral("/workstation.html"));
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+        QTextDocument document;
+        document.setHtml(QString::fromUtf8(page.readAll()));
+        const QString text = document.toPlainText().simplified();
+        QVERIFY(text.contains(QStringLiteral("Double-click a task file (.qvf) to open it in a task editor; any other "
+                                             "file opens in the application your desktop uses for its type.")));
+        QVERIFY(!text.contains(QStringLiteral("rich-text file to open it in a document editor")));
+        QVERIFY(text.contains(QStringLiteral("Open Selected Files In Editor")));
     }
 };
 

@@ -1,5 +1,6 @@
 // The explorer pane's controls: created by ProgID, driven by member id, absent without the library.
 
+#include "fake_child_windows.h"
 #include "fake_main_window_services.h"
 #include "instant_poll_waiter.h"
 #include "main_window/frame/edit_commands.h"
@@ -10,8 +11,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace qv;
 using namespace qv::shelvix;
@@ -66,7 +69,9 @@ public:
         created.insert(progId, control.get());
         return control;
     }
+    void setHostHooks(HostHooks h) override { hooks = std::move(h); }
     QHash<QString, FakeControl *> created;
+    HostHooks hooks;
 };
 
 // The explorer's constituent browser: records the levels of its complete reloads.
@@ -179,6 +184,36 @@ private Q_SLOTS:
         QVERIFY(!window.panes().ExV1->isHidden());
         QVERIFY(ExplorerHost::get(nullptr, ExplorerViewMember::SelectedFolder).isNull());
         QVERIFY(!ExplorerHost::put(nullptr, ExplorerViewMember::View, 1));
+    }
+
+    // A task file opened in the explorer (a double-click in its list) opens in the task
+    // editor of this program, as the desktop's registration of the type opens it; other
+    // documents go to the desktop's opener.
+    void aTaskFileOpenedInTheExplorerOpensInTheTaskEditor()
+    {
+        test::FakeMainWindowServices services;
+        test::FakeChildFactory factory;
+        Explo window(&services);
+        window.setChildWindowFactory(&factory);
+        FakeLibrary library;
+        window.explorerHost().setLibraryProvider([&](const QString &) { return &library; });
+        window.MDIForm_Load(QString());
+        QVERIFY2(library.hooks.openDocument, "the main window hands the controls no document opener");
+        QTemporaryDir dir;
+        const QString task = dir.filePath(QStringLiteral("Nightly.QvF"));
+        const QString text = dir.filePath(QStringLiteral("notes.txt"));
+        for (const QString &path : {task, text}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(library.hooks.openDocument(QUrl::fromLocalFile(task)));
+        QCOMPARE(factory.tasks.size(), 1);
+        QCOMPARE(factory.tasks.first()->opened, QStringList{task});
+        QVERIFY(services.desktopOpened.isEmpty());
+        QVERIFY(library.hooks.openDocument(QUrl::fromLocalFile(text)));
+        QCOMPARE(services.desktopOpened, QStringList{text});
+        QCOMPARE(factory.tasks.size(), 1);
+        QVERIFY(factory.documents.isEmpty());
     }
 
 private:

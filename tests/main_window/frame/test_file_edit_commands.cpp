@@ -6,15 +6,22 @@
 #include "documents/frm_find.h"
 #include "documents/rtb.h"
 #include "explo_test.h"
+#include "main_window/auxiliary/dialog_commands.h"
+#include "main_window/frame/active_view.h"
 #include "main_window/frame/child_window_manager.h"
 #include "main_window/frame/edit_commands.h"
 #include "main_window/frame/file_commands.h"
 #include "main_window/frame/main_panes.h"
 #include "recording_prompts.h"
 #include "temp_settings.h"
+#include "server_link/job_list_model.h"
 #include "test_files.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QScopeGuard>
+#include <QTreeView>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -533,6 +540,64 @@ private Q_SLOTS:
         doc->widget()->close();
         QTRY_VERIFY(!gone || !gone->isVisible());
         QTRY_COMPARE(label->text(), QString());
+    }
+    // The task editor's and the job monitor's bars run the File and Edit menus'
+    // commands: what each button ran, as the user sees it (a dialog, by its caption).
+    void editorBarsRunTheMenuCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("ran");
+        QTest::newRow("task Open") << "Toolbar3:Open" << "open file: Open";
+        QTest::newRow("task Save") << "Toolbar3:Save" << "save file: Save Task As";
+        QTest::newRow("task Print") << "Toolbar3:Print" << "printer";
+        QTest::newRow("task Find") << "Toolbar3:Find" << "dialog: Find";
+        QTest::newRow("job monitor Open") << "Toolbar4:Open" << "open file: Open";
+        QTest::newRow("job monitor Save") << "Toolbar4:Save" << "dialog: Save Reports";
+        QTest::newRow("job monitor Print") << "Toolbar4:Print" << "dialog: Print Reports";
+    }
+    void editorBarsRunTheMenuCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, ran);
+        QStringList shown;
+        DialogCommands::setDialogRunner([&shown](QDialog &dialog) { shown << QStringLiteral("dialog: ") + dialog.windowTitle(); });
+        const auto restore = qScopeGuard([] { DialogCommands::setDialogRunner(nullptr); });
+        if (button.startsWith(QLatin1String("Toolbar3:"))) {
+            m_window->LoadNewJob();
+            test::FakeTaskWindow *task = m_factory.tasks.last();
+            task->reportText = QStringLiteral("Task Name....................: Plan");
+            auto *box = new QTextEdit(task);
+            box->setObjectName(QStringLiteral("RichTXT"));
+            box->setFocus();
+            QCOMPARE(m_window->ToolInt(), avTask);
+        } else {
+            m_window->Toolbar5_ButtonClick(QStringLiteral("Reports"));
+            JobListModel &list = m_window->jobMonitor().jobList();
+            const int row = list.addRow(QStringLiteral("000004-Nightly"), QStringLiteral("Nightly"), QStringLiteral("task"));
+            list.setText(row, 1, QStringLiteral("000004"));
+            const QModelIndex index = m_window->panes().ListView2->model()->index(row, 0);
+            m_window->panes().ListView2->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QCOMPARE(m_window->ToolInt(), avJobs);
+        }
+        m_prompts->answerPrint(false);
+        QAction *action = m_window->commands().action(button);
+        QVERIFY(action);
+        action->trigger();
+        for (const test::RecordingPrompts::Prompt &prompt : m_prompts->prompts()) {
+            using Kind = test::RecordingPrompts::Kind;
+            if (prompt.kind == Kind::OpenFile)
+                shown << QStringLiteral("open file: ") + prompt.text;
+            else if (prompt.kind == Kind::SaveFile)
+                shown << QStringLiteral("save file: ") + prompt.text;
+            else if (prompt.kind == Kind::PrintSetup)
+                shown << QStringLiteral("printer");
+            else
+                shown << QStringLiteral("message: ") + prompt.text;
+        }
+        if (frmFind *find = edits().findDialog())
+            shown << QStringLiteral("dialog: ") + find->windowTitle();
+        QCOMPARE(shown, QStringList{ran});
     }
 };
 

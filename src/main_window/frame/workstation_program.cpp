@@ -1,0 +1,48 @@
+#include "main_window/frame/workstation_program.h"
+
+#include "desktop/qt_ui_prompts.h"
+#include "main_window/frame/explo.h"
+#include "main_window/frame/program_windows.h"
+#include "main_window/job_monitor/task_commands.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace qv {
+
+int RunWorkstation(const QStringList &arguments, const StartupOptions &options,
+                   const std::function<void(Explo &)> &prepare)
+{
+    QtUiPrompts prompts;
+    UiPrompts::setInstance(&prompts);
+
+    ProgramChildWindows childWindows;
+    ProgramTaskDialogs taskDialogs;
+
+    int rc = 0;
+    {
+        std::unique_ptr<Explo> window;
+        const StartOutcome outcome = Main(
+            arguments,
+            [&](const QString &commandLine) -> QWidget * {
+                window = std::make_unique<Explo>();
+                // Before the load, which opens the files of the command line.
+                window->setChildWindowFactory(&childWindows);
+                window->taskCommands().setDialogs(&taskDialogs);
+                if (prepare)
+                    prepare(*window);
+                window->MDIForm_Load(commandLine);
+                return window.get();
+            },
+            options);
+        if (outcome == StartOutcome::MainWindowShown)
+            rc = QApplication::exec();
+        else
+            rc = outcome == StartOutcome::HandedOver ? 0 : 1;
+    }
+    UiPrompts::setInstance(nullptr);
+    return rc;
+}
+
+} // namespace qv
