@@ -1,0 +1,108 @@
+#include "samba_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+
+#include <unistd.h>
+
+namespace qv::peer {
+
+namespace {
+
+constexpr int StartLimitMs = 30000;
+
+} // namespace
+
+SambaServer::SambaServer()
+{
+    m_share = m_dir.path() + QStringLiteral("/share");
+    QDir().mkpath(m_share);
+}
+
+SambaServer::~SambaServer()
+{
+    stop();
+}
+
+QString SambaServer::scriptPath()
+{
+    return QStringLiteral(QV_SAMBA_SHARE_SCRIPT);
+}
+
+quint16 SambaServer::freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+QString SambaServer::location() const
+{
+    return QStringLiteral("smb://%1:%2").arg(host()).arg(m_port);
+}
+
+QString SambaServer::log() const
+{
+    QString text;
+    for (const char *name : {"smbd.out", "smbd.log"}) {
+        QFile f(m_state + u'/' + QLatin1String(name));
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromLocal8Bit(f.readAll().right(4000));
+    }
+    return text;
+}
+
+bool SambaServer::start(const QString &user, const QString &password, const QString &domain)
+{
+    stop();
+    m_user = user;
+    m_password = password;
+    m_domain = domain;
+    if (::geteuid() != 0) {
+        m_error = QStringLiteral("smbd could not be started: run ./qv test as root, which installs samba");
+        return false;
+    }
+    // The share must be reachable through its parents by the server's account.
+    QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+
+    for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
+        m_port = freePort();
+        QProcess script;
+        script.setProgram(QStringLiteral("/bin/bash"));
+        script.setArguments({scriptPath(), QStringLiteral("start"), m_share, QString::number(m_port), user, password,
+                             domain});
+        script.start();
+        if (!script.waitForFinished(StartLimitMs)) {
+            script.kill();
+            script.waitForFinished();
+            m_error = QStringLiteral("smbd could not be started: the start script did not finish");
+            continue;
+        }
+        const QString out = QString::fromLocal8Bit(script.readAllStandardOutput()).trimmed();
+        if (script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0) {
+            m_state = out;
+            m_running = true;
+            m_error.clear();
+        } else {
+            m_error = QStringLiteral("smbd could not be started: run ./qv test as root, which installs samba (%1)")
+                          .arg(QString::fromLocal8Bit(script.readAllStandardError()).trimmed());
+        }
+    }
+    return m_running;
+}
+
+void SambaServer::stop()
+{
+    if (!m_running)
+        return;
+    QProcess script;
+    script.start(QStringLiteral("/bin/bash"), {scriptPath(), QStringLiteral("stop"), m_share});
+    script.waitForFinished(StartLimitMs);
+    m_running = false;
+}
+
+} // namespace qv::peer
