@@ -56,7 +56,7 @@ QString SambaServer::log() const
     return text;
 }
 
-bool SambaServer::start(const QString &user, const QString &password, const QString &domain)
+bool SambaServer::start(const QString &user, const QString &password, const QString &domain, const QString &share)
 {
     stop();
     m_user = user;
@@ -74,7 +74,7 @@ bool SambaServer::start(const QString &user, const QString &password, const QStr
         QProcess script;
         script.setProgram(QStringLiteral("/bin/bash"));
         script.setArguments({scriptPath(), QStringLiteral("start"), m_share, QString::number(m_port), user, password,
-                             domain});
+                             domain, share});
         script.start();
         if (!script.waitForFinished(StartLimitMs)) {
             script.kill();

@@ -19,7 +19,7 @@ public:
     // Starts smbd; false with error() telling why (the test then fails with it).
     bool start(const QString &user = QStringLiteral("qvsmbtest"),
                const QString &password = QStringLiteral("Secret-42"),
-               const QString &domain = QStringLiteral("QVTEST"));
+               const QString &domain = QStringLiteral("QVTEST"), const QString &share = QStringLiteral("$JQ"));
     void stop();
 
     bool isRunning() const { return m_running; }

@@ -3,7 +3,8 @@
 # with one account, everything it keeps (configuration, accounts, locks, log) in a
 # temporary folder of its own. Needs root (smbd, useradd, smbpasswd).
 #
-#   samba_share.sh start DIR PORT USER PASSWORD [DOMAIN]   prints the state folder
+#   samba_share.sh start DIR PORT USER PASSWORD [DOMAIN [SHARE]]   prints the state folder
+#     (SHARE is "$JQ" unless given: another name plays a server without the queue share)
 #   samba_share.sh stop DIR
 set -u
 
@@ -28,7 +29,9 @@ stop_share() {
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
             kill -TERM "$pid" 2>/dev/null
             for _ in $(seq 50); do
+                # Gone, or ended and waiting to be reaped by whoever adopted it.
                 kill -0 "$pid" 2>/dev/null || break
+                [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ] && break
                 sleep 0.1
             done
             kill -KILL "$pid" 2>/dev/null
@@ -38,8 +41,8 @@ stop_share() {
 }
 
 start_share() {
-    [ $# -ge 4 ] || fail "usage: start DIR PORT USER PASSWORD [DOMAIN]"
-    local dir=$1 port=$2 user=$3 password=$4 domain=${5:-QVTEST}
+    [ $# -ge 4 ] || fail "usage: start DIR PORT USER PASSWORD [DOMAIN [SHARE]]"
+    local dir=$1 port=$2 user=$3 password=$4 domain=${5:-QVTEST} share=${6:-\$JQ}
     [ "$(id -u)" -eq 0 ] || fail "smbd needs root (run ./qv test as root)"
     command -v smbd >/dev/null || fail "smbd is not installed (./qv test installs samba)"
     [ -d "$dir" ] || fail "no such folder: $dir"
@@ -84,7 +87,7 @@ start_share() {
     vfs objects =
     kernel oplocks = no
 
-[\$JQ]
+[$share]
     path = $dir
     read only = no
     browseable = no
@@ -104,7 +107,9 @@ CONF
         | smbpasswd -c "$state/smb.conf" -a -s "$user" >/dev/null 2>"$state/smbpasswd.err" \
         || fail "smbpasswd failed: $(cat "$state/smbpasswd.err")"
 
-    smbd --foreground --no-process-group --configfile="$state/smb.conf" \
+    # A session of its own: when smbd ends it signals its whole process group, which
+    # must not be the caller's.
+    setsid smbd --foreground --no-process-group --configfile="$state/smb.conf" \
         </dev/null >>"$state/smbd.out" 2>&1 &
     local pid=$!
     echo "$pid" > "$state/smbd.pid"
@@ -126,5 +131,5 @@ CONF
 case "${1:-}" in
 start) shift; start_share "$@" ;;
 stop) [ $# -ge 2 ] || fail "usage: stop DIR"; stop_share "$2" ;;
-*) fail "usage: start DIR PORT USER PASSWORD [DOMAIN] | stop DIR" ;;
+*) fail "usage: start DIR PORT USER PASSWORD [DOMAIN [SHARE]] | stop DIR" ;;
 esac
