@@ -264,8 +264,16 @@ SmbShareBackend::SmbShareBackend(LocationLookup lookup)
 
 SmbShareBackend::~SmbShareBackend()
 {
-    const QMutexLocker lock(&m_mutex);
-    m_worker.reset();
+    bool had = false;
+    {
+        const QMutexLocker lock(&m_mutex);
+        had = m_worker != nullptr;
+        m_worker.reset();
+    }
+    // Let the worker free its contexts before the library goes away; a given-up one
+    // that is still stuck is not waited for long.
+    if (had)
+        SmbWorker::waitForIdle(2000);
 }
 
 int SmbShareBackend::settingsTimeoutMs()

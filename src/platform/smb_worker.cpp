@@ -40,6 +40,30 @@ ThreadCount &threadCount()
 
 // How long a call may take before the caller's thread starts processing events.
 constexpr auto QuietWait = std::chrono::milliseconds(10);
+// How long the application's thread goes at most without processing events while it
+// makes many quick calls one after another (a listing of thousands of files).
+constexpr auto PumpInterval = std::chrono::milliseconds(50);
+
+// When the application's thread last processed events during share calls.
+thread_local Clock::time_point lastPump = Clock::now();
+
+bool onApplicationThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Keeps the window painting between quick calls; the user's input waits.
+void pumpIfDue()
+{
+    if (!onApplicationThread())
+        return;
+    const auto now = Clock::now();
+    if (now - lastPump < PumpInterval)
+        return;
+    lastPump = now;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 } // namespace
 
@@ -152,15 +176,19 @@ bool SmbWorker::run(Work work, int timeoutMs)
         m_state->queue.push_back(job);
         m_state->cv.notify_all();
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(std::max(timeoutMs, 0));
     {
         std::unique_lock lock(job->m);
-        if (job->cv.wait_until(lock, std::min(deadline, Clock::now() + QuietWait), [&] { return job->done; }))
-            return !job->dropped;
+        if (job->cv.wait_until(lock, std::min(deadline, start + QuietWait), [&] { return job->done; })) {
+            const bool finished = !job->dropped;
+            lock.unlock();
+            pumpIfDue();
+            return finished;
+        }
     }
 
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
+    if (onApplicationThread()) {
         // The window keeps painting while the call lasts; the user's input waits.
         QEventLoop loop;
         QTimer limit;
@@ -182,6 +210,7 @@ bool SmbWorker::run(Work work, int timeoutMs)
             if (job->done)
                 break;
         }
+        lastPump = Clock::now();
         const std::lock_guard lock(job->m);
         job->loop = nullptr; // nothing is posted to the loop after this
         return job->done && !job->dropped;

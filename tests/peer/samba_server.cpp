@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace qv::peer {
@@ -95,10 +96,39 @@ bool SambaServer::start(const QString &user, const QString &password, const QStr
     return m_running;
 }
 
+namespace {
+
+// The process and every process it started, read from /proc.
+QList<qint64> processTree(qint64 pid)
+{
+    QList<qint64> all{pid};
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (children.open(QIODevice::ReadOnly))
+        for (const QByteArray &child : children.readAll().split(' '))
+            if (const qint64 id = child.trimmed().toLongLong(); id > 0)
+                all += processTree(id);
+    return all;
+}
+
+} // namespace
+
+void SambaServer::freeze(bool frozen)
+{
+    QFile pidFile(m_state + QStringLiteral("/smbd.pid"));
+    if (!m_running || !pidFile.open(QIODevice::ReadOnly))
+        return;
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    if (pid <= 0)
+        return;
+    for (const qint64 id : processTree(pid))
+        ::kill(pid_t(id), frozen ? SIGSTOP : SIGCONT);
+}
+
 void SambaServer::stop()
 {
     if (!m_running)
         return;
+    freeze(false);
     QProcess script;
     script.start(QStringLiteral("/bin/bash"), {scriptPath(), QStringLiteral("stop"), m_share});
     script.waitForFinished(StartLimitMs);

@@ -37,6 +37,10 @@ public:
     // The server's log, for failure messages.
     QString log() const;
 
+    // Stops (or lets go on) every smbd process of this server: connections stay open
+    // and nothing answers, as a server that hangs.
+    void freeze(bool frozen);
+
     // A port nobody listens on now.
     static quint16 freePort();
     // The script that starts and stops the server.

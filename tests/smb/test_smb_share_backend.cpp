@@ -280,6 +280,77 @@ private Q_SLOTS:
                  ShareFileError::PathFileAccessError);
     }
 
+    // A server that takes the connection and never answers: the logon fails within
+    // the limit, and the application's thread kept processing events meanwhile.
+    void silentServerFailsTheLogonWithinTheLimit()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> held; // accepted, never answered
+        QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+            while (QTcpSocket *s = silent.nextPendingConnection())
+                held << s;
+        });
+        const quint16 port = silent.serverPort();
+        SmbShareBackend backend([port](const QString &) { return SmbLocation{QStringLiteral("127.0.0.1"), port}; });
+        backend.setTimeoutMs(1500);
+
+        int ticks = 0;
+        QTimer paint;
+        QObject::connect(&paint, &QTimer::timeout, &paint, [&] { ++ticks; });
+        paint.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(backend.connect(QStringLiteral("SILENT"), m_samba.password(), m_samba.user()), ShareError::BadNetPath);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
+        QVERIFY(!held.isEmpty()); // the peer really took the connection
+        QCOMPARE(backend.connectionCount(QStringLiteral("SILENT")), 0);
+    }
+
+    // A connected server that stops answering: a listing fails within the limit with
+    // the listing's error, and the window's thread kept processing events meanwhile.
+    void serverThatStopsAnsweringFailsTheListingWithinTheLimit()
+    {
+        SambaServer hanging;
+        QVERIFY2(hanging.start(), qPrintable(hanging.error()));
+        QDir().mkpath(hanging.shareFolder() + QStringLiteral("/Jobs"));
+        SmbShareBackend backend([&](const QString &) { return SmbLocation{hanging.host(), hanging.port()}; });
+        backend.setTimeoutMs(1500);
+        QCOMPARE(backend.connect(QStringLiteral("HANGS"), hanging.password(), hanging.user()), 0);
+        QCOMPARE(backend.list(QStringLiteral("\\\\HANGS\\$JQ\\Jobs")).size(), 0);
+
+        hanging.freeze(true);
+        int ticks = 0;
+        QTimer paint;
+        QObject::connect(&paint, &QTimer::timeout, &paint, [&] { ++ticks; });
+        paint.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(errorNumber([&] { backend.list(QStringLiteral("\\\\HANGS\\$JQ\\Jobs")); }),
+                 ShareFileError::PathNotFound);
+        const qint64 took = clock.elapsed();
+        hanging.freeze(false);
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
+    }
+
+    // Quick calls one after another still let the window's thread process events.
+    void manyQuickCallsKeepEventsFlowing()
+    {
+        writeLocal(local(QStringLiteral("Quick/one.txt")), "1");
+        int ticks = 0;
+        QTimer paint;
+        QObject::connect(&paint, &QTimer::timeout, &paint, [&] { ++ticks; });
+        paint.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 500)
+            QCOMPARE(m_backend->read(Root + QStringLiteral("Quick\\one.txt"), 0, 10), QByteArray("1"));
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    }
+
     void namesWithSpecialCharactersRoundTrip()
     {
         QDir().mkpath(local(QStringLiteral("Odd")));
