@@ -391,12 +391,13 @@ int SmbShareBackend::connect(const QString &server, const QString &password, con
     credentials->kerberos = hasKerberosTicket();
     const Target root{key, shareUrl(server) + u'/', credentials};
     const QByteArray rootUrl = root.url.toUtf8();
-    const SmbLocation at = m_lookup(server);
-    QString host = at.host.isEmpty() ? server : at.host;
     const QByteArray serverUrl = (shareUrl(server).chopped(3)).toUtf8(); // "smb://host[:port]/"
 
-    int code = ShareError::BadNetPath;
-    const bool done = run([&, root](SmbSessions &sessions) {
+    // What the worker writes lives with the call, not on this stack: a call given up
+    // on time may still finish later.
+    auto result = std::make_shared<int>(ShareError::BadNetPath);
+    const bool done = run([result, root, rootUrl, serverUrl](SmbSessions &sessions) {
+        int &code = *result;
         int error = 0;
         struct stat st = {};
         if (sessions.call(root, [&](SMBCCTX *c) { return smbc_getFunctionStat(c)(c, rootUrl.constData(), &st) == 0; },
@@ -431,8 +432,8 @@ int SmbShareBackend::connect(const QString &server, const QString &password, con
     });
     if (!done)
         return ShareError::BadNetPath;
-    if (code != ShareError::Success)
-        return code;
+    if (*result != ShareError::Success)
+        return *result;
 
     const QMutexLocker lock(&m_mutex);
     Connection &c = m_connections[key];
@@ -490,16 +491,17 @@ std::optional<ShareEntry> SmbShareBackend::stat(const QString &path)
     const auto t = targetOf(path);
     if (!t)
         return std::nullopt;
-    std::optional<ShareEntry> entry;
+    auto entry = std::make_shared<std::optional<ShareEntry>>();
     const QByteArray url = t->url.toUtf8();
-    run([&, target = *t](SmbSessions &sessions) {
-        int error = 0;
-        struct stat st = {};
-        if (sessions.call(target, [&](SMBCCTX *c) { return smbc_getFunctionStat(c)(c, url.constData(), &st) == 0; },
-                          &error))
-            entry = entryOf(lastComponent(target.url), st);
-    });
-    return entry;
+    if (!run([entry, url, target = *t](SmbSessions &sessions) {
+            int error = 0;
+            struct stat st = {};
+            if (sessions.call(
+                    target, [&](SMBCCTX *c) { return smbc_getFunctionStat(c)(c, url.constData(), &st) == 0; }, &error))
+                *entry = entryOf(lastComponent(target.url), st);
+        }))
+        return std::nullopt;
+    return *entry;
 }
 
 QList<ShareEntry> SmbShareBackend::list(const QString &folder)
@@ -507,12 +509,17 @@ QList<ShareEntry> SmbShareBackend::list(const QString &folder)
     const auto t = targetOf(folder);
     if (!t)
         throw QvError(QStringLiteral("Path not found"), ShareFileError::PathNotFound);
-    QList<ShareEntry> entries;
-    bool listed = false;
+    struct Listing
+    {
+        QList<ShareEntry> entries;
+        bool listed = false;
+    };
+    auto result = std::make_shared<Listing>();
     const QByteArray url = t->url.toUtf8();
-    const bool done = run([&, target = *t](SmbSessions &sessions) {
+    const bool done = run([result, url, target = *t](SmbSessions &sessions) {
+        QList<ShareEntry> &entries = result->entries;
         int error = 0;
-        listed = sessions.call(
+        result->listed = sessions.call(
             target,
             [&](SMBCCTX *c) {
                 entries.clear();
@@ -530,9 +537,9 @@ QList<ShareEntry> SmbShareBackend::list(const QString &folder)
             },
             &error);
     });
-    if (!done || !listed)
+    if (!done || !result->listed)
         throw QvError(QStringLiteral("Path not found"), ShareFileError::PathNotFound);
-    return entries;
+    return result->entries;
 }
 
 QByteArray SmbShareBackend::read(const QString &path, qint64 offset, qint64 maxBytes)
@@ -540,11 +547,16 @@ QByteArray SmbShareBackend::read(const QString &path, qint64 offset, qint64 maxB
     const auto t = targetOf(path);
     if (!t)
         throw QvError(QStringLiteral("File not found"), ShareFileError::FileNotFound);
-    QByteArray bytes;
-    int failure = 0;
+    struct Reading
+    {
+        QByteArray bytes;
+        int failure = 0;
+    };
+    auto result = std::make_shared<Reading>();
     const QByteArray url = t->url.toUtf8();
     const qint64 wanted = std::max<qint64>(maxBytes, 0);
-    const bool done = run([&, target = *t](SmbSessions &sessions) {
+    const bool done = run([result, url, wanted, offset, target = *t](SmbSessions &sessions) {
+        QByteArray &bytes = result->bytes;
         int error = 0;
         const bool ok = sessions.call(
             target,
@@ -584,15 +596,15 @@ QByteArray SmbShareBackend::read(const QString &path, qint64 offset, qint64 maxB
             },
             &error);
         if (!ok)
-            failure = error;
+            result->failure = error;
     });
     if (!done)
         throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
-    if (failure == ENOENT || failure == ENOTDIR)
+    if (result->failure == ENOENT || result->failure == ENOTDIR)
         throw QvError(QStringLiteral("File not found"), ShareFileError::FileNotFound);
-    if (failure)
+    if (result->failure)
         throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
-    return bytes;
+    return result->bytes;
 }
 
 void SmbShareBackend::upload(const Target &target, const std::function<bool(QByteArray *block)> &source, qint64 size,
@@ -600,11 +612,11 @@ void SmbShareBackend::upload(const Target &target, const std::function<bool(QByt
 {
     const QByteArray finalUrl = target.url.toUtf8();
     const QByteArray tempUrl = temporaryBeside(target.url).toUtf8();
-    int failed = 0;
+    auto failed = std::make_shared<int>(0);
     // Slow links get a second per MiB on top of the limit.
     const int extraMs = int(std::min<qint64>(size / Chunk * 1000, 3600 * 1000));
     const bool done = run(
-        [&](SmbSessions &sessions) {
+        [failed, source, target, finalUrl, tempUrl](SmbSessions &sessions) {
             int error = 0;
             const bool ok = sessions.call(
                 target,
@@ -644,11 +656,12 @@ void SmbShareBackend::upload(const Target &target, const std::function<bool(QByt
                 },
                 &error);
             if (!ok)
-                failed = error ? error : EIO;
+                *failed = error ? error : EIO;
         },
         extraMs);
-    if (!done || failed)
-        throw QvError(failure, failed == ENOENT || failed == ENOTDIR ? missingFolderNumber : ShareFileError::PathFileAccessError);
+    if (!done || *failed)
+        throw QvError(failure, *failed == ENOENT || *failed == ENOTDIR ? missingFolderNumber
+                                                                       : ShareFileError::PathFileAccessError);
 }
 
 void SmbShareBackend::writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access)
@@ -659,12 +672,14 @@ void SmbShareBackend::writeAtomically(const QString &path, const QByteArray &byt
     const auto t = targetOf(path);
     if (!t)
         throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
-    qint64 at = 0;
+    // The source runs on the worker: it holds its own copy of the bytes (shared, not
+    // copied) and its own position.
+    auto at = std::make_shared<qint64>(0);
     upload(
         *t,
-        [&](QByteArray *block) {
-            *block = bytes.mid(at, Chunk);
-            at += block->size();
+        [bytes, at](QByteArray *block) {
+            *block = bytes.mid(*at, Chunk);
+            *at += block->size();
             return true;
         },
         bytes.size(), QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
@@ -675,26 +690,27 @@ void SmbShareBackend::copyIn(const QString &localSource, const QString &path)
     const auto t = targetOf(path);
     if (!t)
         throw QvError(QStringLiteral("Path not found"), ShareFileError::PathNotFound);
-    QFile source(localSource);
-    if (!source.open(QIODevice::ReadOnly))
-        throw QvError(source.errorString(),
-                      source.exists() ? ShareFileError::PathFileAccessError : ShareFileError::FileNotFound);
+    auto source = std::make_shared<QFile>(localSource);
+    if (!source->open(QIODevice::ReadOnly))
+        throw QvError(source->errorString(),
+                      source->exists() ? ShareFileError::PathFileAccessError : ShareFileError::FileNotFound);
     if (const auto existing = stat(path); existing && existing->kind == ShareEntry::Kind::Folder)
         throw QvError(QStringLiteral("A folder of that name is in the way."), ShareFileError::PathFileAccessError);
-    bool readFailed = false;
+    // The file is read on the worker, block by block; it goes with the last holder.
+    auto readFailed = std::make_shared<bool>(false);
     upload(
         *t,
-        [&](QByteArray *block) {
-            *block = source.read(Chunk);
-            if (block->isEmpty() && source.error() != QFileDevice::NoError) {
-                readFailed = true;
+        [source, readFailed](QByteArray *block) {
+            *block = source->read(Chunk);
+            if (block->isEmpty() && source->error() != QFileDevice::NoError) {
+                *readFailed = true;
                 return false;
             }
             return true;
         },
-        source.size(), QStringLiteral("Path not found"), ShareFileError::PathNotFound);
-    if (readFailed)
-        throw QvError(source.errorString(), ShareFileError::PathFileAccessError);
+        source->size(), QStringLiteral("Path not found"), ShareFileError::PathNotFound);
+    if (*readFailed)
+        throw QvError(source->errorString(), ShareFileError::PathFileAccessError);
 }
 
 NoReplaceRenameResult SmbShareBackend::renameNoReplace(const QString &from, const QString &to)
@@ -706,8 +722,10 @@ NoReplaceRenameResult SmbShareBackend::renameNoReplace(const QString &from, cons
         return {Status::Failed, QStringLiteral("Path not found")};
     const QByteArray fromUrl = source->url.toUtf8();
     const QByteArray toUrl = target->url.toUtf8();
-    NoReplaceRenameResult result{Status::Failed, QStringLiteral("Path/File access error")};
-    const bool done = run([&](SmbSessions &sessions) {
+    auto outcome = std::make_shared<NoReplaceRenameResult>(
+        NoReplaceRenameResult{Status::Failed, QStringLiteral("Path/File access error")});
+    const bool done = run([outcome, fromUrl, toUrl, source = *source, target = *target](SmbSessions &sessions) {
+        NoReplaceRenameResult &result = *outcome;
         // The library's rename replaces a file that holds the new name, and SMB has no
         // link to fall back on: the name is checked first, on the same connection and
         // right before the rename (a file another client makes in between would be
@@ -715,7 +733,7 @@ NoReplaceRenameResult SmbShareBackend::renameNoReplace(const QString &from, cons
         int error = 0;
         struct stat st = {};
         const bool taken = sessions.call(
-            *target, [&](SMBCCTX *c) { return smbc_getFunctionStat(c)(c, toUrl.constData(), &st) == 0; }, &error);
+            target, [&](SMBCCTX *c) { return smbc_getFunctionStat(c)(c, toUrl.constData(), &st) == 0; }, &error);
         if (taken) {
             result = {Status::NameTaken, QStringLiteral("File already exists")};
             return;
@@ -725,7 +743,7 @@ NoReplaceRenameResult SmbShareBackend::renameNoReplace(const QString &from, cons
             return;
         }
         if (sessions.call(
-                *source,
+                source,
                 [&](SMBCCTX *c) { return smbc_getFunctionRename(c)(c, fromUrl.constData(), c, toUrl.constData()) == 0; },
                 &error))
             result = {Status::Renamed, QString()};
@@ -737,7 +755,7 @@ NoReplaceRenameResult SmbShareBackend::renameNoReplace(const QString &from, cons
     });
     if (!done)
         return {Status::Failed, QStringLiteral("The server did not answer in time.")};
-    return result;
+    return *outcome;
 }
 
 bool SmbShareBackend::remove(const QString &path)
@@ -746,14 +764,14 @@ bool SmbShareBackend::remove(const QString &path)
     if (!t)
         return false;
     const QByteArray url = t->url.toUtf8();
-    bool gone = false;
-    run([&, target = *t](SmbSessions &sessions) {
+    auto gone = std::make_shared<bool>(false);
+    run([gone, url, target = *t](SmbSessions &sessions) {
         int error = 0;
-        gone = sessions.call(target, [&](SMBCCTX *c) { return smbc_getFunctionUnlink(c)(c, url.constData()) == 0; },
+        *gone = sessions.call(target, [&](SMBCCTX *c) { return smbc_getFunctionUnlink(c)(c, url.constData()) == 0; },
                              &error)
             || error == ENOENT;
     });
-    return gone;
+    return *gone;
 }
 
 void SmbShareBackend::makeFolder(const QString &path)
@@ -764,8 +782,8 @@ void SmbShareBackend::makeFolder(const QString &path)
     QByteArray url = t->url.toUtf8();
     while (url.endsWith('/') && !url.endsWith("$JQ/"))
         url.chop(1);
-    int failed = 0;
-    const bool done = run([&, target = *t](SmbSessions &sessions) {
+    auto failed = std::make_shared<int>(0);
+    const bool done = run([failed, url, target = *t](SmbSessions &sessions) {
         int error = 0;
         if (sessions.call(target, [&](SMBCCTX *c) { return smbc_getFunctionMkdir(c)(c, url.constData(), 0755) == 0; },
                           &error))
@@ -776,13 +794,13 @@ void SmbShareBackend::makeFolder(const QString &path)
                              &error)
             && S_ISDIR(st.st_mode))
             return;
-        failed = error ? error : EEXIST;
+        *failed = error ? error : EEXIST;
     });
     if (!done)
         throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
-    if (failed == ENOENT || failed == ENOTDIR)
+    if (*failed == ENOENT || *failed == ENOTDIR)
         throw QvError(QStringLiteral("Path not found"), ShareFileError::PathNotFound);
-    if (failed)
+    if (*failed)
         throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
 }
 
