@@ -101,7 +101,9 @@ start_share() {
 CONF
 
     if ! id "$user" >/dev/null 2>&1; then
-        useradd -M -s /usr/sbin/nologin "$user" || fail "cannot make the account $user"
+        # Another test may be making the same account at the same moment.
+        useradd -M -s /usr/sbin/nologin "$user" 2>/dev/null || id "$user" >/dev/null 2>&1 \
+            || fail "cannot make the account $user"
     fi
     printf '%s\n%s\n' "$password" "$password" \
         | smbpasswd -c "$state/smb.conf" -a -s "$user" >/dev/null 2>"$state/smbpasswd.err" \
