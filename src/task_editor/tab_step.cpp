@@ -169,7 +169,7 @@ void TabStep::Form_Load()
 
     NowButt2_Click();
     const QDateTime now = Clock::instance().now();
-    Frame1->setScheduled(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+    Frame1->setScheduled({now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())});
 
     UpdateFields(true);
     RefreshServRoot();
