@@ -249,7 +249,11 @@ void FieldDesigner::StoreFieldEditors()
     c.max = ET1[6]->text();
     c.percent = ET1[7]->text();
     c.format = Combo2->currentText();
+    // In a sorted list the row may move; the selection moves with it, and the editors,
+    // which already show it, must not be reloaded under the user's typing.
+    m_selectingQuietly = true;
     m_model->setCells(row, c);
+    m_selectingQuietly = false;
     markListChanged();
 }
 
@@ -417,9 +421,11 @@ void FieldDesigner::deriveComboValue()
         ET1[3]->setText(items);
         return;
     }
+    // One item per line, as the entry form's combo box reads them: a text that already
+    // ends with a line break gets no second one (no phantom empty item at the end).
     items.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     items.replace(u'\r', u'\n');
-    if (!items.startsWith(u'\n'))
+    if (!items.endsWith(u'\n'))
         items += u'\n';
     const QStringList parts = items.split(u'\n');
     const int count = int(parts.size()) - 1; // the text after the last LF is no item

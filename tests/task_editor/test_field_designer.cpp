@@ -216,6 +216,10 @@ private Q_SLOTS:
         QTest::newRow("index 3 resets") << abc << ":" << "3" << "1" << "0";
         QTest::newRow("other delimiter") << abc << "." << "0" << "A:1" << "0";
         QTest::newRow("delimiter at the end") << "D:" << ":" << "0" << "" << "0";
+        // Items that end with a line break have no empty item after it; items that begin
+        // with one start with an empty item and keep their last.
+        QTest::newRow("items ending with a line break") << "A\r\nB\r\n" << ":" << "2" << "A" << "0";
+        QTest::newRow("items beginning with a line break") << "\r\nA\r\nB" << ":" << "2" << "B" << "2";
         QTest::newRow("from a file") << "ComboFromFile/:/tmp/x.txt" << ":" << "4" << "ComboFromFile/:/tmp/x.txt"
                                      << "4";
     }
@@ -349,6 +353,33 @@ private Q_SLOTS:
         QVERIFY(page().EFChange());
         // Keys travel with their rows.
         QCOMPARE(model().key(0), QStringLiteral("Field2"));
+    }
+
+    // After a header click the list stays sorted: a new or changed row takes its sorted
+    // place, and the editors keep showing (and writing into) that row.
+    void sortedListPlacesNewAndChangedRows()
+    {
+        model().addRow({"02", "b", "B", "0 - vText", "", "", "", "", "", ""});
+        model().addRow({"01", "a", "C", "0 - vText", "", "", "", "", "", ""});
+        model().addRow({"03", "c", "A", "0 - vText", "", "", "", "", "", ""});
+        page().EF_ColumnClick(2);
+        const auto variables = [this] {
+            QStringList out;
+            for (const FieldCells &c : model().allCells())
+                out << c.variable;
+            return out;
+        };
+        QCOMPARE(variables(), (QStringList{"A", "B", "C"}));
+        page().ET1[2]->setText(QStringLiteral("AB"));
+        page().Command4->click();
+        QCOMPARE(variables(), (QStringList{"A", "AB", "B", "C"}));
+        QCOMPARE(page().selectedRow(), 1);
+        page().ET1[2]->setText(QStringLiteral("Z"));
+        QCOMPARE(variables(), (QStringList{"A", "B", "C", "Z"}));
+        QCOMPARE(page().selectedRow(), 3);
+        QCOMPARE(page().ET1[2]->text(), QStringLiteral("Z"));
+        page().ET1[1]->setText(QStringLiteral("caption of Z"));
+        QCOMPARE(model().cell(3, FieldRowsModel::Caption), QStringLiteral("caption of Z"));
     }
 
     void checkPassword_data()
