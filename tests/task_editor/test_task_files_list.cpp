@@ -50,13 +50,21 @@ private Q_SLOTS:
         const QRect target = view->visualRect(view->model()->index(1, 0));
         const QPoint at = ontoRow ? target.center() : QPoint(target.center().x(), target.top() + 1);
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        // A drag of the list's own rows, as the view starts it, copying.
         QDragEnterEvent enter(at, actions, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(Qt::CopyAction);
         QCoreApplication::sendEvent(view->viewport(), &enter);
         QDragMoveEvent move(at, actions, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(Qt::CopyAction);
         QCoreApplication::sendEvent(view->viewport(), &move);
         QDropEvent drop(at, actions, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(Qt::CopyAction);
         QCoreApplication::sendEvent(view->viewport(), &drop);
 
+        // Refused at every stage: no drop indicator, no drop.
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(!move.isAccepted());
+        QVERIFY(!drop.isAccepted());
         QCOMPARE(view->topLevelItemCount(), 2);
         QCOMPARE(view->topLevelItem(0)->childCount(), 0);
         QCOMPARE(view->topLevelItem(1)->childCount(), 0);
