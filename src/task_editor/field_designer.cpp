@@ -6,6 +6,7 @@
 #include "core/ports/ui_prompts.h"
 #include "core/text_scramblers.h"
 #include "desktop/separator_line.h"
+#include "task_controls/check_field_definition.h"
 #include "task_editor/digits_box.h"
 #include "task_editor/field_rows_model.h"
 #include "task_editor/password_check.h"
@@ -242,13 +243,20 @@ void FieldDesigner::StoreFieldEditors()
     c.caption = ET1[1]->text();
     c.variable = ET1[2]->text();
     c.type = Combo1->currentText();
-    c.value = Combo1->currentIndex() == 0 && !Combo2->currentText().isEmpty() ? ScrambleValue(ET1[3]->text(), u"E")
-                                                                               : ET1[3]->text();
+    const bool password = Combo1->currentIndex() == 0 && !Combo2->currentText().isEmpty();
+    c.value = password ? ScrambleValue(ET1[3]->text(), u"E") : ET1[3]->text();
     c.help = Help->toPlainText();
     c.min = ET1[5]->text();
     c.max = ET1[6]->text();
     c.percent = ET1[7]->text();
     c.format = Combo2->currentText();
+    if (password && !IsKeepablePasswordValue(ET1[3]->text())) {
+        // The scrambler cannot keep this value and would give "": the row keeps its last
+        // keepable value and password character, and leaving the editor refuses it.
+        const FieldCells before = m_model->cells(row);
+        c.value = before.value;
+        c.format = before.format;
+    }
     // In a sorted list the row may move; the selection moves with it, and the editors,
     // which already show it, must not be reloaded under the user's typing.
     m_selectingQuietly = true;
@@ -366,6 +374,10 @@ bool FieldDesigner::Combo2_Validate()
     case 0:
         if (text.size() >= 2) {
             warn(QStringLiteral("Password Character Cannot Contain Multiple Characters."));
+            return done(false);
+        }
+        if (!text.isEmpty() && !IsKeepablePasswordValue(ET1[3]->text())) {
+            warn(UnkeepablePasswordMessage());
             return done(false);
         }
         return done(true);
@@ -499,6 +511,9 @@ bool FieldDesigner::ET1_Validate(int i)
                     ok = false;
                 }
             }
+        } else if (i == 3 && t == 0 && !Combo2->currentText().isEmpty() && !IsKeepablePasswordValue(text)) {
+            warn(UnkeepablePasswordMessage());
+            ok = false;
         } else if (i == 7 && !text.isEmpty()) {
             bool number = false;
             const int percent = text.toInt(&number);

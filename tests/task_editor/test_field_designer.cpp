@@ -382,6 +382,41 @@ private Q_SLOTS:
         QCOMPARE(model().cell(3, FieldRowsModel::Caption), QStringLiteral("caption of Z"));
     }
 
+    // A password value the scrambler cannot keep (it would give "") is refused where it
+    // is typed; the row keeps its last keepable value meanwhile.
+    void unkeepablePasswordValue_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("128 characters") << QString(128, u'p');
+        QTest::newRow("outside the code page") << QStringLiteral("pass\u5BC6");
+    }
+    void unkeepablePasswordValue()
+    {
+        QFETCH(QString, value);
+        page().Command4->click();
+        chooseType(0);
+        page().Combo2->setEditText(QStringLiteral("*"));
+        page().ET1[3]->setText(QStringLiteral("old"));
+        page().ET1[3]->setText(value);
+        QCOMPARE(ScrambleValue(model().cell(0, FieldRowsModel::Value), u"D"), QStringLiteral("old"));
+        m_prompts->clear();
+        QVERIFY(!page().ET1_Validate(3));
+        QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("A password value can have at most 127 characters, all of them from the Windows (ANSI) character set.")});
+    }
+    void passwordCharacterOnAnUnkeepableValue()
+    {
+        page().Command4->click();
+        chooseType(0);
+        const QString value(128, u'p');
+        page().ET1[3]->setText(value);
+        page().Combo2->setEditText(QStringLiteral("*"));
+        QCOMPARE(model().cell(0, FieldRowsModel::Value), value);
+        QCOMPARE(model().cell(0, FieldRowsModel::Format), QString());
+        m_prompts->clear();
+        QVERIFY(!page().Combo2_Validate());
+        QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("A password value can have at most 127 characters, all of them from the Windows (ANSI) character set.")});
+    }
+
     void checkPassword_data()
     {
         QTest::addColumn<std::optional<QString>>("typed");
