@@ -12,6 +12,7 @@
 #include "task_editor/password_check.h"
 #include "task_editor/twips_geometry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -147,6 +148,10 @@ void FieldDesigner::buildControls()
     connect(Command6, &QPushButton::clicked, this, &FieldDesigner::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &FieldDesigner::Command7_Click);
     connect(PMCkSch, &QCheckBox::toggled, this, &FieldDesigner::changed);
+
+    // Every press on the page passes the check of a refused editor first.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
 
     // The design contents of the editors of a new window.
     m_loading = true;
@@ -364,6 +369,7 @@ bool FieldDesigner::Combo2_Validate()
     m_validating = true;
     const auto done = [this](bool ok) {
         m_validating = false;
+        noteCheck(RefusedCombo2, ok);
         if (!ok)
             Combo2->setFocus();
         return ok;
@@ -528,9 +534,46 @@ bool FieldDesigner::ET1_Validate(int i)
         ok = false;
     }
     m_validating = false;
-    if (!ok && i != 4 && ET1[i])
-        ET1[i]->setFocus();
+    if (i != 4 && ET1[i]) {
+        noteCheck(i, ok);
+        if (!ok)
+            ET1[i]->setFocus();
+    }
     return ok;
+}
+
+void FieldDesigner::noteCheck(int editor, bool ok)
+{
+    if (!ok)
+        m_refused = editor;
+    else if (m_refused == editor)
+        m_refused = -1;
+}
+
+QWidget *FieldDesigner::refusedEditor() const
+{
+    if (m_refused == RefusedCombo2)
+        return Combo2;
+    return m_refused >= 0 && m_refused < int(ET1.size()) ? ET1[size_t(m_refused)] : nullptr;
+}
+
+bool FieldDesigner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QFrame::eventFilter(watched, event);
+    QWidget *refused = refusedEditor();
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!refused || !target || target == refused || refused->isAncestorOf(target) || !refused->isVisible())
+        return QFrame::eventFilter(watched, event);
+    // The press that took the focus from the editor has already run its check, which
+    // refused the value and put the focus back: the click itself must not act (load
+    // another row, add or remove one, change the type). When the focus went elsewhere in
+    // the meantime, the check runs again here.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == refused || refused->isAncestorOf(focus)))
+        return true;
+    const bool ok = m_refused == RefusedCombo2 ? Combo2_Validate() : ET1_Validate(m_refused);
+    return !ok;
 }
 
 void FieldDesigner::EF_ItemClick(int row)
@@ -538,6 +581,9 @@ void FieldDesigner::EF_ItemClick(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const FieldCells c = m_model->cells(row);
+    // The editors now show another row; an earlier refusal is about a value they no
+    // longer hold.
+    m_refused = -1;
     m_loading = true;
     bool number = false;
     const int step = c.step.toInt(&number);

@@ -7,6 +7,7 @@
 #include "task_editor/field_rows_model.h"
 #include "task_editor/password_check.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -415,6 +416,57 @@ private Q_SLOTS:
         m_prompts->clear();
         QVERIFY(!page().Combo2_Validate());
         QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("A password value can have at most 127 characters, all of them from the Windows (ANSI) character set.")});
+    }
+
+    // An editor whose value fails its check keeps the user there: the click that took the
+    // focus away does nothing else, and the invalid value stays in sight.
+    void refusedEditorKeepsTheUser_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("another row") << "row";
+        QTest::newRow("New Field") << "new";
+        QTest::newRow("Remove Field") << "remove";
+    }
+    void refusedEditorKeepsTheUser()
+    {
+        QFETCH(QString, target);
+        model().addRow({"01", "a", "A", "0 - vText", "", "", "", "", "30", ""});
+        model().addRow({"01", "b", "B", "0 - vText", "", "", "", "", "40", ""});
+        page().EF->setGeometry(0, 0, 600, 150);
+        page().Frame4->move(0, 160);
+        page().resize(700, 560);
+        page().show();
+        QApplication::setActiveWindow(&page());
+        QVERIFY(QTest::qWaitForWindowActive(&page()));
+        page().selectRow(0, true);
+        page().ET1[7]->setFocus();
+        QTRY_VERIFY(page().ET1[7]->hasFocus());
+        page().ET1[7]->setText(QStringLiteral("90"));
+        m_prompts->clear();
+
+        const QRect second = page().EF->visualRect(model().index(1, 0));
+        const auto click = [&] {
+            if (target == QLatin1String("row"))
+                QTest::mouseClick(page().EF->viewport(), Qt::LeftButton, {}, second.center());
+            else
+                QTest::mouseClick(target == QLatin1String("new") ? page().Command4 : page().Command5, Qt::LeftButton);
+        };
+        click();
+        QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("Please Enter Split Value Between 20 And 80.")});
+        QCOMPARE(model().rowCount(), 2);
+        QCOMPARE(page().selectedRow(), 0);
+        QCOMPARE(page().ET1[7]->text(), QStringLiteral("90"));
+        QVERIFY(page().ET1[7]->hasFocus());
+
+        // Once the value passes, the same click acts.
+        page().ET1[7]->setText(QStringLiteral("50"));
+        click();
+        if (target == QLatin1String("row")) {
+            QCOMPARE(page().selectedRow(), 1);
+            QCOMPARE(page().ET1[7]->text(), QStringLiteral("40"));
+        } else {
+            QCOMPARE(model().rowCount(), target == QLatin1String("new") ? 3 : 1);
+        }
     }
 
     void checkPassword_data()
