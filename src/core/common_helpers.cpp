@@ -133,9 +133,15 @@ bool TakeFirstToken(QString &line, QString &token)
 
 QString FormatTimestamp(const QDateTime &when)
 {
-    if (!when.isValid())
+    // A local QDateTime inside a daylight-saving gap is invalid, but its parts are not.
+    return FormatTimestamp(when.date(), when.time());
+}
+
+QString FormatTimestamp(const QDate &date, const QTime &time)
+{
+    if (!date.isValid() || !time.isValid())
         return QString();
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 int BoolToButtonValue(bool flag)

@@ -42,8 +42,11 @@ void StripQuotes(QString &text);
 // starting with that separator. False when the line is empty or no token was found.
 bool TakeFirstToken(QString &line, QString &token);
 
-// "yyyy-mm-dd hh:mm:ss" on the 24-hour clock.
+// "yyyy-mm-dd hh:mm:ss" on the 24-hour clock, written from the date and the time of
+// day as they stand: a wall-clock time that the local zone skips (a daylight-saving
+// gap) is still written as it was given. "" without a valid date and time.
 QString FormatTimestamp(const QDateTime &when);
+QString FormatTimestamp(const QDate &date, const QTime &time);
 
 // 1 for true, 0 otherwise (the value of a check box or pressed tool button).
 int BoolToButtonValue(bool flag);

@@ -4,6 +4,7 @@
 #include "core/date_time_masks.h"
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
+#include "core/text_scramblers.h"
 #include "platform/vb_format.h"
 #include "platform/vb_number.h"
 
@@ -163,6 +164,17 @@ void checkCombo(const QString &value, const QString &max, bool checkValue)
 
 } // namespace
 
+bool IsKeepablePasswordValue(const QString &plain)
+{
+    return plain.isEmpty() || !ScrambleValue(plain, u"E").isEmpty();
+}
+
+QString UnkeepablePasswordMessage()
+{
+    return QStringLiteral("A password value can have at most 127 characters, all of them from the Windows "
+                          "(ANSI) character set.");
+}
+
 QString FieldDetailsText(const QString &fieldType, const QString &variable, const QString &value,
                          const QString &min, const QString &max, const QString &format)
 {
@@ -254,6 +266,12 @@ bool CheckFieldDefinition(const QString &fieldType, const QString &variable, con
     try {
         switch (digit) {
         case 0:
+            // A value that the scrambler cannot keep would be stored as "": refused
+            // whether values are checked or not.
+            if (!format.isEmpty() && !IsKeepablePasswordValue(value))
+                throw Failure{UnkeepablePasswordMessage()};
+            checkTextKinds(value, min, max, checkValue);
+            break;
         case 2:
         case 7:
             checkTextKinds(value, min, max, checkValue);

@@ -17,6 +17,13 @@ bool CheckFieldDefinition(const QString &fieldType, const QString &variable, con
                           const QString &min, const QString &max, const QString &format,
                           const QString &percent, bool checkValue);
 
+// Whether the value of a text field with a password character can be kept: the list
+// holds it only in its scrambled form, and the scrambler takes at most 127 characters,
+// each of the ANSI code page. The empty value always can.
+bool IsKeepablePasswordValue(const QString &plain);
+// The message that refuses a password value that cannot be kept.
+QString UnkeepablePasswordMessage();
+
 // The text appended to every message but the first one: the field's type, variable,
 // format (number, date and time fields), value, minimum and maximum, each after two line
 // feeds and only when not empty, ending with two line feeds. The value of a text field

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <exception>
 
+#include <limits>
+
 namespace qv {
 
 namespace {
@@ -76,7 +78,8 @@ VorField::VorField(QWidget *parent)
     m_L1->setObjectName(QStringLiteral("L1"));
     m_T1 = new QLineEdit(this);
     m_T1->setObjectName(QStringLiteral("T1"));
-    m_T1->setMaxLength(MaxTextLength);
+    // No limit of its own: whatever the field holds comes back whole.
+    m_T1->setMaxLength(std::numeric_limits<int>::max());
     m_B1 = new QPushButton(QStringLiteral("Browse"), this);
     m_B1->setObjectName(QStringLiteral("B1"));
     m_Ch1 = new QCheckBox(QStringLiteral("Check"), this);

@@ -66,9 +66,6 @@ public:
     // Field type digits.
     enum Type : qint32 { vText = 0, vNumber, vFile, vDate, vTime, vCheck, vCombo, vFolder };
 
-    // The longest value the text box takes.
-    static constexpr int MaxTextLength = 8192;
-
     explicit VorField(QWidget *parent = nullptr);
 
     // The type digit read by the last Update().

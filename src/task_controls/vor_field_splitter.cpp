@@ -3,8 +3,11 @@
 #include "desktop/form_helpers.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 #include <algorithm>
@@ -29,6 +32,23 @@ int toPixels(int twips, double twipsPerPixel)
     return int(std::lround(twips / twipsPerPixel));
 }
 
+// The band's image, made once per size and shared by every band: scaling the style's
+// icon for each band would add an entry to Qt's global pixmap cache per entry form.
+QPixmap bandImage(const QStyle *style, int side)
+{
+    static QHash<int, QPixmap> made;
+    static const bool cleared = [] {
+        // Pixmaps must go before the application that they belong to.
+        qAddPostRoutine([] { made.clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    auto it = made.constFind(side);
+    if (it == made.cend())
+        it = made.insert(side, style->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(side, side));
+    return *it;
+}
+
 } // namespace
 
 VorFieldSplitter::VorFieldSplitter(QWidget *parent)
@@ -41,7 +61,7 @@ VorFieldSplitter::VorFieldSplitter(QWidget *parent)
     m_icon->setObjectName(QStringLiteral("Image1"));
     const int iconSide = toPixels(IconSizeTwips, tx);
     m_icon->setGeometry(toPixels(IconLeftTwips, tx), toPixels(IconTopTwips, ty), iconSide, iconSide);
-    m_icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(iconSide, iconSide));
+    m_icon->setPixmap(bandImage(style(), iconSide));
 
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));

@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -300,14 +301,16 @@ void VorStep::buildControls()
 
 void VorStep::commandTextChanged()
 {
-    // The limit counts the text as the task file keeps it (CR LF line ends). A typed or
-    // pasted excess is cut at the caret, where it came in.
+    // The limit counts the text as the task file keeps it (CR LF line ends) and bounds
+    // typing only: a longer command from a task file stays whole. A typed or pasted excess
+    // is cut at the caret, where it came in.
     if (!m_limitingCommand) {
         const QString text = PMCommand();
-        if (text.size() > CommandLimit) {
+        const qsizetype allowed = std::max<qsizetype>(CommandLimit, m_commandLength);
+        if (text.size() > allowed) {
             m_limitingCommand = true;
             QTextCursor cursor = m_command->textCursor();
-            int excess = int(text.size()) - CommandLimit;
+            qsizetype excess = text.size() - allowed;
             while (excess > 0 && cursor.position() > 0) {
                 cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
                 excess -= cursor.selectedText().endsWith(QChar::ParagraphSeparator) ? 2 : 1;
@@ -316,6 +319,7 @@ void VorStep::commandTextChanged()
             m_command->setTextCursor(cursor);
             m_limitingCommand = false;
         }
+        m_commandLength = std::min(PMCommand().size(), allowed);
     }
     updateCommandCaption();
     if (!m_limitingCommand)
@@ -419,20 +423,11 @@ QString VorStep::PMCommand() const
 
 void VorStep::setPMCommand(const QString &value)
 {
-    QString text = fromCrLf(value);
+    const QString text = fromCrLf(value);
     if (text == m_command->toPlainText())
         return;
-    if (toCrLf(text).size() > CommandLimit) {
-        // Cut so that the text as stored stays within the limit.
-        qsizetype count = 0;
-        qsizetype keep = 0;
-        for (; keep < text.size(); ++keep) {
-            count += text.at(keep) == u'\n' ? 2 : 1;
-            if (count > CommandLimit)
-                break;
-        }
-        text.truncate(keep);
-    }
+    // What the step is given stays whole, however long; the limit is for typing.
+    m_commandLength = toCrLf(text).size();
     m_command->setPlainText(text);
 }
 

@@ -197,6 +197,9 @@ private:
     bool m_pmChange = false;
     bool m_expanded = false;
     bool m_limitingCommand = false;
+    // The command's stored length (CR LF line ends) after the last change: a command
+    // that came in longer than the limit may stay so, but typing adds nothing to it.
+    qsizetype m_commandLength = 0;
     FocusBox m_focusBox = FocusBox::None;
     int m_normalPanelHeight = 6045; // twips
     int m_panelHeight = 6045;       // twips

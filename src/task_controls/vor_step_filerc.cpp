@@ -28,6 +28,29 @@ QWidget *dialogOwnerWindow()
     return main ? main->dialogOwner() : nullptr;
 }
 
+// The prefix pair ("->", "-<", "+>" or "+<") in force at the end of `text`, as the
+// checker follows prefixes through a text: the last pair, wherever it stands; "" when
+// the text holds none.
+QString lastPrefix(const QString &text)
+{
+    for (qsizetype i = text.size() - 2; i >= 0; --i) {
+        const QChar first = text.at(i);
+        const QChar second = text.at(i + 1);
+        if ((first == u'-' || first == u'+') && (second == u'>' || second == u'<'))
+            return text.mid(i, 2);
+    }
+    return {};
+}
+
+// The highlighted entry, -1 for none. The list's current row is no selection: the
+// list makes its first row current without selecting it when it takes the focus, and
+// the buttons must not act on a line that nothing shows as chosen.
+int selectedRow(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
 } // namespace
 
 void VorStep::buildFileRcList()
@@ -88,7 +111,7 @@ void VorStep::setPMFileRC(const QString &value)
 
 void VorStep::AddRC(const QString &FRC)
 {
-    const int selected = m_list->currentRow();
+    const int selected = selectedRow(m_list);
     if (m_adding || CopyToStepMode()) {
         m_list->insertItem(selected + 1, FRC);
         m_list->setCurrentRow(selected + 1);
@@ -100,10 +123,18 @@ void VorStep::AddRC(const QString &FRC)
 
 void VorStep::FileRCE()
 {
-    const int selected = m_list->currentRow();
+    const int selected = selectedRow(m_list);
     if (m_list->count() == 0 || selected < 0)
         return;
-    const QString line = m_list->item(selected)->text();
+    QString line = m_list->item(selected)->text();
+    // A line without a prefix of its own runs with the one the lines above it set; the
+    // editor shows that one and writes it back, so that OK keeps what the line means.
+    if (!line.isEmpty() && lastPrefix(line).isEmpty()) {
+        QString above;
+        for (int i = 0; i < selected; ++i)
+            above += m_list->item(i)->text() + QStringLiteral("\r\n");
+        line.prepend(lastPrefix(above));
+    }
     FindText editor(dialogOwnerWindow());
     if (!line.isEmpty()) {
         fileRcMessage() = CheckFileRcText(FileRcMode::FileRcCheckOnly, line);
@@ -120,7 +151,7 @@ void VorStep::C1_Click(int index)
     QPointer<VorStep> self(this);
     m_adding = false;
     clearCopyToStepMode();
-    const int selected = m_list->currentRow();
+    const int selected = selectedRow(m_list);
     const int count = m_list->count();
     switch (index) {
     case AddButton:
@@ -173,7 +204,7 @@ void VorStep::C1_Click(int index)
 void VorStep::copyTo()
 {
     QPointer<VorStep> self(this);
-    const int selected = m_list->currentRow();
+    const int selected = selectedRow(m_list);
     ActiveTaskEditor *form = activeTaskEditor();
     if (selected >= 0 && form) {
         CopyToStep dialog(dialogOwnerWindow());

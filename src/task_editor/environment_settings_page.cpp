@@ -5,6 +5,7 @@
 #include "desktop/form_helpers.h"
 #include "platform/vb_number.h"
 #include "server_link/wait_cursor.h"
+#include "task_controls/check_field_definition.h"
 #include "task_controls/date_time_spin.h"
 #include "task_controls/vor_field.h"
 #include "task_controls/vor_field_splitter.h"
@@ -329,7 +330,10 @@ void EnvironmentSettingsPage::fieldChanged(VorField *field, const QString &NewVa
     EnvironFieldList &rows = m_source->environFields();
     const QStringList def = field->LItem();
     const bool password = field->FieldType() == VorField::vText && !def.value(VorField::ItemFormat).isEmpty();
-    // A password never rests in the list in the clear.
+    // A password never rests in the list in the clear. One the scrambler cannot keep is
+    // not stored at all (it would become ""); leaving the field refuses it.
+    if (password && !IsKeepablePasswordValue(NewVal))
+        return;
     rows.setRowValue(PKey, password ? ScrambleValue(NewVal, u"E") : NewVal);
     if (field->FieldType() == VorField::vCombo)
         rows.setRowMin(PKey, Min);

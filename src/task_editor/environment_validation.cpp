@@ -1,6 +1,7 @@
 #include "task_editor/environment_validation.h"
 
 #include "core/ports/environ_field_list.h"
+#include "core/ports/ui_prompts.h"
 #include "core/text_scramblers.h"
 #include "task_controls/check_field_definition.h"
 
@@ -14,6 +15,14 @@ bool ValidateEnvironmentFields(EnvironFieldList &EF, bool checkValues)
         // password itself.
         const bool password = r.Type.startsWith(QLatin1Char('0')) && !r.Format.isEmpty();
         const QString value = password ? ScrambleValue(r.Value, u"D") : r.Value;
+        // A stored value that does not unscramble would go on as "".
+        if (password && !r.Value.isEmpty() && value.isEmpty()) {
+            showMessage(UnkeepablePasswordMessage() +
+                            FieldDetailsText(r.Type, r.Variable, r.Value, r.Min, r.Max, r.Format),
+                        MsgIcon::Exclamation);
+            EF.selectRow(i);
+            return false;
+        }
         if (!CheckFieldDefinition(r.Type, r.Variable, value, r.Min, r.Max, r.Format, r.Percent, checkValues)) {
             EF.selectRow(i);
             return false;

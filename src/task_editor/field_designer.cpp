@@ -6,11 +6,13 @@
 #include "core/ports/ui_prompts.h"
 #include "core/text_scramblers.h"
 #include "desktop/separator_line.h"
+#include "task_controls/check_field_definition.h"
 #include "task_editor/digits_box.h"
 #include "task_editor/field_rows_model.h"
 #include "task_editor/password_check.h"
 #include "task_editor/twips_geometry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -147,6 +149,10 @@ void FieldDesigner::buildControls()
     connect(Command7, &QPushButton::clicked, this, &FieldDesigner::Command7_Click);
     connect(PMCkSch, &QCheckBox::toggled, this, &FieldDesigner::changed);
 
+    // Every press on the page passes the check of a refused editor first.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
     // The design contents of the editors of a new window.
     m_loading = true;
     ET1[0]->setText(QStringLiteral("1"));
@@ -242,14 +248,25 @@ void FieldDesigner::StoreFieldEditors()
     c.caption = ET1[1]->text();
     c.variable = ET1[2]->text();
     c.type = Combo1->currentText();
-    c.value = Combo1->currentIndex() == 0 && !Combo2->currentText().isEmpty() ? ScrambleValue(ET1[3]->text(), u"E")
-                                                                               : ET1[3]->text();
+    const bool password = Combo1->currentIndex() == 0 && !Combo2->currentText().isEmpty();
+    c.value = password ? ScrambleValue(ET1[3]->text(), u"E") : ET1[3]->text();
     c.help = Help->toPlainText();
     c.min = ET1[5]->text();
     c.max = ET1[6]->text();
     c.percent = ET1[7]->text();
     c.format = Combo2->currentText();
+    if (password && !IsKeepablePasswordValue(ET1[3]->text())) {
+        // The scrambler cannot keep this value and would give "": the row keeps its last
+        // keepable value and password character, and leaving the editor refuses it.
+        const FieldCells before = m_model->cells(row);
+        c.value = before.value;
+        c.format = before.format;
+    }
+    // In a sorted list the row may move; the selection moves with it, and the editors,
+    // which already show it, must not be reloaded under the user's typing.
+    m_selectingQuietly = true;
     m_model->setCells(row, c);
+    m_selectingQuietly = false;
     markListChanged();
 }
 
@@ -352,6 +369,7 @@ bool FieldDesigner::Combo2_Validate()
     m_validating = true;
     const auto done = [this](bool ok) {
         m_validating = false;
+        noteCheck(RefusedCombo2, ok);
         if (!ok)
             Combo2->setFocus();
         return ok;
@@ -362,6 +380,10 @@ bool FieldDesigner::Combo2_Validate()
     case 0:
         if (text.size() >= 2) {
             warn(QStringLiteral("Password Character Cannot Contain Multiple Characters."));
+            return done(false);
+        }
+        if (!text.isEmpty() && !IsKeepablePasswordValue(ET1[3]->text())) {
+            warn(UnkeepablePasswordMessage());
             return done(false);
         }
         return done(true);
@@ -417,9 +439,11 @@ void FieldDesigner::deriveComboValue()
         ET1[3]->setText(items);
         return;
     }
+    // One item per line, as the entry form's combo box reads them: a text that already
+    // ends with a line break gets no second one (no phantom empty item at the end).
     items.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     items.replace(u'\r', u'\n');
-    if (!items.startsWith(u'\n'))
+    if (!items.endsWith(u'\n'))
         items += u'\n';
     const QStringList parts = items.split(u'\n');
     const int count = int(parts.size()) - 1; // the text after the last LF is no item
@@ -493,6 +517,9 @@ bool FieldDesigner::ET1_Validate(int i)
                     ok = false;
                 }
             }
+        } else if (i == 3 && t == 0 && !Combo2->currentText().isEmpty() && !IsKeepablePasswordValue(text)) {
+            warn(UnkeepablePasswordMessage());
+            ok = false;
         } else if (i == 7 && !text.isEmpty()) {
             bool number = false;
             const int percent = text.toInt(&number);
@@ -507,9 +534,46 @@ bool FieldDesigner::ET1_Validate(int i)
         ok = false;
     }
     m_validating = false;
-    if (!ok && i != 4 && ET1[i])
-        ET1[i]->setFocus();
+    if (i != 4 && ET1[i]) {
+        noteCheck(i, ok);
+        if (!ok)
+            ET1[i]->setFocus();
+    }
     return ok;
+}
+
+void FieldDesigner::noteCheck(int editor, bool ok)
+{
+    if (!ok)
+        m_refused = editor;
+    else if (m_refused == editor)
+        m_refused = -1;
+}
+
+QWidget *FieldDesigner::refusedEditor() const
+{
+    if (m_refused == RefusedCombo2)
+        return Combo2;
+    return m_refused >= 0 && m_refused < int(ET1.size()) ? ET1[size_t(m_refused)] : nullptr;
+}
+
+bool FieldDesigner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QFrame::eventFilter(watched, event);
+    QWidget *refused = refusedEditor();
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!refused || !target || target == refused || refused->isAncestorOf(target) || !refused->isVisible())
+        return QFrame::eventFilter(watched, event);
+    // The press that took the focus from the editor has already run its check, which
+    // refused the value and put the focus back: the click itself must not act (load
+    // another row, add or remove one, change the type). When the focus went elsewhere in
+    // the meantime, the check runs again here.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == refused || refused->isAncestorOf(focus)))
+        return true;
+    const bool ok = m_refused == RefusedCombo2 ? Combo2_Validate() : ET1_Validate(m_refused);
+    return !ok;
 }
 
 void FieldDesigner::EF_ItemClick(int row)
@@ -517,6 +581,9 @@ void FieldDesigner::EF_ItemClick(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const FieldCells c = m_model->cells(row);
+    // The editors now show another row; an earlier refusal is about a value they no
+    // longer hold.
+    m_refused = -1;
     m_loading = true;
     bool number = false;
     const int step = c.step.toInt(&number);

@@ -100,6 +100,10 @@ public:
     bool EFChange() const;
     void setEFChange(bool changed);
 
+protected:
+    // A click anywhere else on the page while an editor holds a refused value is dropped.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 Q_SIGNALS:
     void changed();               // JobChange
     void updateFieldsRequested(); // the "Update Fields" button
@@ -110,6 +114,8 @@ private:
     void deriveComboValue();
     void deriveCheckValue();
     void markListChanged();
+    void noteCheck(int editor, bool ok);
+    QWidget *refusedEditor() const;
 
     FieldRowsModel *m_model;
     std::function<int()> m_stepCount;
@@ -117,6 +123,10 @@ private:
     bool m_loading = false;
     bool m_validating = false;
     bool m_selectingQuietly = false;
+    // The editor whose value its check refused last (ET1 index, or RefusedCombo2), -1
+    // for none: the user stays there until the value passes.
+    static constexpr int RefusedCombo2 = 8;
+    int m_refused = -1;
 };
 
 } // namespace qv

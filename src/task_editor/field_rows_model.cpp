@@ -60,7 +60,10 @@ int FieldRowsModel::addRow(const FieldCells &cells)
     fromCells(r, cells);
     m_rows.append(r);
     endInsertRows();
-    return row;
+    if (!m_sorted)
+        return row;
+    keepSorted();
+    return rowOfKey(r.key);
 }
 
 void FieldRowsModel::removeRowAt(int row)
@@ -123,6 +126,7 @@ void FieldRowsModel::setCells(int row, const FieldCells &cells)
         return;
     fromCells(m_rows[row], cells);
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    keepSorted();
 }
 
 QString FieldRowsModel::cell(int row, int column) const
@@ -138,6 +142,8 @@ void FieldRowsModel::setCell(int row, int column, const QString &text)
         return;
     m_rows[row].cells[column] = text;
     Q_EMIT dataChanged(index(row, column), index(row, column));
+    if (column == m_sortColumn)
+        keepSorted();
 }
 
 QList<FieldCells> FieldRowsModel::allCells() const
@@ -172,8 +178,15 @@ void FieldRowsModel::sort(int column, Qt::SortOrder order)
     Q_EMIT layoutChanged();
 }
 
+void FieldRowsModel::keepSorted()
+{
+    if (m_sorted)
+        sort(m_sortColumn, m_sortOrder);
+}
+
 void FieldRowsModel::headerClicked(int column)
 {
+    m_sorted = true;
     if (column == m_sortColumn)
         sort(column, m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     else

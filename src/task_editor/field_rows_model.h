@@ -59,9 +59,12 @@ public:
     QList<FieldCells> allCells() const;
 
     // The list's sort state: a click on the sort column reverses the order, a click on
-    // another column sorts it ascending.
+    // another column sorts it ascending. From the first click on the list stays sorted:
+    // a new or changed row takes its sorted place (and the saved and entry-form order,
+    // which are the list's order, follow).
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    bool isSorted() const { return m_sorted; }
     void headerClicked(int column);
 
 private:
@@ -72,11 +75,13 @@ private:
     };
     static FieldCells toCells(const Row &row);
     static void fromCells(Row &row, const FieldCells &cells);
+    void keepSorted();
 
     QList<Row> m_rows;
     int m_counter = 0;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_sorted = false;
 };
 
 } // namespace qv

@@ -278,15 +278,15 @@ void GeneralPage::applyDefaults()
         Text4->setText(QStringLiteral("Report"));
 }
 
-QDateTime GeneralPage::scheduled() const
+ScheduledStart GeneralPage::scheduled() const
 {
-    return QDateTime(DTPicker2->date(), DTPicker1->time());
+    return ScheduledStart{DTPicker2->date(), DTPicker1->time()};
 }
 
-void GeneralPage::setScheduled(const QDateTime &when)
+void GeneralPage::setScheduled(const ScheduledStart &when)
 {
-    DTPicker1->setTime(when.time());
-    DTPicker2->setDate(when.date());
+    DTPicker1->setTime(when.time);
+    DTPicker2->setDate(when.date);
 }
 
 void GeneralPage::NowButt_Click()

@@ -57,8 +57,8 @@ public:
     void applyDefaults();
 
     // Scheduled start and maximum running time.
-    QDateTime scheduled() const;
-    void setScheduled(const QDateTime &when);
+    ScheduledStart scheduled() const;
+    void setScheduled(const ScheduledStart &when);
 
     void NowButt_Click();
     // Double-click on a day list: every day inverted.

@@ -169,7 +169,7 @@ void TabStep::Form_Load()
 
     NowButt2_Click();
     const QDateTime now = Clock::instance().now();
-    Frame1->setScheduled(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+    Frame1->setScheduled({now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())});
 
     UpdateFields(true);
     RefreshServRoot();
@@ -593,6 +593,22 @@ void TabStep::Form_Resize()
     const TaskLayoutResult r = LayoutTaskWindow(in);
     applyLayout(r);
     m_laying = false;
+    keepChildWindowMinimum();
+}
+
+void TabStep::keepChildWindowMinimum()
+{
+    // The child window itself, not only this widget inside it, keeps the minimum size:
+    // a small, cascaded or tiled window then makes the window area scroll instead of
+    // cutting off or squeezing the pages. Its frame is the title bar and borders that
+    // its contents margins hold.
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || sub->isMinimized() || sub->isShaded())
+        return;
+    const QMargins frame = sub->contentsMargins();
+    const QSize needed = minimumSize() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    if (sub->minimumSize() != needed)
+        sub->setMinimumSize(needed); // may resize the window, which lays this one out again
 }
 
 void TabStep::applyLayout(const TaskLayoutResult &r)

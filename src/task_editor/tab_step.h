@@ -171,6 +171,7 @@ private:
     bool PromptEditPassword(bool &windowGone);
     void fillGeneral(const GeneralRecord &general); // throws QvError
     void applyLayout(const TaskLayoutResult &layout);
+    void keepChildWindowMinimum();
     void setMenusEditable(bool editable);
     std::optional<QString> editComboItems(const QString &items);
 

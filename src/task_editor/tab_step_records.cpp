@@ -261,7 +261,7 @@ void TabStep::fillGeneral(const GeneralRecord &g)
     if (!GeneralPage::selectKey(Frame1->ImageCombo2, QStringLiteral("P") + g.CpuPriority))
         throw keyError();
     SetStoredText(Frame1->Text3, g.MaxRC);
-    const std::optional<QDateTime> when = ParseScheduledTime(g.ScheduledTime);
+    const std::optional<ScheduledStart> when = ParseScheduledTime(g.ScheduledTime);
     if (!when)
         throw QvError(QStringLiteral("Type mismatch"));
     Frame1->setScheduled(*when);
@@ -414,8 +414,9 @@ bool TabStep::OpenJob(const QString &FileName)
         JobChange = false;
         if (settingText(QStringLiteral("Now"), QStringLiteral("0")) == QLatin1String("1")) {
             const QDateTime now = Clock::instance().now();
-            if (Frame1->scheduled() < now)
-                Frame1->setScheduled(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+            const ScheduledStart current{now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())};
+            if (Frame1->scheduled() < current)
+                Frame1->setScheduled(current);
         }
         letEventsRun();
         if (!self)

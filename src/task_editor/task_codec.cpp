@@ -70,14 +70,20 @@ const QList<KeyText> &QueuePriorities()
 
 QString BuildScheduledTime(const QDate &date, const QTime &time)
 {
-    const QTime t(time.hour(), time.minute(), time.second());
-    return FormatTimestamp(QDateTime(date, t));
+    if (!time.isValid())
+        return FormatTimestamp(date, time);
+    return FormatTimestamp(date, QTime(time.hour(), time.minute(), time.second()));
 }
 
-std::optional<QDateTime> ParseScheduledTime(const QString &text)
+std::optional<ScheduledStart> ParseScheduledTime(const QString &text)
 {
-    const QDateTime when = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!when.isValid())
+    const QString stamp = text.trimmed();
+    const qsizetype blank = stamp.indexOf(u' ');
+    if (blank < 0)
+        return std::nullopt;
+    const ScheduledStart when{QDate::fromString(stamp.left(blank), QStringLiteral("yyyy-MM-dd")),
+                              QTime::fromString(stamp.mid(blank + 1), QStringLiteral("HH:mm:ss"))};
+    if (!when.date.isValid() || !when.time.isValid())
         return std::nullopt;
     return when;
 }

@@ -44,10 +44,26 @@ struct KeyText
 const QList<KeyText> &DayTypes();
 const QList<KeyText> &QueuePriorities();
 
+// A scheduled start as the pickers hold it: a date and a time of day, kept apart. A
+// local QDateTime of the two would be invalid inside a daylight-saving gap (02:30 on
+// the night the clocks go forward), yet the task may well be scheduled then.
+struct ScheduledStart
+{
+    QDate date;
+    QTime time;
+
+    friend bool operator==(const ScheduledStart &, const ScheduledStart &) = default;
+    friend bool operator<(const ScheduledStart &a, const ScheduledStart &b)
+    {
+        return a.date != b.date ? a.date < b.date : a.time < b.time;
+    }
+};
+
 // "yyyy-mm-dd hh:mm:ss" of the date with the time of day, to the second.
 QString BuildScheduledTime(const QDate &date, const QTime &time);
-// The stored time stamp; nothing for a text that is no such time stamp.
-std::optional<QDateTime> ParseScheduledTime(const QString &text);
+// The stored time stamp read by its date and time parts; nothing for a text that is no
+// such time stamp.
+std::optional<ScheduledStart> ParseScheduledTime(const QString &text);
 
 // The maximum running time in whole seconds, and back. The picker holds hours 0 to 23,
 // so a stored value of 24 hours or more (or a negative or non-numeric one) has no

@@ -214,19 +214,25 @@ bool TaskFilesList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ListView1->viewport()) {
         switch (event->type()) {
+        // Only files from outside come in. The view's own drop handling never runs: it
+        // would move or copy rows, adding a key twice or a hidden child row.
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDropEvent *>(event);
-            if (drag->source() == ListView1 || filesFrom(drag->mimeData()).isEmpty())
-                return false;
+            if (drag->source() == ListView1 || filesFrom(drag->mimeData()).isEmpty()) {
+                drag->ignore();
+                return true;
+            }
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
             return true;
         }
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            if (drop->source() == ListView1)
-                return false;
+            if (drop->source() == ListView1 || filesFrom(drop->mimeData()).isEmpty()) {
+                drop->ignore();
+                return true;
+            }
             try {
                 addFiles(filesFrom(drop->mimeData()));
             } catch (const std::exception &e) {

@@ -8,6 +8,7 @@
 #include "platform/vb_format.h"
 #include "platform/vb_number.h"
 #include "server_link/wait_cursor.h"
+#include "task_editor/task_codec.h"
 
 #include <QDateTime>
 
@@ -76,11 +77,11 @@ QString maxRunningTime(const QString &seconds)
 
 QString scheduledTime(const QString &stamp)
 {
-    const QDateTime when = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!when.isValid())
+    const std::optional<ScheduledStart> when = ParseScheduledTime(stamp);
+    if (!when)
         throw QvError(QStringLiteral("Invalid scheduled time"));
-    return VbFormat::formatDate(OleDate::fromDate(when.date()), QStringLiteral("ddddd")) + QLatin1Char(' ')
-        + VbFormat::formatDate(OleDate::fromTime(when.time()), QStringLiteral("ttttt"));
+    return VbFormat::formatDate(OleDate::fromDate(when->date), QStringLiteral("ddddd")) + QLatin1Char(' ')
+        + VbFormat::formatDate(OleDate::fromTime(when->time), QStringLiteral("ttttt"));
 }
 
 QStringList localeDayNames()

@@ -1,6 +1,7 @@
 #include "core/common_helpers.h"
 #include "platform/qv_error.h"
 #include "platform/ansi_codec.h"
+#include "time_zone_scope.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +184,12 @@ private Q_SLOTS:
         QFETCH(QDateTime, when);
         QFETCH(QString, text);
         QCOMPARE(FormatTimestamp(when), text);
+    }
+
+    void timestampInADaylightSavingGapIsWritten()
+    {
+        const test::TimeZoneScope berlin("Europe/Berlin");
+        QCOMPARE(FormatTimestamp(QDateTime(QDate(2027, 3, 28), QTime(2, 30, 15))), QStringLiteral("2027-03-28 02:30:15"));
     }
 
     void boolToButtonValue()

@@ -127,6 +127,17 @@ private Q_SLOTS:
             << "6 - vCombo" << "V" << "ComboFromFile/:/x" << "0" << "A" << "" << "" << true << comboValue << ex;
         QTest::newRow("combo value reference, unchecked")
             << "6 - vCombo" << "V" << "ComboFromFile/:/x" << "0" << "A" << "" << "" << false << "" << ex;
+        // The list keeps a password only scrambled; a value the scrambler cannot keep is
+        // refused, values checked or not.
+        const QString unkeepable = QStringLiteral("A password value can have at most 127 characters, all of them from the Windows (ANSI) character set.");
+        QTest::newRow("password of 127 characters")
+            << "0 - vText" << "V" << QString(127, u'p') << "" << "" << "*" << "" << false << "" << ex;
+        QTest::newRow("password of 128 characters")
+            << "0 - vText" << "V" << QString(128, u'p') << "" << "" << "*" << "" << false << unkeepable << ex;
+        QTest::newRow("password outside the code page")
+            << "0 - vText" << "V" << QStringLiteral("pass\u5BC6") << "" << "" << "*" << "" << true << unkeepable << ex;
+        QTest::newRow("plain text of 128 characters")
+            << "0 - vText" << "V" << QString(128, u'p') << "" << "" << "" << "" << true << "" << ex;
         QTest::newRow("other digit") << "9 - later" << "V" << "" << "x" << "y" << "" << "" << true << "" << ex;
     }
 

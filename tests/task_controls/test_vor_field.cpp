@@ -160,11 +160,13 @@ private Q_SLOTS:
         QVERIFY(!qobject_cast<PasswordCharStyle *>(field.textBox()->style()));
     }
 
-    void textIsLimited()
+    // The text box has no limit of its own: a long stored value comes back whole.
+    void longValueStaysWhole()
     {
         VorField field;
-        load(field, definition(QStringLiteral("0 - vText"), QString(9000, QLatin1Char('a'))));
-        QCOMPARE(field.Results().size(), VorField::MaxTextLength);
+        const QString value(9000, QLatin1Char('a'));
+        load(field, definition(QStringLiteral("0 - vText"), value));
+        QCOMPARE(field.Results(), value);
     }
 
     void propertiesRoundTrip()

@@ -116,6 +116,19 @@ private Q_SLOTS:
         QCOMPARE(VorFieldSplitter::executeModeFromCheck(mode, 1), unticked);
     }
 
+    // Every entry form makes its bands anew; their image is one shared pixmap, not a new
+    // scaled copy (and a new entry in Qt's pixmap cache) per band.
+    void bandsShareOneImage()
+    {
+        VorFieldSplitter first;
+        VorFieldSplitter second;
+        const auto *a = first.findChild<QLabel *>(QStringLiteral("Image1"));
+        const auto *b = second.findChild<QLabel *>(QStringLiteral("Image1"));
+        QVERIFY(a && b);
+        QVERIFY(!a->pixmap().isNull());
+        QCOMPARE(a->pixmap().cacheKey(), b->pixmap().cacheKey());
+    }
+
     void keepsTheBandHeight()
     {
         VorFieldSplitter header;

@@ -151,14 +151,30 @@ private Q_SLOTS:
         step.setMinRC(-10);
         QCOMPARE(step.MinRC(), -10);
         // The command limit counts line ends as CR LF, as the task file keeps them.
-        step.setPMCommand(QString(8190, u'c') + QStringLiteral("\r\nxyz"));
-        QCOMPARE(step.PMCommand(), QString(8190, u'c') + QStringLiteral("\r\n"));
         step.setPMCommand(QString(8192, u'c'));
         QTextCursor cursor = step.commandBox()->textCursor();
         cursor.movePosition(QTextCursor::End);
         step.commandBox()->setTextCursor(cursor);
         step.commandBox()->insertPlainText(QStringLiteral("typed"));
         QCOMPARE(step.PMCommand(), QString(8192, u'c'));
+    }
+
+    void commandLongerThanTheLimitStaysWhole()
+    {
+        VorStep step;
+        const QString stored = QString(8190, u'c') + QStringLiteral("\r\nxyz") + QString(1000, u'd');
+        step.setPMCommand(stored);
+        QCOMPARE(step.PMCommand(), stored);
+        // Typing adds nothing to it until it is back within the limit.
+        QTextCursor cursor = step.commandBox()->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        step.commandBox()->setTextCursor(cursor);
+        step.commandBox()->insertPlainText(QStringLiteral("typed"));
+        QCOMPARE(step.PMCommand(), stored);
+        for (int i = 0; i < 3; ++i)
+            step.commandBox()->textCursor().deletePreviousChar();
+        step.commandBox()->insertPlainText(QStringLiteral("xy"));
+        QCOMPARE(step.PMCommand(), stored.chopped(3));
     }
 
     void caretCaption()
@@ -396,6 +412,52 @@ private Q_SLOTS:
         QCOMPARE(entries(step), QStringList{"only"});
     }
 
+    // Taking the focus makes the first line current without highlighting it; the buttons
+    // act on the highlighted line only.
+    void fileRcButtonsIgnoreTheUnselectedCurrentLine_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("editorRuns");
+        const QString added = QStringLiteral("-> F=(R,\"Filename\">=0<>) S=(0,\"\") V=(0,0>=\"\"<\"\")  R=1 N=0 P=0 Q=0");
+        QTest::newRow("Remove") << int(VorStep::RemoveButton) << QStringList{"a", "b", "c"} << 0;
+        QTest::newRow("Edit") << int(VorStep::EditButton) << QStringList{"a", "b", "c"} << 0;
+        QTest::newRow("Move Down") << int(VorStep::MoveDownButton) << QStringList{"a", "b", "c"} << 0;
+        QTest::newRow("Copy To") << int(VorStep::CopyToButton) << QStringList{"a", "b", "c"} << 0;
+        // An unfilled editor, whose line goes in at the top.
+        QTest::newRow("Add") << int(VorStep::AddButton) << QStringList{added, "a", "b", "c"} << 1;
+    }
+    void fileRcButtonsIgnoreTheUnselectedCurrentLine()
+    {
+        QFETCH(int, button);
+        QFETCH(QStringList, after);
+        QFETCH(int, editorRuns);
+        RunnerGuard guard;
+        MainWindowWithActiveForm main;
+        RecordingTaskEditor editor;
+        main.activeForm = &editor;
+        VorStep step;
+        editor.onAddActiveFRC = [&step](const QString &line) { step.AddRC(line); };
+        step.setPMFileRC(QStringLiteral("a\r\nb\r\nc"));
+        focusIn(step.fileRcList());
+        QCOMPARE(step.fileRcList()->currentRow(), 0);
+        QVERIFY(step.fileRcList()->selectedItems().isEmpty());
+        int runs = 0;
+        QString shownFile;
+        setModalRunner([&](QDialog &dialog) {
+            ++runs;
+            if (auto *find = qobject_cast<FindText *>(&dialog)) {
+                shownFile = find->FileName()->text();
+                find->Command1_Click();
+            }
+        });
+        step.C1_Click(button);
+        QCOMPARE(runs, editorRuns);
+        QCOMPARE(entries(step), after);
+        if (runs > 0)
+            QCOMPARE(shownFile, QStringLiteral("Filename"));
+    }
+
     void addRcInsertsOrReplaces()
     {
         VorStep step;
@@ -507,6 +569,47 @@ private Q_SLOTS:
         QCOMPARE(entries(step).at(1),
                  QStringLiteral("-> F=(R,\"x.txt\">=0<>) S=(0,\"\") V=(0,0>=\"\"<\"\")  R=1 N=0 P=0 Q=0"));
         QCOMPARE(step.fileRcList()->currentRow(), 1);
+    }
+
+    // Edit followed by OK rebuilds the line from the editor's boxes; what the line means
+    // must come back unchanged.
+    void editThenOkKeepsWhatTheLineMeans_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("expected");
+        const QString tail = QStringLiteral(" S=(0,\"\") V=(0,0>=\"\"<\"\")  R=1 N=0 P=0 Q=0");
+        const QString longName = QStringLiteral("-> F=(R,\"/data/") + QString(300, u'f') + QStringLiteral("\">=0<>)") + tail;
+        QTest::newRow("file name past the box's limit") << QStringList{longName} << 0 << longName;
+        const QString longSearch = QStringLiteral("-> F=(R,\"x.txt\">=0<>) S=(0,\"") + QString(300, u'S') +
+            QStringLiteral("\") V=(0,0>=\"\"<\"\")  R=1 N=0 P=0 Q=0");
+        QTest::newRow("search text past the box's limit") << QStringList{longSearch} << 0 << longSearch;
+        QTest::newRow("short value test with a number")
+            << QStringList{QStringLiteral("-> F=(R,\"x.txt\") V=(5>=10) R=1")} << 0
+            << QStringLiteral("-> F=(R,\"x.txt\">=0<>) S=(0,\"\") V=(0,5>=10<\"\")  R=1 N=0 P=0 Q=0");
+        QTest::newRow("line without a prefix under an after-step line")
+            << QStringList{QStringLiteral("+> F=(R,\"a.txt\") R=1"), QStringLiteral("F=(R,\"b.txt\") R=1")} << 1
+            << QStringLiteral("+> F=(R,\"b.txt\">=0<>)") + tail;
+    }
+    void editThenOkKeepsWhatTheLineMeans()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, selected);
+        QFETCH(QString, expected);
+        RunnerGuard guard;
+        MainWindowWithActiveForm main;
+        RecordingTaskEditor editor;
+        main.activeForm = &editor;
+        VorStep step;
+        editor.onAddActiveFRC = [&step](const QString &line) { step.AddRC(line); };
+        step.setPMFileRC(lines.join(QStringLiteral("\r\n")));
+        step.fileRcList()->setCurrentRow(selected);
+        setModalRunner([](QDialog &dialog) {
+            if (auto *find = qobject_cast<FindText *>(&dialog))
+                find->Command1_Click();
+        });
+        step.C1_Click(VorStep::EditButton);
+        QCOMPARE(entries(step).at(selected), expected);
     }
 
     // --- Copy To ---

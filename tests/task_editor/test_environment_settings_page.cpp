@@ -275,6 +275,25 @@ private Q_SLOTS:
         QCOMPARE(ScrambleValue(stored, u"D"), QString(127, QLatin1Char('x')));
     }
 
+    // A character the ANSI code page lacks cannot be scrambled: the row keeps the value it
+    // had (never ""), and leaving the field refuses the typed one with its reason.
+    void passwordOutsideTheCodePageIsRefused()
+    {
+        RecordingPrompts prompts;
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("p"),
+                          field("01", "0 - vText", "PW", ScrambleValue(QStringLiteral("old"), u"E"), {}, {}, "*"));
+        EnvironmentSettingsPage page(&source);
+        page.UpdateFields(true);
+        VorField *f = page.fields().first();
+        f->textBox()->setText(QStringLiteral("pass\u5BC6"));
+        QCOMPARE(ScrambleValue(source.fields.rows.first().field.Value, u"D"), QStringLiteral("old"));
+        QVERIFY(!f->FChk());
+        QCOMPARE(prompts.messageTexts().size(), 1);
+        QVERIFY(prompts.messageTexts().first().startsWith(QStringLiteral("A password value can have at most 127 characters, all of them from the Windows (ANSI) character set.")));
+    }
+
     void comboWritesValueAndIndex()
     {
         FakeEntryFormSource source;

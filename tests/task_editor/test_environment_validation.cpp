@@ -58,6 +58,10 @@ private Q_SLOTS:
                                       << "Current value does not fit into the current scope.\n\n"
                                          "Field Type: 0 - vText\n\nVariable Name: T\n\nValue: abcdef\n\n"
                                          "Min Length: 1\n\nMax Length: 3\n\n";
+        // A password the list holds in a form that does not unscramble would go on as "".
+        QTest::newRow("password not scrambled") << field("01", "0 - vText", "P", "plain", "", "", "*") << false
+                                                << "A password value can have at most 127 characters, all of them from the Windows (ANSI) character set.\n\nField Type: 0 - vText\n\n"
+                                                   "Variable Name: P\n\nValue: ***************\n\n";
         QTest::newRow("combo items") << field("01", "6 - vCombo", "C", "", "0", "") << false
                                      << "Cannot read file for combo contents.\n\nField Type: 6 - vCombo\n\n"
                                         "Variable Name: C\n\nIndex: 0\n\n";

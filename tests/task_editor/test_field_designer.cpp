@@ -7,6 +7,7 @@
 #include "task_editor/field_rows_model.h"
 #include "task_editor/password_check.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,10 @@ private Q_SLOTS:
         QTest::newRow("index 3 resets") << abc << ":" << "3" << "1" << "0";
         QTest::newRow("other delimiter") << abc << "." << "0" << "A:1" << "0";
         QTest::newRow("delimiter at the end") << "D:" << ":" << "0" << "" << "0";
+        // Items that end with a line break have no empty item after it; items that begin
+        // with one start with an empty item and keep their last.
+        QTest::newRow("items ending with a line break") << "A\r\nB\r\n" << ":" << "2" << "A" << "0";
+        QTest::newRow("items beginning with a line break") << "\r\nA\r\nB" << ":" << "2" << "B" << "2";
         QTest::newRow("from a file") << "ComboFromFile/:/tmp/x.txt" << ":" << "4" << "ComboFromFile/:/tmp/x.txt"
                                      << "4";
     }
@@ -349,6 +354,119 @@ private Q_SLOTS:
         QVERIFY(page().EFChange());
         // Keys travel with their rows.
         QCOMPARE(model().key(0), QStringLiteral("Field2"));
+    }
+
+    // After a header click the list stays sorted: a new or changed row takes its sorted
+    // place, and the editors keep showing (and writing into) that row.
+    void sortedListPlacesNewAndChangedRows()
+    {
+        model().addRow({"02", "b", "B", "0 - vText", "", "", "", "", "", ""});
+        model().addRow({"01", "a", "C", "0 - vText", "", "", "", "", "", ""});
+        model().addRow({"03", "c", "A", "0 - vText", "", "", "", "", "", ""});
+        page().EF_ColumnClick(2);
+        const auto variables = [this] {
+            QStringList out;
+            for (const FieldCells &c : model().allCells())
+                out << c.variable;
+            return out;
+        };
+        QCOMPARE(variables(), (QStringList{"A", "B", "C"}));
+        page().ET1[2]->setText(QStringLiteral("AB"));
+        page().Command4->click();
+        QCOMPARE(variables(), (QStringList{"A", "AB", "B", "C"}));
+        QCOMPARE(page().selectedRow(), 1);
+        page().ET1[2]->setText(QStringLiteral("Z"));
+        QCOMPARE(variables(), (QStringList{"A", "B", "C", "Z"}));
+        QCOMPARE(page().selectedRow(), 3);
+        QCOMPARE(page().ET1[2]->text(), QStringLiteral("Z"));
+        page().ET1[1]->setText(QStringLiteral("caption of Z"));
+        QCOMPARE(model().cell(3, FieldRowsModel::Caption), QStringLiteral("caption of Z"));
+    }
+
+    // A password value the scrambler cannot keep (it would give "") is refused where it
+    // is typed; the row keeps its last keepable value meanwhile.
+    void unkeepablePasswordValue_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("128 characters") << QString(128, u'p');
+        QTest::newRow("outside the code page") << QStringLiteral("pass\u5BC6");
+    }
+    void unkeepablePasswordValue()
+    {
+        QFETCH(QString, value);
+        page().Command4->click();
+        chooseType(0);
+        page().Combo2->setEditText(QStringLiteral("*"));
+        page().ET1[3]->setText(QStringLiteral("old"));
+        page().ET1[3]->setText(value);
+        QCOMPARE(ScrambleValue(model().cell(0, FieldRowsModel::Value), u"D"), QStringLiteral("old"));
+        m_prompts->clear();
+        QVERIFY(!page().ET1_Validate(3));
+        QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("A password value can have at most 127 characters, all of them from the Windows (ANSI) character set.")});
+    }
+    void passwordCharacterOnAnUnkeepableValue()
+    {
+        page().Command4->click();
+        chooseType(0);
+        const QString value(128, u'p');
+        page().ET1[3]->setText(value);
+        page().Combo2->setEditText(QStringLiteral("*"));
+        QCOMPARE(model().cell(0, FieldRowsModel::Value), value);
+        QCOMPARE(model().cell(0, FieldRowsModel::Format), QString());
+        m_prompts->clear();
+        QVERIFY(!page().Combo2_Validate());
+        QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("A password value can have at most 127 characters, all of them from the Windows (ANSI) character set.")});
+    }
+
+    // An editor whose value fails its check keeps the user there: the click that took the
+    // focus away does nothing else, and the invalid value stays in sight.
+    void refusedEditorKeepsTheUser_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("another row") << "row";
+        QTest::newRow("New Field") << "new";
+        QTest::newRow("Remove Field") << "remove";
+    }
+    void refusedEditorKeepsTheUser()
+    {
+        QFETCH(QString, target);
+        model().addRow({"01", "a", "A", "0 - vText", "", "", "", "", "30", ""});
+        model().addRow({"01", "b", "B", "0 - vText", "", "", "", "", "40", ""});
+        page().EF->setGeometry(0, 0, 600, 150);
+        page().Frame4->move(0, 160);
+        page().resize(700, 560);
+        page().show();
+        QApplication::setActiveWindow(&page());
+        QVERIFY(QTest::qWaitForWindowActive(&page()));
+        page().selectRow(0, true);
+        page().ET1[7]->setFocus();
+        QTRY_VERIFY(page().ET1[7]->hasFocus());
+        page().ET1[7]->setText(QStringLiteral("90"));
+        m_prompts->clear();
+
+        const QRect second = page().EF->visualRect(model().index(1, 0));
+        const auto click = [&] {
+            if (target == QLatin1String("row"))
+                QTest::mouseClick(page().EF->viewport(), Qt::LeftButton, {}, second.center());
+            else
+                QTest::mouseClick(target == QLatin1String("new") ? page().Command4 : page().Command5, Qt::LeftButton);
+        };
+        click();
+        QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("Please Enter Split Value Between 20 And 80.")});
+        QCOMPARE(model().rowCount(), 2);
+        QCOMPARE(page().selectedRow(), 0);
+        QCOMPARE(page().ET1[7]->text(), QStringLiteral("90"));
+        QVERIFY(page().ET1[7]->hasFocus());
+
+        // Once the value passes, the same click acts.
+        page().ET1[7]->setText(QStringLiteral("50"));
+        click();
+        if (target == QLatin1String("row")) {
+            QCOMPARE(page().selectedRow(), 1);
+            QCOMPARE(page().ET1[7]->text(), QStringLiteral("40"));
+        } else {
+            QCOMPARE(model().rowCount(), target == QLatin1String("new") ? 3 : 1);
+        }
     }
 
     void checkPassword_data()

@@ -25,6 +25,7 @@
 #include "task_editor/steps_page.h"
 #include "task_editor/task_files_list.h"
 #include "test_files.h"
+#include "time_zone_scope.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,7 +128,7 @@ class TestTabStepFiles : public QObject
         GeneralPage::selectKey(g.ImageCombo2, QStringLiteral("P41"));
         GeneralPage::selectKey(g.ImageCombo4, QStringLiteral("K"));
         g.DTMax->setTime(QTime(2, 3, 4));
-        g.setScheduled(QDateTime(QDate(2027, 2, 3), QTime(4, 5, 6)));
+        g.setScheduled({QDate(2027, 2, 3), QTime(4, 5, 6)});
         g.ListView2->item(14)->setCheckState(Qt::Checked);
         g.ListView3->item(6)->setCheckState(Qt::Checked);
         g.Text12->setText(QStringLiteral("7"));
@@ -616,6 +617,38 @@ private Q_SLOTS:
         QVERIFY(r->general.TaskRepeat.startsWith(QStringLiteral("0000")));
         QCOMPARE(r->general.TaskRepeat.mid(42, 4), QStringLiteral("0000"));
         QCOMPARE(w.Frame1->Text1->text(), QStringLiteral("NewTask"));
+    }
+
+    // 02:30 on 2027-03-28 does not exist in Berlin (the clocks go from 02:00 to 03:00),
+    // yet it is a scheduled start like any other: the server reads the wall-clock text.
+    void scheduledTimeInADaylightSavingGapIsSaved()
+    {
+        const test::TimeZoneScope berlin("Europe/Berlin");
+        TabStep &w = *newWindow();
+        w.Frame1->DTPicker2->setDate(QDate(2027, 3, 28));
+        w.Frame1->DTPicker1->setTime(QTime(2, 30, 0));
+        const QString file = path(QStringLiteral("gap.qvf"));
+        QVERIFY(w.SaveJob(file));
+        QCOMPARE(load(file).general.ScheduledTime, QStringLiteral("2027-03-28 02:30:00"));
+        const std::optional<TabStep::Records> handedOver = w.buildRecords();
+        QVERIFY(handedOver);
+        QCOMPARE(handedOver->general.ScheduledTime, QStringLiteral("2027-03-28 02:30:00"));
+    }
+
+    void scheduledTimeInADaylightSavingGapIsOpened()
+    {
+        const test::TimeZoneScope berlin("Europe/Berlin");
+        TabStep &source = *newWindow();
+        const QString file = path(QStringLiteral("gap.qvf"));
+        QVERIFY(source.SaveJob(file));
+        Loaded l = load(file);
+        l.general.ScheduledTime = QStringLiteral("2027-03-28 02:30:00");
+        QVERIFY(SaveTask(file, l.general, l.steps, l.files, l.environs, true));
+
+        TabStep &again = *newWindow();
+        QVERIFY2(again.OpenJob(file), qPrintable(m_prompts->messageTexts().join(u'|')));
+        QCOMPARE(again.Frame1->DTPicker2->date(), QDate(2027, 3, 28));
+        QCOMPARE(again.Frame1->DTPicker1->time(), QTime(2, 30, 0));
     }
 
     void windowClosedDuringTheLoadIsLeftAlone()

@@ -123,7 +123,7 @@ private Q_SLOTS:
         // The logon of the session, and the scheduled start at the clock's time.
         QCOMPARE(w().UserName, QStringLiteral("U"));
         QCOMPARE(w().ServerRoot, QStringLiteral("E:\\Q\\"));
-        QCOMPARE(w().Frame1->scheduled(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        QCOMPARE(w().Frame1->scheduled(), (ScheduledStart{QDate(2026, 3, 4), QTime(5, 6, 7)}));
         w().Frame1->Text9->setText(QStringLiteral("x"));
         QVERIFY(w().JobChange);
         w().Form_Activate();
@@ -444,7 +444,7 @@ private Q_SLOTS:
     void entryFormPairTravels()
     {
         w().Frame3->PMCkSch->setChecked(true);
-        w().Frame1->setScheduled(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
+        w().Frame1->setScheduled({QDate(2027, 1, 2), QTime(3, 4, 5)});
         w().JobChange = false;
         w().UpdateFields(true);
         QVERIFY(!w().JobChange);
@@ -462,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(w().Frame1->DTPicker1->time(), QTime(14, 30, 0));
         QVERIFY(w().JobChange);
         // The pickers reach the pair only when the form is built.
-        w().Frame1->setScheduled(QDateTime(QDate(2029, 9, 9), QTime(9, 9, 9)));
+        w().Frame1->setScheduled({QDate(2029, 9, 9), QTime(9, 9, 9)});
         QCOMPARE(w().PMDT2()->Value().toDateTime().date(), QDate(2028, 8, 9));
         w().UpdateFields(false);
         QCOMPARE(w().PMDT2()->Value().toDateTime().date(), QDate(2029, 9, 9));
@@ -473,15 +473,15 @@ private Q_SLOTS:
 
     void nowButtons()
     {
-        w().Frame1->setScheduled(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)));
+        w().Frame1->setScheduled({QDate(2000, 1, 1), QTime(0, 0, 0)});
         m_clock->set(QDateTime(QDate(2026, 7, 8), QTime(9, 10, 11)));
         w().JobChange = false;
         w().Frame1->NowButt->click();
-        QCOMPARE(w().Frame1->scheduled(), QDateTime(QDate(2026, 7, 8), QTime(9, 10, 11)));
+        QCOMPARE(w().Frame1->scheduled(), (ScheduledStart{QDate(2026, 7, 8), QTime(9, 10, 11)}));
         QVERIFY(w().JobChange);
         m_clock->set(QDateTime(QDate(2026, 7, 9), QTime(1, 2, 3)));
         w().NowButt2->click();
-        QCOMPARE(w().Frame1->scheduled(), QDateTime(QDate(2026, 7, 9), QTime(1, 2, 3)));
+        QCOMPARE(w().Frame1->scheduled(), (ScheduledStart{QDate(2026, 7, 9), QTime(1, 2, 3)}));
     }
 
     void dayLists()
@@ -555,7 +555,7 @@ private Q_SLOTS:
         g.Check1->setChecked(true);
         GeneralPage::selectKey(g.ImageCombo4, QStringLiteral("B"));
         g.DTMax->setTime(QTime(1, 30, 0));
-        g.setScheduled(QDateTime(QDate(2024, 3, 5), QTime(21, 15, 0)));
+        g.setScheduled({QDate(2024, 3, 5), QTime(21, 15, 0)});
         g.Text12->setText(QStringLiteral("5"));
         g.ListView2->item(0)->setCheckState(Qt::Checked);
         g.ListView2->item(14)->setCheckState(Qt::Checked);

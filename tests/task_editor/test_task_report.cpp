@@ -1,7 +1,10 @@
 #include "task_editor/task_report.h"
 
 #include "platform/locale_formats.h"
+#include "platform/ole_date.h"
+#include "platform/vb_format.h"
 #include "recording_prompts.h"
+#include "time_zone_scope.h"
 
 #include <QFile>
 #include <QTest>
@@ -176,6 +179,19 @@ private Q_SLOTS:
         in.general.TaskRepeat = QStringLiteral("   5") + in.general.TaskRepeat.mid(1);
         const QString text = GetInText(in);
         QVERIFY2(text.contains(QStringLiteral("Repeat: 0005 Times\r\n")), qPrintable(text));
+    }
+
+    void scheduledTimeInADaylightSavingGapIsReported()
+    {
+        const test::TimeZoneScope berlin("Europe/Berlin");
+        RecordingPrompts prompts;
+        TaskReportInput in = fixtureTask();
+        in.general.ScheduledTime = QStringLiteral("2027-03-28 02:30:00");
+        const QString text = GetInText(in);
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messageTexts().join(u'|')));
+        const QString shown = VbFormat::formatDate(OleDate::fromDate(QDate(2027, 3, 28)), QStringLiteral("ddddd")) +
+            QLatin1Char(' ') + VbFormat::formatDate(OleDate::fromTime(QTime(2, 30)), QStringLiteral("ttttt"));
+        QVERIFY2(text.contains(FormatReportLine(QStringLiteral("Scheduled Time"), shown)), qPrintable(text));
     }
 
     void brokenTaskShowsTheExportError()

@@ -51,6 +51,26 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
     return label;
 }
 
+// The boxes' lengths limit what the user types, not what a stored line or the file
+// dialog gives them (QLineEdit::setText would cut it at the limit, and OK would write the
+// cut value back). A longer text raises the limit as far as it needs; typing adds nothing
+// then until the text is back within the design limit, which then applies again.
+void limitTyping(QLineEdit *box, int limit)
+{
+    box->setMaxLength(limit);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString &text) {
+        if (box->maxLength() > limit && text.size() <= limit)
+            box->setMaxLength(limit);
+    });
+}
+
+void setWholeText(QLineEdit *box, const QString &text)
+{
+    if (text.size() > box->maxLength())
+        box->setMaxLength(int(text.size()));
+    box->setText(text);
+}
+
 QString displayText(QString text)
 {
     text.replace(CrLf, QStringLiteral("\n"));
@@ -106,7 +126,7 @@ void FindText::buildControls()
         auto *box = new QLineEdit(text, this);
         box->setObjectName(name);
         if (limit > 0)
-            box->setMaxLength(limit);
+            limitTyping(box, limit);
         return box;
     };
     const auto list = [this](const QString &name, const QStringList &items) {
@@ -457,30 +477,34 @@ void FindText::BeriCMD()
     m_izvedi->setCurrentIndex(cmd.AfterStep ? 1 : 0);
     m_smer->setCurrentIndex(cmd.ReadForward ? 0 : 1);
     m_combo1->setCurrentIndex(cmd.SetWhenMet ? 1 : 0);
-    m_rc->setText(QString::number(cmd.ReturnCode));
-    m_fileName->setText(cmd.TargetFile);
-    m_filSize->setText(QString::number(cmd.SizeValue));
-    m_filAttr->setText(trimBlanks(cmd.AttrMask));
+    setWholeText(m_rc, QString::number(cmd.ReturnCode));
+    setWholeText(m_fileName, cmd.TargetFile);
+    setWholeText(m_filSize, QString::number(cmd.SizeValue));
+    setWholeText(m_filAttr, trimBlanks(cmd.AttrMask));
     selectEqualItem(m_filOper1, cmd.SizeOperator);
     selectEqualItem(m_filOper2, cmd.AttrOperator);
-    m_find->setText(cmd.SearchText);
-    m_kolona->setText(QString::number(cmd.SearchColumn));
+    setWholeText(m_find, cmd.SearchText);
+    setWholeText(m_kolona, QString::number(cmd.SearchColumn));
     m_check1->setChecked(cmd.UseUpperCase);
-    m_stevilo->setText(QString::number(cmd.MatchNumber));
-    m_pozicija->setText(QString::number(cmd.StartPosition));
-    m_quantity->setText(QString::number(cmd.SearchQuantity));
+    setWholeText(m_stevilo, QString::number(cmd.MatchNumber));
+    setWholeText(m_pozicija, QString::number(cmd.StartPosition));
+    setWholeText(m_quantity, QString::number(cmd.SearchQuantity));
     m_citPis->setCurrentIndex(cmd.AccessMode == QLatin1String("R") ? 0 : 1);
-    m_offset->setText(QString::number(cmd.ValueOffset));
-    m_length->setText(QString::number(cmd.ValueLength));
-    const auto unquoted = [](const QString &text) {
+    setWholeText(m_offset, QString::number(cmd.ValueOffset));
+    setWholeText(m_length, QString::number(cmd.ValueLength));
+    // A value given as a number (V=(5>=10)) leaves its text empty and keeps the number
+    // apart; the box shows the number, so that OK writes the same test back.
+    const auto shown = [](const QString &text, qint32 number) {
+        if (text.isEmpty())
+            return QString::number(number);
         return text.startsWith(u'"') ? text.mid(1, std::max<qsizetype>(0, text.size() - 2)) : text;
     };
-    m_value1->setText(unquoted(cmd.CompareText1));
-    m_value2->setText(unquoted(cmd.CompareText2));
+    setWholeText(m_value1, shown(cmd.CompareText1, cmd.CompareNumber1));
+    setWholeText(m_value2, shown(cmd.CompareText2, cmd.CompareNumber2));
     selectEqualItem(m_operand1, cmd.CompareOp1);
     selectEqualItem(m_operand2, cmd.CompareOp2);
     m_nacin = 0;
-    m_varName->setText(cmd.VariableName);
+    setWholeText(m_varName, cmd.VariableName);
 }
 
 void FindText::FitValueLength()
@@ -612,7 +636,7 @@ void FindText::BrowseSearchFile()
         QStringLiteral("Open"),
         QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Rich Text Format (*.rtf)|*.rtf|"), 1, true, this);
     if (!path.isEmpty())
-        m_fileName->setText(path);
+        setWholeText(m_fileName, path);
 }
 
 void FindText::showEvent(QShowEvent *event)

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -384,6 +385,22 @@ private Q_SLOTS:
         QCOMPARE(window.FileName()->text(), chosen);
         QCOMPARE(prompts.prompts().last().text, QStringLiteral("Open"));
         window.Command4_Click(); // cancelled: nothing changes
+        QCOMPARE(window.FileName()->text(), chosen);
+    }
+
+    void browsedPathLongerThanTheBoxStaysWhole()
+    {
+        RecordingPrompts prompts;
+        FindText window;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QString(200, u'd')));
+        const QString chosen = dir.filePath(QString(200, u'd') + u'/' + QString(100, u'p') + QStringLiteral(".txt"));
+        QVERIFY(chosen.size() > FindText::FileNameLimit);
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        prompts.answerFile(chosen);
+        window.Command4_Click();
         QCOMPARE(window.FileName()->text(), chosen);
     }
 
