@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -151,13 +153,28 @@ QVSupport::QVSupport(QWidget *parent)
     m_problem = new QPlainTextEdit(this);
     m_problem->setObjectName(QStringLiteral("Text3"));
     m_problem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The box holds at most MaxProblem characters, as a text box would: what does
+    // not fit is cut from the text just typed or pasted, never from what the box
+    // already held.
+    connect(m_problem->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { m_problemInsertEnd = position + added; });
     connect(m_problem, &QPlainTextEdit::textChanged, this, [this] {
-        // The box holds at most MaxProblem characters, as a text box would.
-        const QString text = m_problem->toPlainText();
-        if (text.size() > MaxProblem) {
-            QSignalBlocker block(m_problem);
-            m_problem->setPlainText(text.left(MaxProblem));
-            m_problem->moveCursor(QTextCursor::End);
+        QTextDocument *document = m_problem->document();
+        const int excess = document->characterCount() - 1 - MaxProblem;
+        if (excess <= 0)
+            return;
+        const int end = qBound(0, m_problemInsertEnd, document->characterCount() - 1);
+        const int start = qMax(0, end - excess);
+        QSignalBlocker block(m_problem);
+        QTextCursor cut(document);
+        cut.setPosition(start);
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        if (document->characterCount() - 1 > MaxProblem) {
+            // More than the last change brought: the end goes.
+            cut.setPosition(MaxProblem);
+            cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cut.removeSelectedText();
         }
     });
     problemLabel->setBuddy(m_problem);

@@ -11,9 +11,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -32,9 +32,22 @@ struct CharState
     bool strike = false;
     int foreground = 0; // index into the colour table; 0 automatic
     int background = 0;
-    bool hidden = false; // \v: text the reader leaves out
+    bool hidden = false; // \v
+    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal; // \super, \sub
 
     bool operator==(const CharState &) const = default;
+};
+
+// A crafted document can hold a different state in every run: states are looked
+// up by hash, never by walking the ones seen.
+struct CharStateHash
+{
+    size_t operator()(const CharState &s) const noexcept
+    {
+        const int flags = int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3
+                          | int(s.hidden) << 4 | int(s.vertical) << 5;
+        return qHashMulti(0, s.font, s.halfPoints, s.foreground, s.background, flags);
+    }
 };
 
 struct ParaState
@@ -82,14 +95,6 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// Gives the characters from `from` to `to` the format.
-void formatRange(QTextCursor &cursor, int from, int to, const QTextCharFormat &format)
-{
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.setCharFormat(format);
 }
 
 // Destinations whose text is never shown; leaving them out loses nothing visible.
@@ -194,8 +199,8 @@ private:
     bool m_lastWasPar = false;
     bool m_blockHasContent = false;
 
-    // The formats made so far; a document uses few distinct ones.
-    std::vector<std::pair<CharState, QTextCharFormat>> m_formatCache;
+    // The formats made so far, up to a bound: an ordinary document uses few.
+    std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_formatCache;
 };
 
 int RtfParser::codePageOfCurrentFont() const
@@ -209,9 +214,8 @@ int RtfParser::codePageOfCurrentFont() const
 
 QTextCharFormat RtfParser::charFormat(const CharState &chars)
 {
-    for (const auto &cached : m_formatCache)
-        if (cached.first == chars)
-            return cached.second;
+    if (const auto cached = m_formatCache.find(chars); cached != m_formatCache.end())
+        return cached->second;
     QTextCharFormat f;
     const int font = chars.font >= 0 ? chars.font : m_defaultFont;
     const auto it = m_fonts.constFind(font);
@@ -226,8 +230,12 @@ QTextCharFormat RtfParser::charFormat(const CharState &chars)
         f.setForeground(m_colors[chars.foreground]);
     if (chars.background > 0 && size_t(chars.background) < m_colors.size() && m_colors[chars.background].isValid())
         f.setBackground(m_colors[chars.background]);
-    if (m_formatCache.size() < 64)
-        m_formatCache.emplace_back(chars, f);
+    if (chars.vertical != QTextCharFormat::AlignNormal)
+        f.setVerticalAlignment(chars.vertical);
+    if (chars.hidden)
+        f.setProperty(RtfHiddenTextProperty, true);
+    if (m_formatCache.size() < 4096)
+        m_formatCache.emplace(chars, f);
     return f;
 }
 
@@ -284,7 +292,7 @@ void RtfParser::text(QStringView s)
         }
         return;
     }
-    if (g.dest != Dest::Text || g.chars.hidden)
+    if (g.dest != Dest::Text)
         return;
     if (m_cellPending) {
         m_cellPending = false;
@@ -422,22 +430,21 @@ void RtfParser::build()
     for (const Run &run : m_runs) {
         if (run.chars == commonChars)
             continue;
-        if (m_later && run.start >= RtfFormatAtOnceCharacters)
+        if (m_later && run.start >= m_later->atOnceCharacters())
             later.push_back(&run);
         else
             format(run);
     }
-    if (later.size() < size_t(RtfLaterFormatsMinimum)) {
+    if (later.size() < size_t(qMax(0, m_later ? m_later->minimum() : 0))) {
         for (const Run *run : later)
             format(*run);
     } else {
-        // States are few: each distinct one becomes one format of the list.
-        std::vector<std::pair<CharState, int>> indexes;
+        // Each distinct state becomes one format of the list.
+        std::unordered_map<CharState, int, CharStateHash> indexes;
         for (const Run *run : later) {
-            auto it = std::find_if(indexes.begin(), indexes.end(),
-                                   [run](const auto &entry) { return entry.first == run->chars; });
+            auto it = indexes.find(run->chars);
             if (it == indexes.end())
-                it = indexes.insert(indexes.end(), {run->chars, m_later->addFormat(charFormat(run->chars))});
+                it = indexes.emplace(run->chars, m_later->addFormat(charFormat(run->chars))).first;
             m_later->add(int(run->start), int(run->length), it->second);
         }
     }
@@ -462,6 +469,10 @@ void RtfParser::startDestination(std::string_view word)
     if (isContentDestination(word)) {
         m_result.skippedContent = true;
         g.dest = Dest::Skip;
+    } else if (word == "field") {
+        // Only its shown result is kept; the field itself (a link, a page number)
+        // would not be written again.
+        m_result.skippedContent = true;
     } else if (word == "fonttbl") {
         g.dest = Dest::FontTable;
     } else if (word == "colortbl") {
@@ -558,10 +569,14 @@ void RtfParser::controlWord(std::string_view w, bool hasParam, int param)
     if (w == "cf") { g.chars.foreground = qMax(0, param); return; }
     if (w == "cb" || w == "highlight" || w == "chcbpat") { g.chars.background = qMax(0, param); return; }
     if (w == "v") { g.chars.hidden = on; return; }
+    if (w == "super") { g.chars.vertical = QTextCharFormat::AlignSuperScript; return; }
+    if (w == "sub") { g.chars.vertical = QTextCharFormat::AlignSubScript; return; }
+    if (w == "nosupersub") { g.chars.vertical = QTextCharFormat::AlignNormal; return; }
 
     if (w == "line") return text(QChar(QChar::LineSeparator));
     if (w == "tab") return text(QChar(u'\t'));
     if (w == "cell" || w == "nestcell") {
+        m_result.skippedContent = true; // a table, kept as its cells' text only
         flushBytes();
         m_cellBreakPending = false;
         m_cellPending = true;
@@ -608,7 +623,11 @@ void RtfParser::controlWord(std::string_view w, bool hasParam, int param)
     if (w == "fi") { g.para.firstTwips = clampTwips(param); return; }
     if (w == "sb") { g.para.beforeTwips = clampTwips(param); return; }
     if (w == "sa") { g.para.afterTwips = clampTwips(param); return; }
-    if (w == "intbl") { g.para.inTable = true; return; }
+    if (w == "intbl") {
+        g.para.inTable = true;
+        m_result.skippedContent = true;
+        return;
+    }
 
     // Document properties and tables.
     if (w == "ansicpg") { m_codePage = param > 0 ? param : 1252; return; }
@@ -838,7 +857,7 @@ RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document, RtfLaterForma
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     if (later)
-        *later = RtfLaterFormats();
+        later->clear();
     RtfReadResult result;
     {
         RtfParser parser(rtf, document, later);
@@ -846,65 +865,6 @@ RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document, RtfLaterForma
     }
     document->setUndoRedoEnabled(undo);
     return result;
-}
-
-int RtfLaterFormats::addFormat(const QTextCharFormat &format)
-{
-    m_formats.push_back(format);
-    return int(m_formats.size() - 1);
-}
-
-void RtfLaterFormats::add(int start, int length, int format)
-{
-    if (length > 0)
-        m_ranges.push_back(Range{start, length, format});
-}
-
-void RtfLaterFormats::apply(QTextDocument *document)
-{
-    if (m_ranges.empty())
-        return;
-    // The last position holds the closing paragraph mark, which no range reaches.
-    const int end = document->characterCount() - 1;
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    for (const Range &range : m_ranges) {
-        const int from = qBound(0, range.start, end);
-        const int to = qBound(0, range.start + range.length, end);
-        if (from < to)
-            formatRange(cursor, from, to, m_formats[size_t(range.format)]);
-    }
-    cursor.endEditBlock();
-    m_ranges.clear();
-}
-
-void RtfLaterFormats::contentsChanged(const QTextDocument *document, int position, int removed, int added)
-{
-    const int cutEnd = position + removed;
-    const int shift = added - removed;
-    // Text inserted into a paragraph is typed in the format beside it.
-    const bool insertion = removed == 0 && added > 0;
-    const bool atParagraphStart = insertion && document->findBlock(position).position() == position;
-    std::vector<Range> kept;
-    kept.reserve(m_ranges.size() + 1);
-    for (Range range : m_ranges) {
-        const int end = range.start + range.length;
-        if (insertion && (atParagraphStart ? range.start == position : range.start < position && position <= end)) {
-            range.length += added;
-            kept.push_back(range);
-        } else if (end <= position) {
-            kept.push_back(range);
-        } else if (range.start >= cutEnd) {
-            kept.push_back(Range{range.start + shift, range.length, range.format});
-        } else {
-            // The range meets the replaced text: what lies outside it stays.
-            if (range.start < position)
-                kept.push_back(Range{range.start, position - range.start, range.format});
-            if (end > cutEnd)
-                kept.push_back(Range{cutEnd + shift, end - cutEnd, range.format});
-        }
-    }
-    m_ranges = std::move(kept);
 }
 
 } // namespace qv

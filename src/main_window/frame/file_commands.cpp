@@ -2,9 +2,9 @@
 
 #include "core/common_helpers.h"
 #include "core/ports/child_windows.h"
-#include "core/ports/clock.h"
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
+#include "core/recent_files.h"
 #include "core/settings_store.h"
 #include "documents/document_file.h"
 #include "documents/print_rich_text.h"
@@ -133,7 +133,7 @@ QString FileCommands::askSavePath(const QString &title, const QString &proposed,
 
 void FileCommands::noteRecent(const QString &path)
 {
-    SaveRegSetting(QStringLiteral("Recent"), path, FormatTimestamp(Clock::instance().now()));
+    AddRecentFile(path);
 }
 
 bool FileCommands::SaveDocFile()
