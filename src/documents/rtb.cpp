@@ -167,6 +167,7 @@ RTB::RTB(QWidget *parent)
     m_cmdDummy = new QPushButton(this);
     m_cmdDummy->setObjectName(QStringLiteral("cmdDummy"));
     m_cmdDummy->hide();
+    setFocusProxy(m_richTxt);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -359,6 +360,10 @@ void RTB::Form_Activate()
         h->selectOpenedFileItem(m_docKey);
         h->setWrapPressed(m_dWrap);
     }
+    // The box is the window's first control: it takes the focus, so the Edit
+    // commands that act on the focused box work at once.
+    if (!m_richTxt->hasFocus())
+        m_richTxt->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void RTB::Form_Resize()

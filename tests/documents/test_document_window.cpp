@@ -80,6 +80,7 @@ private Q_SLOTS:
     void closing_data();
     void closing();
     void activationClearsFreshLoadChange();
+    void activationGivesTheTextBoxTheFocus();
 
 private:
     RTB *newWindow();
@@ -816,6 +817,23 @@ void TestDocumentWindow::closing()
         QCOMPARE(question.icon, MsgIcon::Question);
         QCOMPARE(m_host->calls.contains(QStringLiteral("SaveDocFile")), answer == int(MsgAnswer::Yes));
     }
+}
+
+void TestDocumentWindow::activationGivesTheTextBoxTheFocus()
+{
+    QVERIFY(test::writeAll(path(QStringLiteral("f.txt")), "text"));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("f.txt"))));
+    w->Form_Load();
+    w->show();
+    w->Form_Activate();
+    // The Edit commands act on the window's focused box.
+    QCOMPARE(w->focusWidget(), w->RichTXT());
+    RTB *other = newWindow();
+    other->Form_Load();
+    other->show();
+    other->Form_Activate();
+    QCOMPARE(other->focusWidget(), other->RichTXT());
 }
 
 void TestDocumentWindow::activationClearsFreshLoadChange()

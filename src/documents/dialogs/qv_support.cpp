@@ -5,6 +5,7 @@
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
 #include "documents/dialogs/trouble_ticket.h"
+#include "desktop/file_dialogs.h"
 #include "desktop/form_helpers.h"
 #include "desktop/separator_line.h"
 
@@ -340,13 +341,13 @@ void QVSupport::Command3_Click()
     const QString ticket = BuildTroubleTicket();
     if (ticket.isEmpty())
         return;
-    // A save dialog, which asks before it replaces an existing file.
+    // A save dialog, which asks before it replaces an existing file; a name typed
+    // without an extension becomes a .txt file.
     const QString start = LastDialogFolder().isEmpty() ? QDir::homePath() : LastDialogFolder();
-    const QString path = UiPrompts::instance().saveFileName(
-        TicketFileTitle, start, QtFileFilter(QStringLiteral("Trouble Ticket (*.txt)|*.txt")));
+    const QString path =
+        ShowSaveDialog(TicketFileTitle, start, QtFileFilter(QStringLiteral("Trouble Ticket (*.txt)|*.txt")));
     if (path.isEmpty())
         return;
-    setLastDialogFolder(QFileInfo(path).absolutePath());
     if (!WriteTicketFile(path, ticket))
         return;
     UiPrompts::instance().message(

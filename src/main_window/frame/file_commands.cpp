@@ -117,18 +117,9 @@ QString FileCommands::proposedPath(const QString &name) const
 
 QString FileCommands::askSavePath(const QString &title, const QString &proposed, const QString &filter)
 {
-    const QString path = UiPrompts::instance().saveFileNameUnconfirmed(title, proposed, filter);
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo::exists(path)) {
-        const MsgAnswer answer =
-            UiPrompts::instance().message(GetFileName(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                                          MsgIcon::Exclamation, MsgButtons::YesNo, title, 1);
-        if (answer != MsgAnswer::Yes)
-            return {};
-    }
-    setLastDialogFolder(QFileInfo(path).absolutePath());
-    return path;
+    // A name typed without an extension takes the chosen filter's, so that "notes"
+    // saved as rich text is written and later read as rich text.
+    return ShowSaveDialog(title, proposed, filter);
 }
 
 void FileCommands::noteRecent(const QString &path)
