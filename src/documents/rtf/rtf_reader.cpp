@@ -44,9 +44,13 @@ struct CharStateHash
 {
     size_t operator()(const CharState &s) const noexcept
     {
-        const int flags = int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3
-                          | int(s.hidden) << 4 | int(s.vertical) << 5;
-        return qHashMulti(0, s.font, s.halfPoints, s.foreground, s.background, flags);
+        const quint64 flags = quint64(s.bold) | quint64(s.italic) << 1 | quint64(s.underline) << 2
+                              | quint64(s.strike) << 3 | quint64(s.hidden) << 4 | quint64(s.vertical) << 5;
+        quint64 h = quint64(quint32(s.font)) << 32 ^ quint64(quint32(s.halfPoints)) ^ flags << 16;
+        h = (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL;
+        h ^= quint64(quint32(s.foreground)) << 32 ^ quint64(quint32(s.background));
+        h = (h ^ (h >> 31)) * 0x94d049bb133111ebULL;
+        return size_t(h ^ (h >> 32));
     }
 };
 
