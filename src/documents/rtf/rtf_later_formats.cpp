@@ -37,10 +37,11 @@ void RtfLaterFormats::apply(QTextDocument *document)
         const int from = qBound(0, range.start, end);
         const int to = qBound(0, range.start + range.length, end);
         if (from < to)
-            formatRange(cursor, from, to, m_formats[size_t(range.format)]);
+            formatRange(cursor, from, to, m_make ? m_make(range.format) : m_formats[size_t(range.format)]);
     }
     cursor.endEditBlock();
     m_ranges.clear();
+    m_make = nullptr;
 }
 
 void RtfLaterFormats::contentsChanged(const QTextDocument *document, int position, int removed, int added)

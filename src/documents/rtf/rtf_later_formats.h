@@ -2,6 +2,7 @@
 
 #include <QTextCharFormat>
 
+#include <functional>
 #include <vector>
 
 class QTextCursor;
@@ -38,6 +39,7 @@ public:
     {
         m_ranges.clear();
         m_formats.clear();
+        m_make = nullptr;
     }
 
     bool isEmpty() const { return m_ranges.empty(); }
@@ -57,6 +59,11 @@ public:
     // For the reader: a format (its index is returned) and the ranges that take it.
     int addFormat(const QTextCharFormat &format);
     void add(int start, int length, int format);
+    // Or, instead of addFormat(), formats made only as they are applied: `make(i)`
+    // gives format i. A document may hold a great many distinct formats; making
+    // them all before it is shown would delay the showing.
+    using FormatMaker = std::function<QTextCharFormat(int)>;
+    void setFormatMaker(FormatMaker make) { m_make = std::move(make); }
 
 private:
     struct Range
@@ -67,6 +74,7 @@ private:
     };
     std::vector<Range> m_ranges;
     std::vector<QTextCharFormat> m_formats;
+    FormatMaker m_make;
     int m_atOnceCharacters = RtfFormatAtOnceCharacters;
     int m_minimum = RtfLaterFormatsMinimum;
 };

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include <array>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,38 @@ struct FontEntry
     QString name;
     int codePage = 0;
 };
+
+// What a character state's format is made from.
+struct FormatTables
+{
+    QHash<int, FontEntry> fonts;
+    int defaultFont = 0;
+    std::vector<QColor> colors; // an empty entry (invalid colour) is automatic
+};
+
+QTextCharFormat makeCharFormat(const CharState &chars, const FormatTables &tables)
+{
+    QTextCharFormat f;
+    const int font = chars.font >= 0 ? chars.font : tables.defaultFont;
+    const auto it = tables.fonts.constFind(font);
+    if (it != tables.fonts.constEnd() && !it->name.isEmpty())
+        f.setFontFamilies({it->name});
+    f.setFontPointSize(chars.halfPoints / 2.0);
+    f.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(chars.italic);
+    f.setFontUnderline(chars.underline);
+    f.setFontStrikeOut(chars.strike);
+    const auto &colors = tables.colors;
+    if (chars.foreground > 0 && size_t(chars.foreground) < colors.size() && colors[chars.foreground].isValid())
+        f.setForeground(colors[chars.foreground]);
+    if (chars.background > 0 && size_t(chars.background) < colors.size() && colors[chars.background].isValid())
+        f.setBackground(colors[chars.background]);
+    if (chars.vertical != QTextCharFormat::AlignNormal)
+        f.setVerticalAlignment(chars.vertical);
+    if (chars.hidden)
+        f.setProperty(RtfHiddenTextProperty, true);
+    return f;
+}
 
 bool isForbidden(QChar c)
 {
@@ -189,11 +222,12 @@ private:
     int m_bytesCodePage = 1252;
 
     int m_codePage = 1252; // \ansicpgN
-    int m_defaultFont = 0; // \deffN
-    QHash<int, FontEntry> m_fonts;
+    FormatTables m_tables;
+    int &m_defaultFont = m_tables.defaultFont; // \deffN
+    QHash<int, FontEntry> &m_fonts = m_tables.fonts;
     int m_fontBeingDefined = -1;
     QString m_fontName;
-    std::vector<QColor> m_colors; // an empty entry (invalid colour) is automatic
+    std::vector<QColor> &m_colors = m_tables.colors;
     int m_red = -1, m_green = -1, m_blue = -1;
 
     int m_skipChars = 0;     // fallback characters of a \uN still to skip
@@ -220,24 +254,7 @@ QTextCharFormat RtfParser::charFormat(const CharState &chars)
 {
     if (const auto cached = m_formatCache.find(chars); cached != m_formatCache.end())
         return cached->second;
-    QTextCharFormat f;
-    const int font = chars.font >= 0 ? chars.font : m_defaultFont;
-    const auto it = m_fonts.constFind(font);
-    if (it != m_fonts.constEnd() && !it->name.isEmpty())
-        f.setFontFamilies({it->name});
-    f.setFontPointSize(chars.halfPoints / 2.0);
-    f.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(chars.italic);
-    f.setFontUnderline(chars.underline);
-    f.setFontStrikeOut(chars.strike);
-    if (chars.foreground > 0 && size_t(chars.foreground) < m_colors.size() && m_colors[chars.foreground].isValid())
-        f.setForeground(m_colors[chars.foreground]);
-    if (chars.background > 0 && size_t(chars.background) < m_colors.size() && m_colors[chars.background].isValid())
-        f.setBackground(m_colors[chars.background]);
-    if (chars.vertical != QTextCharFormat::AlignNormal)
-        f.setVerticalAlignment(chars.vertical);
-    if (chars.hidden)
-        f.setProperty(RtfHiddenTextProperty, true);
+    const QTextCharFormat f = makeCharFormat(chars, m_tables);
     if (m_formatCache.size() < 4096)
         m_formatCache.emplace(chars, f);
     return f;
@@ -443,14 +460,31 @@ void RtfParser::build()
         for (const Run *run : later)
             format(*run);
     } else {
-        // Each distinct state becomes one format of the list.
-        std::unordered_map<CharState, int, CharStateHash> indexes;
+        // The formats are made as they are applied, each state's once (while
+        // the states are few enough to remember): a crafted document may give
+        // every run a state of its own.
+        struct Later
+        {
+            FormatTables tables;
+            std::vector<CharState> states; // by range
+            std::unordered_map<CharState, QTextCharFormat, CharStateHash> made;
+        };
+        auto data = std::make_shared<Later>();
+        data->tables = m_tables;
+        data->states.reserve(later.size());
         for (const Run *run : later) {
-            auto it = indexes.find(run->chars);
-            if (it == indexes.end())
-                it = indexes.emplace(run->chars, m_later->addFormat(charFormat(run->chars))).first;
-            m_later->add(int(run->start), int(run->length), it->second);
+            m_later->add(int(run->start), int(run->length), int(data->states.size()));
+            data->states.push_back(run->chars);
         }
+        m_later->setFormatMaker([data](int index) {
+            const CharState &chars = data->states[size_t(index)];
+            if (const auto it = data->made.find(chars); it != data->made.end())
+                return it->second;
+            const QTextCharFormat format = makeCharFormat(chars, data->tables);
+            if (data->made.size() < 4096)
+                data->made.emplace(chars, format);
+            return format;
+        });
     }
     cursor.clearSelection();
 
