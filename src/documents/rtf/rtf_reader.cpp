@@ -456,7 +456,7 @@ void RtfParser::build()
         else
             format(run);
     }
-    if (later.size() < size_t(qMax(0, m_later ? m_later->minimum() : 0))) {
+    if (!m_later || later.size() < size_t(qMax(0, m_later->minimum()))) {
         for (const Run *run : later)
             format(*run);
     } else {
