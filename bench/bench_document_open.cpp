@@ -2,7 +2,10 @@
 // and the RTF file's own text as plain text (the yardstick for the RTF reader:
 // opening the RTF should take at most three times as long). A long RTF document is
 // shown before the formats of its later text are in; the second RTF figure is the
-// time until the last of them is. The caret figures are the position shown in the
+// time until the last of them is. Saving the 5 MB RTF should take at most the time
+// of opening it. A 5 MB RTF of 400,000 runs, each in a colour pair of its own,
+// should open in at most three times the time of the same file with every run in
+// one colour pair (one format). The caret figures are the position shown in the
 // status label with the caret at the end of the 5 MB text.
 
 #include "core/ports/ui_prompts.h"
@@ -33,7 +36,35 @@ struct Files
     QString plain5mb;
     QString rtf5mb;
     QString rtfText;
+    QString distinctColours;
+    QString oneColour;
 };
+
+constexpr int ColourRuns = 400000;
+constexpr int Colours = 633; // 633 x 633 pairs > ColourRuns
+
+// ColourRuns runs of a short word, twelve to a paragraph. With `distinct` each run
+// has a foreground and background pair of its own; otherwise every run has the
+// first pair, written just as often, so that the files differ only in that.
+QByteArray colourRunsRtf(bool distinct)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;";
+    for (int c = 0; c < Colours; ++c)
+        rtf += "\\red" + QByteArray::number(c % 256) + "\\green" + QByteArray::number(c * 7 % 256) + "\\blue"
+               + QByteArray::number(c / 3 % 256) + ';';
+    rtf += "}\n\\f0\\fs20 ";
+    static const char *words[] = {"task ", "step ", "file ", "code ", "job ", "queue "};
+    for (int i = 0; i < ColourRuns; ++i) {
+        if (i % Colours == 0)
+            rtf += "\\highlight" + QByteArray::number(distinct ? i / Colours + 1 : 1) + ' ';
+        rtf += "\\cf" + QByteArray::number(distinct ? i % Colours + 1 : 1) + ' ';
+        rtf += words[i % 6];
+        if (i % 12 == 11)
+            rtf += "\\par\n";
+    }
+    rtf += "}";
+    return rtf;
+}
 
 // Paragraphs of ordinary words, every seventh word bold, every 29th italic and red.
 QTextDocument *makeDocument(qint64 targetRtfBytes, QString *plainOut)
@@ -99,9 +130,21 @@ Files &files()
             big.chop(1); // end on a whole character, so the file stays UTF-8
         big.chop(1);
         made.plain5mb = made.dir.filePath(QStringLiteral("big.txt"));
-        QFile out(made.plain5mb);
-        out.open(QIODevice::WriteOnly);
-        out.write(big);
+        {
+            QFile out(made.plain5mb);
+            out.open(QIODevice::WriteOnly);
+            out.write(big);
+        }
+        for (const bool distinct : {true, false}) {
+            QString &path = distinct ? made.distinctColours : made.oneColour;
+            path = made.dir.filePath(distinct ? QStringLiteral("colours.rtf") : QStringLiteral("one.rtf"));
+            const QByteArray rtf = colourRunsRtf(distinct);
+            if (rtf.size() > DocumentSizeLimit)
+                qFatal("the colour-runs file is over the size limit");
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(rtf);
+        }
         return made;
     }();
     return f;
@@ -145,6 +188,41 @@ void BM_OpenRtfTextAsPlain(benchmark::State &state)
     open(state, files().rtfText);
 }
 
+// Writing the opened 5 MB RTF document back as RTF, every format in.
+void BM_SaveRtf5MB(benchmark::State &state)
+{
+    RTB window;
+    if (!window.OpenDat(files().rtf5mb))
+        state.SkipWithError("open failed");
+    window.finishFormats();
+    const QString target = files().dir.filePath(QStringLiteral("saved.rtf"));
+    for (auto _ : state) {
+        if (!window.SaveDat(target))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
+}
+
+void BM_OpenRtfDistinctColours(benchmark::State &state)
+{
+    open(state, files().distinctColours);
+}
+
+void BM_OpenRtfDistinctColoursFullyFormatted(benchmark::State &state)
+{
+    open(state, files().distinctColours, Until::FullyFormatted);
+}
+
+void BM_OpenRtfOneColour(benchmark::State &state)
+{
+    open(state, files().oneColour);
+}
+
+void BM_OpenRtfOneColourFullyFormatted(benchmark::State &state)
+{
+    open(state, files().oneColour, Until::FullyFormatted);
+}
+
 // The status label's caret position with the caret at the end of the 5 MB plain
 // text (about 63,000 paragraphs before it); it runs on every caret move. The window
 // (no word wrap) remembers the lines before each paragraph; the second figure is
@@ -179,6 +257,11 @@ BENCHMARK(BM_OpenPlainText5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_OpenRtfTextAsPlain)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_OpenRtf5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_OpenRtf5MBFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SaveRtf5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenRtfOneColour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenRtfDistinctColours)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenRtfOneColourFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenRtfDistinctColoursFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_CaretPositionAtEnd5MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaretPositionAtEnd5MBNotLaidOut)->Unit(benchmark::kMillisecond);
 

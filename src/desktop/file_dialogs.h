@@ -23,6 +23,22 @@ QString ShowFileDialog(const QString &title, const QString &filter, int filterIn
 QString ShowFileDialog(const QString &title, const QString &initialFolder, const QString &filter, int filterIndex,
                        bool mustExist, QWidget *owner = nullptr);
 
+// The extension named by one entry of a Qt file filter ("rtf" for "Rich Text Format
+// (*.rtf)"); "" for an entry of all files or of more than one pattern.
+QString FilterExtension(const QString &filterEntry);
+
+// A name typed without an extension takes the one of the chosen filter entry, as
+// the Windows dialog does with a default extension; a name with one, or a filter of
+// all files, keeps the name as typed.
+QString WithFilterExtension(const QString &path, const QString &filterEntry);
+
+// The program's Save As dialog over a Qt filter (entries joined by ";;"): the path
+// chosen or typed, given the chosen entry's extension by WithFilterExtension(),
+// then, when that file exists, "<name> already exists. Do you want to replace
+// it?" (Yes/No, titled `title`). "" when cancelled or not to be replaced; a chosen
+// path's folder becomes LastDialogFolder().
+QString ShowSaveDialog(const QString &title, const QString &proposedPath, const QString &filter);
+
 // The folder-browse dialog rooted at a special folder (0: anywhere); "" on cancel.
 QString BrowseForFolder(int rootSpecialFolder, const QString &title, QWidget *owner = nullptr);
 

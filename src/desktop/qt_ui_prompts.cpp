@@ -100,6 +100,15 @@ QString QtUiPrompts::saveFileNameUnconfirmed(const QString &caption, const QStri
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+UiPrompts::SaveFileAnswer QtUiPrompts::saveFileAnswer(const QString &caption, const QString &dir,
+                                                      const QString &filter)
+{
+    SaveFileAnswer answer;
+    answer.path = QFileDialog::getSaveFileName(dialogParent(), caption, dir, filter, &answer.filter,
+                                               QFileDialog::DontConfirmOverwrite);
+    return answer;
+}
+
 QString QtUiPrompts::folderName(const QString &caption, const QString &dir)
 {
     return QFileDialog::getExistingDirectory(dialogParent(), caption, dir);

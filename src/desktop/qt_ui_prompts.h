@@ -19,6 +19,7 @@ public:
     QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileNameUnconfirmed(const QString &caption, const QString &dir, const QString &filter) override;
+    SaveFileAnswer saveFileAnswer(const QString &caption, const QString &dir, const QString &filter) override;
     QString folderName(const QString &caption, const QString &dir) override;
     bool printSetup(QPrinter *printer) override;
 };

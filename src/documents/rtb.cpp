@@ -1,10 +1,10 @@
 #include "documents/rtb.h"
 
 #include "core/common_helpers.h"
-#include "core/ports/clock.h"
 #include "core/ports/main_window_port.h"
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
+#include "core/recent_files.h"
 #include "core/settings_store.h"
 #include "documents/document_file.h"
 #include "documents/rtf/rtf_reader.h"
@@ -167,6 +167,7 @@ RTB::RTB(QWidget *parent)
     m_cmdDummy = new QPushButton(this);
     m_cmdDummy->setObjectName(QStringLiteral("cmdDummy"));
     m_cmdDummy->hide();
+    setFocusProxy(m_richTxt);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -359,6 +360,10 @@ void RTB::Form_Activate()
         h->selectOpenedFileItem(m_docKey);
         h->setWrapPressed(m_dWrap);
     }
+    // The box is the window's first control: it takes the focus, so the Edit
+    // commands that act on the focused box work at once.
+    if (!m_richTxt->hasFocus())
+        m_richTxt->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void RTB::Form_Resize()
@@ -464,7 +469,7 @@ bool RTB::eventFilter(QObject *watched, QEvent *event)
 
 void RTB::noteRecent(const QString &path)
 {
-    SaveRegSetting(QStringLiteral("Recent"), path, FormatTimestamp(Clock::instance().now()));
+    AddRecentFile(path);
 }
 
 bool RTB::loadFile(const QString &path)
@@ -563,8 +568,9 @@ bool RTB::SaveDat(const QString &strDat)
         showMessage(BusyText, MsgIcon::Exclamation);
         return false;
     }
-    if (isRichTextPath(strDat) && m_skippedContent) {
-        // Our RTF subset dropped what it could not show; saving would lose it for good.
+    if (isRichTextPath(strDat) && (m_skippedContent || rtfLeavesContentOut(m_richTxt->document()))) {
+        // The file read held more than the document keeps, or the document holds
+        // what our RTF cannot say (a pasted picture or table): saving loses it.
         const MsgAnswer answer = showMessage(
             QStringLiteral("This document held pictures, objects or other content that the editor cannot show. "
                            "Saving it as rich text will leave that content out.\n\nSave anyway?"),

@@ -63,8 +63,8 @@ public:
     // What the selection handler hands to the main window.
     DocumentCommandState commandState() const;
 
-    // The last RTF file read held content the editor left out (pictures, objects);
-    // saving it as RTF asks first.
+    // The last RTF file read held content the document cannot keep (pictures,
+    // objects, fields, tables); saving it as RTF asks first.
     bool heldSkippedContent() const { return m_skippedContent; }
     // How the plain text was stored (UTF-8 or the ANSI page, line ends).
     PlainTextForm plainTextForm() const { return m_plainForm; }

@@ -23,12 +23,19 @@ public:
         QString filter;
     };
     QQueue<QString> answers;
+    QQueue<QString> filterAnswers; // the filter entry each save dialog reports
+    QQueue<MsgAnswer> messageAnswers;
+    QStringList messages;
     QList<Call> calls;
 
     DialogPrompts() { UiPrompts::setInstance(this); }
     ~DialogPrompts() override { UiPrompts::setInstance(nullptr); }
 
-    MsgAnswer message(const QString &, MsgIcon, MsgButtons, const QString &, int) override { return MsgAnswer::Ok; }
+    MsgAnswer message(const QString &text, MsgIcon, MsgButtons, const QString &, int) override
+    {
+        messages << text;
+        return messageAnswers.isEmpty() ? MsgAnswer::No : messageAnswers.dequeue();
+    }
     std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override
     {
@@ -37,6 +44,11 @@ public:
     }
     QStringList openFileNames(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    SaveFileAnswer saveFileAnswer(const QString &caption, const QString &dir, const QString &filter) override
+    {
+        const QString path = openFileName(caption, dir, filter);
+        return {path, filterAnswers.isEmpty() ? QString() : filterAnswers.dequeue()};
+    }
     QString folderName(const QString &caption, const QString &dir) override
     {
         return openFileName(caption, dir, QString());
@@ -96,6 +108,53 @@ private Q_SLOTS:
         prompts.answers << missing;
         QCOMPARE(ShowFileDialog(QStringLiteral("t"), QStringLiteral("All|*.*"), 1, mustExist),
                  accepted ? missing : QString());
+    }
+
+    void nameTypedWithoutExtensionTakesTheChosenFilters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("saved");
+        const QString rtf = QStringLiteral("Rich Text Format (*.rtf)");
+        QTest::newRow("rich text") << "/d/notes" << rtf << "/d/notes.rtf";
+        QTest::newRow("text") << "/d/notes" << "Text Files (*.txt)" << "/d/notes.txt";
+        QTest::newRow("task") << "/d/Plan" << "Quorvane File (*.qvf)" << "/d/Plan.qvf";
+        QTest::newRow("typed extension kept") << "/d/notes.txt" << rtf << "/d/notes.txt";
+        QTest::newRow("typed other extension kept") << "/d/notes.md" << rtf << "/d/notes.md";
+        QTest::newRow("all files keeps the name") << "/d/notes" << "All Files (*)" << "/d/notes";
+        QTest::newRow("all files, windows form") << "/d/notes" << "All Files (*.*)" << "/d/notes";
+        QTest::newRow("several patterns keep the name") << "/d/run" << "Cmd Files (*.cmd *.bat)" << "/d/run";
+        QTest::newRow("dot in the folder only") << "/d.x/notes" << rtf << "/d.x/notes.rtf";
+        QTest::newRow("filter unknown") << "/d/notes" << "" << "/d/notes";
+        QTest::newRow("cancelled") << "" << rtf << "";
+    }
+    void nameTypedWithoutExtensionTakesTheChosenFilters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QTEST(WithFilterExtension(typed, filter), "saved");
+    }
+
+    void saveDialogAsksAboutTheFileTheExtensionNames()
+    {
+        DialogPrompts prompts;
+        const QString existing = m_dir.filePath(QStringLiteral("tasks/a.qvf"));
+        const QString typed = m_dir.filePath(QStringLiteral("tasks/a"));
+        const QString filter = QStringLiteral("Quorvane File (*.qvf)");
+        prompts.answers << typed << typed;
+        prompts.filterAnswers << filter << filter;
+        prompts.messageAnswers << MsgAnswer::No << MsgAnswer::Yes;
+        QCOMPARE(ShowSaveDialog(QStringLiteral("Save Task As"), QStringLiteral("/d/a"), filter), QString());
+        QCOMPARE(prompts.messages, QStringList{QStringLiteral("a.qvf already exists.\nDo you want to replace it?")});
+        QCOMPARE(ShowSaveDialog(QStringLiteral("Save Task As"), QStringLiteral("/d/a"), filter), existing);
+        QCOMPARE(prompts.messages.size(), 2);
+        QCOMPARE(LastDialogFolder(), m_dir.filePath(QStringLiteral("tasks")));
+        // A new name asks nothing.
+        prompts.answers << m_dir.filePath(QStringLiteral("tasks/b"));
+        prompts.filterAnswers << filter;
+        QCOMPARE(ShowSaveDialog(QStringLiteral("Save Task As"), QString(), filter),
+                 m_dir.filePath(QStringLiteral("tasks/b.qvf")));
+        QCOMPARE(prompts.messages.size(), 2);
     }
 
     void browseForFile()

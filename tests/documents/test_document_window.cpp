@@ -1,3 +1,4 @@
+#include "core/recent_files.h"
 #include "core/settings_store.h"
 #include "documents/display_line.h"
 #include "documents/document_editor_factory.h"
@@ -17,6 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QMimeData>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSettings>
 #include <QAbstractTextDocumentLayout>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,9 +57,12 @@ private Q_SLOTS:
     void failedSaveKeepsNameAndChangeFlag();
     void saveFallsBackToInPlaceWriteInAReadOnlyFolder();
     void openAndSaveNoteRecentFiles();
+    void recentListStaysListableWhenFull();
     void rtfRoundTripThroughTheWindow();
     void damagedRtfGivesAMessage();
     void savingRtfThatHeldPicturesAsksFirst();
+    void savingRtfThatCannotKeepItsContentAsksFirst_data();
+    void savingRtfThatCannotKeepItsContentAsksFirst();
     void secondOpenWhileOneRunsIsRefused();
     void longRtfIsShownBeforeItsLaterFormats();
     void savingWhileFormatsWaitWritesThemAll();
@@ -72,6 +80,7 @@ private Q_SLOTS:
     void closing_data();
     void closing();
     void activationClearsFreshLoadChange();
+    void activationGivesTheTextBoxTheFocus();
 
 private:
     RTB *newWindow();
@@ -301,6 +310,30 @@ void TestDocumentWindow::openAndSaveNoteRecentFiles()
     QVERIFY(GetRegSetting(QStringLiteral("Recent"), path(QStringLiteral("gone.txt")), QString()).toString().isEmpty());
 }
 
+void TestDocumentWindow::recentListStaysListableWhenFull()
+{
+    {
+        QSettings ini(workstationSettings().fileName(), QSettings::IniFormat);
+        ini.beginGroup(RegistryStore::encodeName(RegSection::Recent));
+        for (int i = 0; i < MaxRecentFiles; ++i)
+            ini.setValue(RegistryStore::encodeName(QStringLiteral("/old/file%1.txt").arg(i)),
+                         QStringLiteral("2026-01-01 00:00:00"));
+    }
+    QCOMPARE(GetAllRegSettings(RegSection::Recent).size(), MaxRecentFiles);
+    QVERIFY(test::writeAll(path(QStringLiteral("r.txt")), "x"));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("r.txt"))));
+    QCOMPARE(GetAllRegSettings(RegSection::Recent).size(), MaxRecentFiles);
+    QVERIFY(w->SaveDat(path(QStringLiteral("s.txt"))));
+    const RegSettingsTable rows = GetAllRegSettings(RegSection::Recent);
+    QCOMPARE(rows.size(), MaxRecentFiles);
+    QStringList names;
+    for (const RegValue &row : rows)
+        names << row.name;
+    QVERIFY(names.contains(path(QStringLiteral("r.txt"))));
+    QVERIFY(names.contains(path(QStringLiteral("s.txt"))));
+}
+
 void TestDocumentWindow::rtfRoundTripThroughTheWindow()
 {
     QVERIFY(test::writeAll(path(QStringLiteral("in.rtf")),
@@ -353,6 +386,47 @@ void TestDocumentWindow::savingRtfThatHeldPicturesAsksFirst()
     QVERIFY(w->SaveDat(path(QStringLiteral("p.rtf"))));
     QVERIFY(!w->heldSkippedContent());
     QVERIFY(!test::readAll(path(QStringLiteral("p.rtf"))).contains("pict"));
+}
+
+void TestDocumentWindow::savingRtfThatCannotKeepItsContentAsksFirst_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("pastePicture");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("field") << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt here}}}")
+                           << false << true;
+    QTest::newRow("table") << QByteArray("{\\rtf1 \\trowd\\cellx900\\cellx1800\\pard\\intbl a\\cell b\\cell\\row}")
+                           << false << true;
+    QTest::newRow("pasted picture") << QByteArray("{\\rtf1 plain}") << true << true;
+    QTest::newRow("hidden and raised text are kept") << QByteArray("{\\rtf1 a{\\v b}{\\super c}{\\sub d}}") << false
+                                                     << false;
+}
+
+void TestDocumentWindow::savingRtfThatCannotKeepItsContentAsksFirst()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, pastePicture);
+    QFETCH(bool, asks);
+    QVERIFY(test::writeAll(path(QStringLiteral("in.rtf")), rtf));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("in.rtf"))));
+    if (pastePicture) {
+        auto *picture = new QMimeData; // the clipboard takes it
+        picture->setHtml(QStringLiteral("<img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\">"));
+        QGuiApplication::clipboard()->setMimeData(picture);
+        w->RichTXT()->moveCursor(QTextCursor::End);
+        w->RichTXT()->paste();
+        QVERIFY(w->RichTXT()->toPlainText().contains(QChar::ObjectReplacementCharacter));
+    }
+    m_prompts->answerMessage(MsgAnswer::No);
+    const bool saved = w->SaveDat(path(QStringLiteral("in.rtf")));
+    QCOMPARE(saved, !asks);
+    QCOMPARE(m_prompts->messages().size(), asks ? 1 : 0);
+    if (asks) {
+        QCOMPARE(m_prompts->messages().first().buttons, MsgButtons::YesNo);
+        QCOMPARE(test::readAll(path(QStringLiteral("in.rtf"))), rtf);
+    }
 }
 
 void TestDocumentWindow::secondOpenWhileOneRunsIsRefused()
@@ -743,6 +817,23 @@ void TestDocumentWindow::closing()
         QCOMPARE(question.icon, MsgIcon::Question);
         QCOMPARE(m_host->calls.contains(QStringLiteral("SaveDocFile")), answer == int(MsgAnswer::Yes));
     }
+}
+
+void TestDocumentWindow::activationGivesTheTextBoxTheFocus()
+{
+    QVERIFY(test::writeAll(path(QStringLiteral("f.txt")), "text"));
+    RTB *w = newWindow();
+    QVERIFY(w->OpenDat(path(QStringLiteral("f.txt"))));
+    w->Form_Load();
+    w->show();
+    w->Form_Activate();
+    // The Edit commands act on the window's focused box.
+    QCOMPARE(w->focusWidget(), w->RichTXT());
+    RTB *other = newWindow();
+    other->Form_Load();
+    other->show();
+    other->Form_Activate();
+    QCOMPARE(other->focusWidget(), other->RichTXT());
 }
 
 void TestDocumentWindow::activationClearsFreshLoadChange()

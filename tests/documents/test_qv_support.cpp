@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace qv;
 using namespace qv::test;
@@ -244,6 +245,27 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QStringLiteral("0"));
         QTest::mouseClick(number(w, 3), Qt::LeftButton);
         QCOMPARE(number(w, 3)->selectedText(), QStringLiteral("0"));
+    }
+
+    // A paste into a nearly full problem box is cut at the paste: the text the box
+    // held, up to its end, stays.
+    void pasteIntoAFullProblemBoxKeepsTheTextAfterIt()
+    {
+        QVSupport w;
+        auto *box = child<QPlainTextEdit>(w, QStringLiteral("Text3"));
+        box->setPlainText(QString(65530, u'a') + QStringLiteral("END"));
+        QCOMPARE(box->toPlainText().size(), 65533);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(10);
+        box->setTextCursor(cursor);
+        box->insertPlainText(QStringLiteral("0123456789"));
+        const QString text = box->toPlainText();
+        QCOMPARE(text.size(), 65535);
+        QCOMPARE(text.mid(10, 3), QStringLiteral("01a"));
+        QVERIFY(text.endsWith(QStringLiteral("aEND")));
+        // Full: a typed key is refused.
+        QTest::keyClick(box, Qt::Key_X);
+        QCOMPARE(box->toPlainText(), text);
     }
 
     void systemsListJoinsCheckedCaptionsInBoxOrder()

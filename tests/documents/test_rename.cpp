@@ -174,6 +174,26 @@ private Q_SLOTS:
 
     // A plain POSIX rename replaces the file that already has the new name; the tool
     // must stop there instead, as the rename does on Windows.
+    void fileThatAlreadyHasTheNameIsDoneNotAClash()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath(QStringLiteral("a.txt")), "a");
+        touch(dir.filePath(QStringLiteral("b.dat")), "b");
+        touch(dir.filePath(QStringLiteral("c.txt")), "c");
+        RecordingPrompts prompts;
+        Rename dlg;
+        dlg.setCurF(dir.path());
+        box(dlg, "Text1")->setText(QStringLiteral("*"));
+        box(dlg, "Text2")->setText(QStringLiteral("txt"));
+        dlg.RenFiles();
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messageTexts().join(u'|')));
+        QCOMPARE(namesIn(dir.path()),
+                 (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("a.txt"))), QByteArrayLiteral("a"));
+        QCOMPARE(dlg.statusText(), QStringLiteral("Done (3 Files Renamed From * To *.txt)"));
+        QCOMPARE(LastRenamePattern(), QStringLiteral("*"));
+    }
+
     void clashNeverOverwritesAndEndsTheRun()
     {
         QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include "documents/rtf/rtf_code_page.h"
 #include "documents/rtf/rtf_reader.h"
 #include "documents/rtf/rtf_writer.h"
 #include "platform/ansi_codec.h"
@@ -10,6 +11,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QImage>
+#include <QUrl>
 
 using namespace qv;
 
@@ -87,6 +90,11 @@ private Q_SLOTS:
     void contentItCannotShowIsSkippedAndNoted();
     void documentWrittenByAnotherProgram();
     void writerOutputIsStable();
+    void hiddenAndRaisedTextSurviveASave_data();
+    void hiddenAndRaisedTextSurviveASave();
+    void writerLeavesPicturesAndTablesOutAndSaysSo();
+    void unknownCodePagesAreNotKeptForTheProcess();
+    void laterFormatsOfDistinctStatesGiveTheDocumentReadAtOnce();
     void closingParagraphMarkEndsTheText_data();
     void closingParagraphMarkEndsTheText();
     void laterFormatsGiveTheDocumentReadAtOnce();
@@ -254,15 +262,19 @@ void TestRtf::contentItCannotShowIsSkippedAndNoted_data()
                                    << true;
     QTest::newRow("object") << QByteArray("{\\rtf1 a{\\object\\objemb{\\*\\objdata 0102}{\\result x}}b}") << "ab" << true;
     QTest::newRow("header") << QByteArray("{\\rtf1 {\\header Page}body}") << "body" << true;
+    // Only the field's shown result is kept: the link itself would not be written again.
     QTest::newRow("field keeps its result")
-        << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt here}}.}") << "see here." << false;
+        << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt here}}.}") << "see here." << true;
+    QTest::newRow("table keeps its cells' text")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\pard end}") << "a\tb\nend"
+        << true;
     QTest::newRow("optional destination") << QByteArray("{\\rtf1 {\\*\\generator Writer 1.0;}{\\*\\unknown q}t}") << "t"
                                           << false;
     QTest::newRow("font table extras")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0{\\*\\panose 0203}Arial{\\*\\falt Helv};}}{\\stylesheet{\\s0 Normal;}}\\f0 t}")
         << "t" << false;
     QTest::newRow("binary data") << QByteArray("{\\rtf1 a{\\pict\\bin4 {}}\\}b}") << "ab" << true;
-    QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v secret}b}") << "ab" << false;
+    QTest::newRow("hidden text is kept") << QByteArray("{\\rtf1 a{\\v secret}b}") << "asecretb" << false;
 }
 
 void TestRtf::contentItCannotShowIsSkippedAndNoted()
@@ -284,7 +296,8 @@ void TestRtf::documentWrittenByAnotherProgram()
     QTextDocument document;
     const RtfReadResult read = readRtf(rtf, &document);
     QVERIFY2(read.ok, qPrintable(read.error));
-    QVERIFY(!read.skippedContent);
+    // Its link and its table are kept as their text only.
+    QVERIFY(read.skippedContent);
     const QStringList paragraphs = document.toPlainText().split(u'\n');
     QCOMPARE(paragraphs.value(0), QStringLiteral("Quarterly Note"));
     QCOMPARE(paragraphs.value(1), QStringLiteral("This paragraph has bold words, italic words and a link."));
@@ -344,6 +357,111 @@ void TestRtf::writerOutputIsStable()
                                 "\\pard\\qc\\li720 {\\f0\\fs20 \\'e9}\n"
                                 "}\n";
     QCOMPARE(writeRtf(&document), expected);
+}
+
+void TestRtf::hiddenAndRaisedTextSurviveASave_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("probe");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("vertical");
+
+    const int normal = QTextCharFormat::AlignNormal;
+    QTest::newRow("hidden") << QByteArray("{\\rtf1 seen {\\v unseen} seen}") << "seen unseen seen" << 6 << true << normal;
+    QTest::newRow("hidden ends with v0") << QByteArray("{\\rtf1 \\v a\\v0 b}") << "ab" << 1 << false << normal;
+    QTest::newRow("superscript") << QByteArray("{\\rtf1 x{\\super 2}}") << "x2" << 1 << false
+                                 << int(QTextCharFormat::AlignSuperScript);
+    QTest::newRow("subscript") << QByteArray("{\\rtf1 H{\\sub 2}O}") << "H2O" << 1 << false
+                               << int(QTextCharFormat::AlignSubScript);
+    QTest::newRow("nosupersub ends it") << QByteArray("{\\rtf1 \\super a\\nosupersub b}") << "ab" << 1 << false << normal;
+    QTest::newRow("hidden subscript") << QByteArray("{\\rtf1 a{\\v\\sub b}}") << "ab" << 1 << true
+                                      << int(QTextCharFormat::AlignSubScript);
+}
+
+void TestRtf::hiddenAndRaisedTextSurviveASave()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, probe);
+    QFETCH(bool, hidden);
+    QFETCH(int, vertical);
+    QTextDocument read;
+    QVERIFY(readRtf(rtf, &read).ok);
+    QTextDocument again;
+    const RtfReadResult second = readRtf(writeRtf(&read), &again);
+    QVERIFY(second.ok);
+    QVERIFY(!second.skippedContent);
+    for (QTextDocument *document : {&read, &again}) {
+        QTEST(document->toPlainText(), "text");
+        const QTextCharFormat format = formatAt(*document, probe);
+        QCOMPARE(format.boolProperty(RtfHiddenTextProperty), hidden);
+        QCOMPARE(int(format.verticalAlignment()), vertical);
+    }
+}
+
+void TestRtf::writerLeavesPicturesAndTablesOutAndSaysSo()
+{
+    QTextDocument plain;
+    plain.setPlainText(QStringLiteral("text"));
+    QVERIFY(!rtfLeavesContentOut(&plain));
+
+    // A picture pasted into the editor.
+    QTextDocument picture;
+    QTextCursor cursor(&picture);
+    cursor.insertText(QStringLiteral("a"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    picture.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted.png")), image);
+    cursor.insertImage(QStringLiteral("pasted.png"));
+    cursor.insertText(QStringLiteral("b"));
+    QVERIFY(rtfLeavesContentOut(&picture));
+    const QByteArray written = writeRtf(&picture);
+    QVERIFY2(!written.contains("\\u-4"), written.constData());
+    QTextDocument back;
+    QVERIFY(readRtf(written, &back).ok);
+    QCOMPARE(back.toPlainText(), QStringLiteral("ab"));
+
+    // A table pasted from a web page.
+    QTextDocument table;
+    QTextCursor tableCursor(&table);
+    tableCursor.insertTable(1, 2);
+    QVERIFY(rtfLeavesContentOut(&table));
+}
+
+void TestRtf::unknownCodePagesAreNotKeptForTheProcess()
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int page = 70000; page < 70500; ++page)
+        rtf += "\\ansicpg" + QByteArray::number(page) + " \\'e9";
+    rtf += "}";
+    const int before = cachedCodePageCount();
+    QTextDocument document;
+    QVERIFY(readRtf(rtf, &document).ok);
+    // Unknown pages read as the default page, windows-1252.
+    QCOMPARE(document.toPlainText(), QString(500, QChar(0xE9)));
+    QCOMPARE(cachedCodePageCount(), before);
+}
+
+void TestRtf::laterFormatsOfDistinctStatesGiveTheDocumentReadAtOnce()
+{
+    // Every run in a colour and size of its own, past a short part formatted at once.
+    QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;";
+    for (int c = 1; c <= 300; ++c)
+        rtf += "\\red" + QByteArray::number(c % 256) + "\\green" + QByteArray::number(c / 256) + "\\blue7;";
+    rtf += "}";
+    for (int r = 1; r <= 300; ++r)
+        rtf += "{\\cf" + QByteArray::number(r) + "\\fs" + QByteArray::number(20 + r % 3 * 2) + " run" + QByteArray::number(r)
+               + "}";
+    rtf += "}";
+    QTextDocument atOnce;
+    QVERIFY(readRtf(rtf, &atOnce).ok);
+    QTextDocument inSteps;
+    RtfLaterFormats later(64, 16);
+    QVERIFY(readRtf(rtf, &inSteps, &later).ok);
+    QVERIFY(later.count() > 250);
+    later.apply(&inSteps);
+    QCOMPARE(describe(inSteps), describe(atOnce));
+    QCOMPARE(writeRtf(&inSteps), writeRtf(&atOnce));
 }
 
 void TestRtf::closingParagraphMarkEndsTheText_data()

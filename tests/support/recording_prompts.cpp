@@ -54,7 +54,10 @@ std::optional<QString> RecordingPrompts::inputBox(const QString &prompt, const Q
 QString RecordingPrompts::nextFile(Kind kind, const QString &caption, const QString &dir)
 {
     m_prompts.append({kind, caption, MsgIcon::None, MsgButtons::OkCancel, {}, 0, dir});
-    return m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.dequeue();
+    if (m_fileAnswers.isEmpty())
+        return QString();
+    ++m_fileAnswersTaken;
+    return m_fileAnswers.dequeue();
 }
 
 QString RecordingPrompts::openFileName(const QString &caption, const QString &, const QString &)
@@ -71,6 +74,19 @@ QStringList RecordingPrompts::openFileNames(const QString &caption, const QStrin
 QString RecordingPrompts::saveFileName(const QString &caption, const QString &dir, const QString &)
 {
     return nextFile(Kind::SaveFile, caption, dir);
+}
+
+UiPrompts::SaveFileAnswer RecordingPrompts::saveFileAnswer(const QString &caption, const QString &dir,
+                                                           const QString &filter)
+{
+    const qsizetype number = m_fileAnswersTaken;
+    SaveFileAnswer answer;
+    answer.path = nextFile(Kind::SaveFile, caption, dir);
+    if (answer.path.isEmpty())
+        return answer;
+    answer.filter = m_filterAnswers.contains(number) ? m_filterAnswers.take(number)
+                                                     : filter.section(QStringLiteral(";;"), 0, 0);
+    return answer;
 }
 
 QString RecordingPrompts::folderName(const QString &caption, const QString &)

@@ -2,6 +2,7 @@
 
 #include "core/ports/ui_prompts.h"
 
+#include <QHash>
 #include <QList>
 #include <QQueue>
 #include <QVariant>
@@ -35,6 +36,13 @@ public:
     void answerMessage(MsgAnswer answer) { m_messageAnswers.enqueue(answer); }
     void answerInput(std::optional<QString> text) { m_inputAnswers.enqueue(std::move(text)); }
     void answerFile(const QString &path) { m_fileAnswers.enqueue(path); }
+    // A save dialog's answer with the filter entry chosen in it; a save dialog
+    // answered by answerFile() reports its first entry, where the dialog starts.
+    void answerSaveFile(const QString &path, const QString &filter)
+    {
+        m_filterAnswers.insert(m_fileAnswersTaken + m_fileAnswers.size(), filter);
+        m_fileAnswers.enqueue(path);
+    }
     void answerPrint(bool accept) { m_printAnswers.enqueue(accept); }
 
     const QList<Prompt> &prompts() const { return m_prompts; }
@@ -52,6 +60,7 @@ public:
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    SaveFileAnswer saveFileAnswer(const QString &caption, const QString &dir, const QString &filter) override;
     QString folderName(const QString &caption, const QString &dir) override;
     bool printSetup(QPrinter *printer) override;
 
@@ -62,6 +71,8 @@ private:
     QQueue<MsgAnswer> m_messageAnswers;
     QQueue<std::optional<QString>> m_inputAnswers;
     QQueue<QString> m_fileAnswers;
+    qsizetype m_fileAnswersTaken = 0;
+    QHash<qsizetype, QString> m_filterAnswers; // by the answer's number
     QQueue<bool> m_printAnswers;
 };
 

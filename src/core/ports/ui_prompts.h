@@ -50,6 +50,17 @@ public:
     {
         return saveFileName(caption, dir, filter);
     }
+    // The same unconfirmed dialog, also telling which filter entry was chosen, so
+    // that the caller can add that entry's extension to a name typed without one.
+    struct SaveFileAnswer
+    {
+        QString path;   // "" when cancelled
+        QString filter; // the chosen entry as given in `filter`; "" when unknown
+    };
+    virtual SaveFileAnswer saveFileAnswer(const QString &caption, const QString &dir, const QString &filter)
+    {
+        return {saveFileNameUnconfirmed(caption, dir, filter), QString()};
+    }
     virtual QString folderName(const QString &caption, const QString &dir) = 0;
 
     // Lets the user choose a printer and its settings; false when cancelled.

@@ -5,6 +5,7 @@
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
 #include "documents/dialogs/trouble_ticket.h"
+#include "desktop/file_dialogs.h"
 #include "desktop/form_helpers.h"
 #include "desktop/separator_line.h"
 
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -151,13 +154,28 @@ QVSupport::QVSupport(QWidget *parent)
     m_problem = new QPlainTextEdit(this);
     m_problem->setObjectName(QStringLiteral("Text3"));
     m_problem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The box holds at most MaxProblem characters, as a text box would: what does
+    // not fit is cut from the text just typed or pasted, never from what the box
+    // already held.
+    connect(m_problem->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { m_problemInsertEnd = position + added; });
     connect(m_problem, &QPlainTextEdit::textChanged, this, [this] {
-        // The box holds at most MaxProblem characters, as a text box would.
-        const QString text = m_problem->toPlainText();
-        if (text.size() > MaxProblem) {
-            QSignalBlocker block(m_problem);
-            m_problem->setPlainText(text.left(MaxProblem));
-            m_problem->moveCursor(QTextCursor::End);
+        QTextDocument *document = m_problem->document();
+        const int excess = document->characterCount() - 1 - MaxProblem;
+        if (excess <= 0)
+            return;
+        const int end = qBound(0, m_problemInsertEnd, document->characterCount() - 1);
+        const int start = qMax(0, end - excess);
+        QSignalBlocker block(m_problem);
+        QTextCursor cut(document);
+        cut.setPosition(start);
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        if (document->characterCount() - 1 > MaxProblem) {
+            // More than the last change brought: the end goes.
+            cut.setPosition(MaxProblem);
+            cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cut.removeSelectedText();
         }
     });
     problemLabel->setBuddy(m_problem);
@@ -323,13 +341,13 @@ void QVSupport::Command3_Click()
     const QString ticket = BuildTroubleTicket();
     if (ticket.isEmpty())
         return;
-    // A save dialog, which asks before it replaces an existing file.
+    // A save dialog, which asks before it replaces an existing file; a name typed
+    // without an extension becomes a .txt file.
     const QString start = LastDialogFolder().isEmpty() ? QDir::homePath() : LastDialogFolder();
-    const QString path = UiPrompts::instance().saveFileName(
-        TicketFileTitle, start, QtFileFilter(QStringLiteral("Trouble Ticket (*.txt)|*.txt")));
+    const QString path =
+        ShowSaveDialog(TicketFileTitle, start, QtFileFilter(QStringLiteral("Trouble Ticket (*.txt)|*.txt")));
     if (path.isEmpty())
         return;
-    setLastDialogFolder(QFileInfo(path).absolutePath());
     if (!WriteTicketFile(path, ticket))
         return;
     UiPrompts::instance().message(

@@ -45,6 +45,7 @@ private:
     QList<QCheckBox *> m_serverSystems;    // Check1(0..4)
     QList<QCheckBox *> m_workstationSystems; // Check2(0..5)
     QPlainTextEdit *m_problem = nullptr;   // Text3
+    int m_problemInsertEnd = 0;            // where the box's last change ended
     QPlainTextEdit *m_welcome = nullptr;   // Text4
     QPushButton *m_close = nullptr;        // Command2
 };

@@ -302,8 +302,12 @@ void Rename::RenFiles()
         const QString newName = RenamedFileName(names.at(i), extension);
         const QString from = m_curF + names.at(i);
         const QString to = m_curF + newName;
-        const QString error = isPlainFileName(newName) ? renameError(from, to)
-                                                       : QStringLiteral("The new name is not a valid file name.");
+        // A file that already has its new name (pattern "*" and the same extension)
+        // is done: renaming it onto itself would only report its own name as taken.
+        const QString error = newName == names.at(i) ? QString()
+                              : isPlainFileName(newName)
+                                  ? renameError(from, to)
+                                  : QStringLiteral("The new name is not a valid file name.");
         if (!error.isEmpty()) {
             UiPrompts::instance().message(QStringLiteral("Error occurred while renaming:\n\n") + from
                                               + QStringLiteral("\n\nTo\n\n") + to + QStringLiteral("\n\n") + error,

@@ -41,15 +41,33 @@ bool isMultiByte(int codePage)
     return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
 }
 
+std::map<int, std::unique_ptr<AnsiCodec>> &codecCache()
+{
+    static std::map<int, std::unique_ptr<AnsiCodec>> codecs;
+    return codecs;
+}
+
+const AnsiCodec &defaultCodec()
+{
+    static const AnsiCodec codec;
+    return codec;
+}
+
 const AnsiCodec &singleByteCodec(int codePage)
 {
-    // One codec per page seen; RTF documents use one or two.
-    static std::map<int, std::unique_ptr<AnsiCodec>> codecs;
+    // One codec per existing page seen; RTF documents use one or two. A number
+    // that names no page takes the default page and is not remembered.
+    static int lastUnknown = 0; // spares a document that repeats one unknown number the look-ups
+    auto &codecs = codecCache();
     auto it = codecs.find(codePage);
     if (it == codecs.end()) {
+        if (codePage == lastUnknown)
+            return defaultCodec();
         auto codec = std::make_unique<AnsiCodec>(QByteArray::number(codePage));
-        if (!codec->isValid())
-            codec = std::make_unique<AnsiCodec>();
+        if (!codec->isValid()) {
+            lastUnknown = codePage;
+            return defaultCodec();
+        }
         it = codecs.emplace(codePage, std::move(codec)).first;
     }
     return *it->second;
@@ -86,6 +104,11 @@ QString decodeMultiByte(int codePage, QByteArrayView bytes)
 }
 
 } // namespace
+
+int cachedCodePageCount()
+{
+    return int(codecCache().size());
+}
 
 QString decodeCodePage(int codePage, QByteArrayView bytes)
 {

@@ -13,4 +13,8 @@ int rtfCharsetCodePage(int charset);
 // read as windows-1252; bytes a page does not define keep their own number.
 QString decodeCodePage(int codePage, QByteArrayView bytes);
 
+// How many single-byte pages have a codec kept for the rest of the process: only
+// pages that exist are kept, so a document naming many numbers cannot grow it.
+int cachedCodePageCount();
+
 } // namespace qv

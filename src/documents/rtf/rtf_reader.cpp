@@ -11,9 +11,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -32,9 +33,26 @@ struct CharState
     bool strike = false;
     int foreground = 0; // index into the colour table; 0 automatic
     int background = 0;
-    bool hidden = false; // \v: text the reader leaves out
+    bool hidden = false; // \v
+    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal; // \super, \sub
 
     bool operator==(const CharState &) const = default;
+};
+
+// A crafted document can hold a different state in every run: states are looked
+// up by hash, never by walking the ones seen.
+struct CharStateHash
+{
+    size_t operator()(const CharState &s) const noexcept
+    {
+        const quint64 flags = quint64(s.bold) | quint64(s.italic) << 1 | quint64(s.underline) << 2
+                              | quint64(s.strike) << 3 | quint64(s.hidden) << 4 | quint64(s.vertical) << 5;
+        quint64 h = quint64(quint32(s.font)) << 32 ^ quint64(quint32(s.halfPoints)) ^ flags << 16;
+        h = (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL;
+        h ^= quint64(quint32(s.foreground)) << 32 ^ quint64(quint32(s.background));
+        h = (h ^ (h >> 31)) * 0x94d049bb133111ebULL;
+        return size_t(h ^ (h >> 32));
+    }
 };
 
 struct ParaState
@@ -66,6 +84,38 @@ struct FontEntry
     int codePage = 0;
 };
 
+// What a character state's format is made from.
+struct FormatTables
+{
+    QHash<int, FontEntry> fonts;
+    int defaultFont = 0;
+    std::vector<QColor> colors; // an empty entry (invalid colour) is automatic
+};
+
+QTextCharFormat makeCharFormat(const CharState &chars, const FormatTables &tables)
+{
+    QTextCharFormat f;
+    const int font = chars.font >= 0 ? chars.font : tables.defaultFont;
+    const auto it = tables.fonts.constFind(font);
+    if (it != tables.fonts.constEnd() && !it->name.isEmpty())
+        f.setFontFamilies({it->name});
+    f.setFontPointSize(chars.halfPoints / 2.0);
+    f.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(chars.italic);
+    f.setFontUnderline(chars.underline);
+    f.setFontStrikeOut(chars.strike);
+    const auto &colors = tables.colors;
+    if (chars.foreground > 0 && size_t(chars.foreground) < colors.size() && colors[chars.foreground].isValid())
+        f.setForeground(colors[chars.foreground]);
+    if (chars.background > 0 && size_t(chars.background) < colors.size() && colors[chars.background].isValid())
+        f.setBackground(colors[chars.background]);
+    if (chars.vertical != QTextCharFormat::AlignNormal)
+        f.setVerticalAlignment(chars.vertical);
+    if (chars.hidden)
+        f.setProperty(RtfHiddenTextProperty, true);
+    return f;
+}
+
 bool isForbidden(QChar c)
 {
     const char16_t u = c.unicode();
@@ -82,14 +132,6 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// Gives the characters from `from` to `to` the format.
-void formatRange(QTextCursor &cursor, int from, int to, const QTextCharFormat &format)
-{
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.setCharFormat(format);
 }
 
 // Destinations whose text is never shown; leaving them out loses nothing visible.
@@ -180,11 +222,12 @@ private:
     int m_bytesCodePage = 1252;
 
     int m_codePage = 1252; // \ansicpgN
-    int m_defaultFont = 0; // \deffN
-    QHash<int, FontEntry> m_fonts;
+    FormatTables m_tables;
+    int &m_defaultFont = m_tables.defaultFont; // \deffN
+    QHash<int, FontEntry> &m_fonts = m_tables.fonts;
     int m_fontBeingDefined = -1;
     QString m_fontName;
-    std::vector<QColor> m_colors; // an empty entry (invalid colour) is automatic
+    std::vector<QColor> &m_colors = m_tables.colors;
     int m_red = -1, m_green = -1, m_blue = -1;
 
     int m_skipChars = 0;     // fallback characters of a \uN still to skip
@@ -194,8 +237,8 @@ private:
     bool m_lastWasPar = false;
     bool m_blockHasContent = false;
 
-    // The formats made so far; a document uses few distinct ones.
-    std::vector<std::pair<CharState, QTextCharFormat>> m_formatCache;
+    // The formats made so far, up to a bound: an ordinary document uses few.
+    std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_formatCache;
 };
 
 int RtfParser::codePageOfCurrentFont() const
@@ -209,25 +252,11 @@ int RtfParser::codePageOfCurrentFont() const
 
 QTextCharFormat RtfParser::charFormat(const CharState &chars)
 {
-    for (const auto &cached : m_formatCache)
-        if (cached.first == chars)
-            return cached.second;
-    QTextCharFormat f;
-    const int font = chars.font >= 0 ? chars.font : m_defaultFont;
-    const auto it = m_fonts.constFind(font);
-    if (it != m_fonts.constEnd() && !it->name.isEmpty())
-        f.setFontFamilies({it->name});
-    f.setFontPointSize(chars.halfPoints / 2.0);
-    f.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(chars.italic);
-    f.setFontUnderline(chars.underline);
-    f.setFontStrikeOut(chars.strike);
-    if (chars.foreground > 0 && size_t(chars.foreground) < m_colors.size() && m_colors[chars.foreground].isValid())
-        f.setForeground(m_colors[chars.foreground]);
-    if (chars.background > 0 && size_t(chars.background) < m_colors.size() && m_colors[chars.background].isValid())
-        f.setBackground(m_colors[chars.background]);
-    if (m_formatCache.size() < 64)
-        m_formatCache.emplace_back(chars, f);
+    if (const auto cached = m_formatCache.find(chars); cached != m_formatCache.end())
+        return cached->second;
+    const QTextCharFormat f = makeCharFormat(chars, m_tables);
+    if (m_formatCache.size() < 4096)
+        m_formatCache.emplace(chars, f);
     return f;
 }
 
@@ -284,7 +313,7 @@ void RtfParser::text(QStringView s)
         }
         return;
     }
-    if (g.dest != Dest::Text || g.chars.hidden)
+    if (g.dest != Dest::Text)
         return;
     if (m_cellPending) {
         m_cellPending = false;
@@ -422,24 +451,40 @@ void RtfParser::build()
     for (const Run &run : m_runs) {
         if (run.chars == commonChars)
             continue;
-        if (m_later && run.start >= RtfFormatAtOnceCharacters)
+        if (m_later && run.start >= m_later->atOnceCharacters())
             later.push_back(&run);
         else
             format(run);
     }
-    if (later.size() < size_t(RtfLaterFormatsMinimum)) {
+    if (!m_later || later.size() < size_t(qMax(0, m_later->minimum()))) {
         for (const Run *run : later)
             format(*run);
     } else {
-        // States are few: each distinct one becomes one format of the list.
-        std::vector<std::pair<CharState, int>> indexes;
+        // The formats are made as they are applied, each state's once (while
+        // the states are few enough to remember): a crafted document may give
+        // every run a state of its own.
+        struct Later
+        {
+            FormatTables tables;
+            std::vector<CharState> states; // by range
+            std::unordered_map<CharState, QTextCharFormat, CharStateHash> made;
+        };
+        auto data = std::make_shared<Later>();
+        data->tables = m_tables;
+        data->states.reserve(later.size());
         for (const Run *run : later) {
-            auto it = std::find_if(indexes.begin(), indexes.end(),
-                                   [run](const auto &entry) { return entry.first == run->chars; });
-            if (it == indexes.end())
-                it = indexes.insert(indexes.end(), {run->chars, m_later->addFormat(charFormat(run->chars))});
-            m_later->add(int(run->start), int(run->length), it->second);
+            m_later->add(int(run->start), int(run->length), int(data->states.size()));
+            data->states.push_back(run->chars);
         }
+        m_later->setFormatMaker([data](int index) {
+            const CharState &chars = data->states[size_t(index)];
+            if (const auto it = data->made.find(chars); it != data->made.end())
+                return it->second;
+            const QTextCharFormat format = makeCharFormat(chars, data->tables);
+            if (data->made.size() < 4096)
+                data->made.emplace(chars, format);
+            return format;
+        });
     }
     cursor.clearSelection();
 
@@ -462,6 +507,10 @@ void RtfParser::startDestination(std::string_view word)
     if (isContentDestination(word)) {
         m_result.skippedContent = true;
         g.dest = Dest::Skip;
+    } else if (word == "field") {
+        // Only its shown result is kept; the field itself (a link, a page number)
+        // would not be written again.
+        m_result.skippedContent = true;
     } else if (word == "fonttbl") {
         g.dest = Dest::FontTable;
     } else if (word == "colortbl") {
@@ -558,10 +607,14 @@ void RtfParser::controlWord(std::string_view w, bool hasParam, int param)
     if (w == "cf") { g.chars.foreground = qMax(0, param); return; }
     if (w == "cb" || w == "highlight" || w == "chcbpat") { g.chars.background = qMax(0, param); return; }
     if (w == "v") { g.chars.hidden = on; return; }
+    if (w == "super") { g.chars.vertical = QTextCharFormat::AlignSuperScript; return; }
+    if (w == "sub") { g.chars.vertical = QTextCharFormat::AlignSubScript; return; }
+    if (w == "nosupersub") { g.chars.vertical = QTextCharFormat::AlignNormal; return; }
 
     if (w == "line") return text(QChar(QChar::LineSeparator));
     if (w == "tab") return text(QChar(u'\t'));
     if (w == "cell" || w == "nestcell") {
+        m_result.skippedContent = true; // a table, kept as its cells' text only
         flushBytes();
         m_cellBreakPending = false;
         m_cellPending = true;
@@ -608,7 +661,11 @@ void RtfParser::controlWord(std::string_view w, bool hasParam, int param)
     if (w == "fi") { g.para.firstTwips = clampTwips(param); return; }
     if (w == "sb") { g.para.beforeTwips = clampTwips(param); return; }
     if (w == "sa") { g.para.afterTwips = clampTwips(param); return; }
-    if (w == "intbl") { g.para.inTable = true; return; }
+    if (w == "intbl") {
+        g.para.inTable = true;
+        m_result.skippedContent = true;
+        return;
+    }
 
     // Document properties and tables.
     if (w == "ansicpg") { m_codePage = param > 0 ? param : 1252; return; }
@@ -838,7 +895,7 @@ RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document, RtfLaterForma
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     if (later)
-        *later = RtfLaterFormats();
+        later->clear();
     RtfReadResult result;
     {
         RtfParser parser(rtf, document, later);
@@ -846,65 +903,6 @@ RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document, RtfLaterForma
     }
     document->setUndoRedoEnabled(undo);
     return result;
-}
-
-int RtfLaterFormats::addFormat(const QTextCharFormat &format)
-{
-    m_formats.push_back(format);
-    return int(m_formats.size() - 1);
-}
-
-void RtfLaterFormats::add(int start, int length, int format)
-{
-    if (length > 0)
-        m_ranges.push_back(Range{start, length, format});
-}
-
-void RtfLaterFormats::apply(QTextDocument *document)
-{
-    if (m_ranges.empty())
-        return;
-    // The last position holds the closing paragraph mark, which no range reaches.
-    const int end = document->characterCount() - 1;
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    for (const Range &range : m_ranges) {
-        const int from = qBound(0, range.start, end);
-        const int to = qBound(0, range.start + range.length, end);
-        if (from < to)
-            formatRange(cursor, from, to, m_formats[size_t(range.format)]);
-    }
-    cursor.endEditBlock();
-    m_ranges.clear();
-}
-
-void RtfLaterFormats::contentsChanged(const QTextDocument *document, int position, int removed, int added)
-{
-    const int cutEnd = position + removed;
-    const int shift = added - removed;
-    // Text inserted into a paragraph is typed in the format beside it.
-    const bool insertion = removed == 0 && added > 0;
-    const bool atParagraphStart = insertion && document->findBlock(position).position() == position;
-    std::vector<Range> kept;
-    kept.reserve(m_ranges.size() + 1);
-    for (Range range : m_ranges) {
-        const int end = range.start + range.length;
-        if (insertion && (atParagraphStart ? range.start == position : range.start < position && position <= end)) {
-            range.length += added;
-            kept.push_back(range);
-        } else if (end <= position) {
-            kept.push_back(range);
-        } else if (range.start >= cutEnd) {
-            kept.push_back(Range{range.start + shift, range.length, range.format});
-        } else {
-            // The range meets the replaced text: what lies outside it stays.
-            if (range.start < position)
-                kept.push_back(Range{range.start, position - range.start, range.format});
-            if (end > cutEnd)
-                kept.push_back(Range{cutEnd + shift, end - cutEnd, range.format});
-        }
-    }
-    m_ranges = std::move(kept);
 }
 
 } // namespace qv

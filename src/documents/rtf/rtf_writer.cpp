@@ -1,5 +1,6 @@
 #include "documents/rtf/rtf_writer.h"
 
+#include "documents/rtf/rtf_reader.h"
 #include "documents/rtf/rtf_units.h"
 #include "platform/ansi_codec.h"
 
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
 
 #include <cmath>
 
@@ -37,6 +39,8 @@ struct Run
     bool strike = false;
     QColor foreground; // invalid: automatic
     QColor background;
+    bool hidden = false;
+    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
 };
 
 class RtfComposer
@@ -54,12 +58,19 @@ private:
     Run runOf(const QTextCharFormat &format) const;
     int fontIndex(const QString &family);
     int colorIndex(const QColor &color);
+    const QByteArray &runStart(const QTextFragment &fragment);
     void writeText(QByteArray &out, QStringView text) const;
 
     const QTextDocument *m_document;
     const AnsiCodec &m_codec;
+    // The tables are looked up by hash: a document may hold a great many colours.
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndexes;
     QList<QColor> m_colors;
+    QHash<QRgb, int> m_colorIndexes;
+    // The control words that open a run, by the document's format index: most
+    // fragments share a few formats.
+    QHash<int, QByteArray> m_runStarts;
 };
 
 Run RtfComposer::runOf(const QTextCharFormat &format) const
@@ -77,17 +88,20 @@ Run RtfComposer::runOf(const QTextCharFormat &format) const
         run.foreground = format.foreground().color();
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         run.background = format.background().color();
+    run.hidden = format.boolProperty(RtfHiddenTextProperty);
+    run.vertical = format.verticalAlignment();
     return run;
 }
 
 int RtfComposer::fontIndex(const QString &family)
 {
-    qsizetype i = m_fonts.indexOf(family);
-    if (i < 0) {
-        m_fonts.append(family);
-        i = m_fonts.size() - 1;
-    }
-    return int(i);
+    const auto it = m_fontIndexes.constFind(family);
+    if (it != m_fontIndexes.constEnd())
+        return *it;
+    m_fonts.append(family);
+    const int index = int(m_fonts.size() - 1);
+    m_fontIndexes.insert(family, index);
+    return index;
 }
 
 int RtfComposer::colorIndex(const QColor &color)
@@ -95,11 +109,50 @@ int RtfComposer::colorIndex(const QColor &color)
     if (!color.isValid())
         return 0;
     const QColor rgb = color.toRgb();
-    for (qsizetype i = 0; i < m_colors.size(); ++i)
-        if (m_colors[i].rgb() == rgb.rgb())
-            return int(i) + 1; // entry 0 of the table is "automatic"
+    const auto it = m_colorIndexes.constFind(rgb.rgb());
+    if (it != m_colorIndexes.constEnd())
+        return *it;
     m_colors.append(rgb);
-    return int(m_colors.size());
+    const int index = int(m_colors.size()); // entry 0 of the table is "automatic"
+    m_colorIndexes.insert(rgb.rgb(), index);
+    return index;
+}
+
+const QByteArray &RtfComposer::runStart(const QTextFragment &fragment)
+{
+    const int formatIndex = fragment.charFormatIndex();
+    auto it = m_runStarts.find(formatIndex);
+    if (it != m_runStarts.end())
+        return *it;
+    const Run run = runOf(fragment.charFormat());
+    QByteArray start = "{\\f";
+    start.append(QByteArray::number(fontIndex(run.family)));
+    start.append("\\fs");
+    start.append(QByteArray::number(run.halfPoints));
+    if (run.bold)
+        start.append("\\b");
+    if (run.italic)
+        start.append("\\i");
+    if (run.underline)
+        start.append("\\ul");
+    if (run.strike)
+        start.append("\\strike");
+    if (run.vertical == QTextCharFormat::AlignSuperScript)
+        start.append("\\super");
+    else if (run.vertical == QTextCharFormat::AlignSubScript)
+        start.append("\\sub");
+    if (run.hidden)
+        start.append("\\v");
+    if (const int fg = colorIndex(run.foreground); fg > 0) {
+        start.append("\\cf");
+        start.append(QByteArray::number(fg));
+    }
+    if (const int bg = colorIndex(run.background); bg > 0) {
+        start.append("\\highlight");
+        start.append(QByteArray::number(bg));
+    }
+    start.append(' ');
+    return *m_runStarts.insert(formatIndex, start);
 }
 
 void RtfComposer::writeText(QByteArray &out, QStringView text) const
@@ -115,6 +168,10 @@ void RtfComposer::writeText(QByteArray &out, QStringView text) const
         case 0x00A0: out.append("\\~"); continue;
         case 0x00AD: out.append("\\-"); continue;
         case 0x2011: out.append("\\_"); continue;
+        case QChar::ObjectReplacementCharacter: // a picture or object: not written
+        case 0xFDD0: // table frame markers
+        case 0xFDD1:
+            continue;
         default: break;
         }
         if (c >= 0x20 && c < 0x80) {
@@ -177,28 +234,7 @@ QByteArray RtfComposer::compose()
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            const Run run = runOf(fragment.charFormat());
-            body.append("{\\f");
-            body.append(QByteArray::number(fontIndex(run.family)));
-            body.append("\\fs");
-            body.append(QByteArray::number(run.halfPoints));
-            if (run.bold)
-                body.append("\\b");
-            if (run.italic)
-                body.append("\\i");
-            if (run.underline)
-                body.append("\\ul");
-            if (run.strike)
-                body.append("\\strike");
-            if (const int fg = colorIndex(run.foreground); fg > 0) {
-                body.append("\\cf");
-                body.append(QByteArray::number(fg));
-            }
-            if (const int bg = colorIndex(run.background); bg > 0) {
-                body.append("\\highlight");
-                body.append(QByteArray::number(bg));
-            }
-            body.append(' ');
+            body.append(runStart(fragment));
             writeText(body, fragment.text());
             body.append('}');
         }
@@ -237,6 +273,22 @@ QByteArray RtfComposer::compose()
 }
 
 } // namespace
+
+bool rtfLeavesContentOut(const QTextDocument *document)
+{
+    // Tables and other frames (pasted from a web page, say).
+    if (!document->rootFrame()->childFrames().isEmpty())
+        return true;
+    // Pictures and other objects stand in the text as one replacement character.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().contains(QChar::ObjectReplacementCharacter))
+            continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat() || it.fragment().charFormat().objectType() != 0)
+                return true;
+    }
+    return false;
+}
 
 QByteArray writeRtf(const QTextDocument *document)
 {

@@ -2,9 +2,9 @@
 
 #include "core/common_helpers.h"
 #include "core/ports/child_windows.h"
-#include "core/ports/clock.h"
 #include "core/ports/ui_prompts.h"
 #include "core/qv_error.h"
+#include "core/recent_files.h"
 #include "core/settings_store.h"
 #include "documents/document_file.h"
 #include "documents/print_rich_text.h"
@@ -125,23 +125,14 @@ QString FileCommands::proposedPath(const QString &name) const
 
 QString FileCommands::askSavePath(const QString &title, const QString &proposed, const QString &filter)
 {
-    const QString path = UiPrompts::instance().saveFileNameUnconfirmed(title, proposed, filter);
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo::exists(path)) {
-        const MsgAnswer answer =
-            UiPrompts::instance().message(GetFileName(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                                          MsgIcon::Exclamation, MsgButtons::YesNo, title, 1);
-        if (answer != MsgAnswer::Yes)
-            return {};
-    }
-    setLastDialogFolder(QFileInfo(path).absolutePath());
-    return path;
+    // A name typed without an extension takes the chosen filter's, so that "notes"
+    // saved as rich text is written and later read as rich text.
+    return ShowSaveDialog(title, proposed, filter);
 }
 
 void FileCommands::noteRecent(const QString &path)
 {
-    SaveRegSetting(QStringLiteral("Recent"), path, FormatTimestamp(Clock::instance().now()));
+    AddRecentFile(path);
 }
 
 bool FileCommands::SaveDocFile()

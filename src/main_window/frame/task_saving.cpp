@@ -6,6 +6,7 @@
 #include "core/ports/ui_prompts.h"
 #include "core/recent_files.h"
 #include "core/settings_store.h"
+#include "desktop/file_dialogs.h"
 #include "main_window/frame/child_window_manager.h"
 
 #include <QDir>
@@ -37,14 +38,13 @@ bool TaskSaving::SaveJobAs()
         return false;
     QPointer<QWidget> window = task->widget();
     try {
-        // The path is taken as chosen or typed: no extension is added, and the
-        // extension alone later decides how the file opens.
+        // A name typed without an extension becomes a .qvf file: the extension alone
+        // later decides whether the file opens as a task.
         const QString folder = LastDialogFolder().isEmpty() ? QDir::homePath() : LastDialogFolder();
-        const QString path = UiPrompts::instance().saveFileName(
-            QStringLiteral("Save Task As"), QDir(folder).filePath(task->taskName()), QStringLiteral("Quorvane File (*.qvf)"));
+        const QString path = ShowSaveDialog(QStringLiteral("Save Task As"), QDir(folder).filePath(task->taskName()),
+                                            QStringLiteral("Quorvane File (*.qvf)"));
         if (path.isEmpty() || !window)
             return false;
-        setLastDialogFolder(QFileInfo(path).absolutePath());
         if (m_children.OpenedFileItemExists(path)) {
             showMessage(QStringLiteral("File Is Open"));
             return false;

@@ -167,22 +167,23 @@ private Q_SLOTS:
         m_window->taskCommands().setDialogs(nullptr);
     }
 
-    void aNameTypedWithoutExtensionIsKept()
+    void aNameTypedWithoutExtensionBecomesATaskFile()
     {
         m_window->LoadNewJob();
         QPointer<TabStep> task = activeTask();
-        const QString file = m_dir.filePath(QStringLiteral("Plan"));
-        m_prompts->answerFile(file);
+        const QString typed = m_dir.filePath(QStringLiteral("Plan"));
+        const QString file = typed + QStringLiteral(".qvf");
+        m_prompts->answerSaveFile(typed, QStringLiteral("Quorvane File (*.qvf)"));
         m_window->commands().action(QStringLiteral("mnuFileSaveAs"))->trigger();
         QVERIFY(QFile::exists(file));
-        QVERIFY(!QFile::exists(file + QStringLiteral(".qvf")));
+        QVERIFY(!QFile::exists(typed));
         QCOMPARE(task->JobFile, file);
-        QCOMPARE(task->windowTitle(), QStringLiteral("Plan"));
-        // Its extension decides how it opens: as a document.
+        QCOMPARE(task->windowTitle(), QStringLiteral("Plan.qvf"));
+        // Its extension decides how it opens: as a task again.
         task->close();
         QTRY_VERIFY(entryKeys().isEmpty());
         m_window->TOpen(file);
-        QVERIFY(!activeTask());
+        QVERIFY(activeTask());
         QCOMPARE(entryKeys(), QStringList{file});
     }
 
@@ -221,8 +222,10 @@ private Q_SLOTS:
         QVERIFY(second != first);
         m_prompts->clear();
         m_prompts->answerFile(file);
+        m_prompts->answerMessage(MsgAnswer::Yes); // replace it? yes
         m_window->commands().action(QStringLiteral("mnuFileSaveAs"))->trigger();
-        QCOMPARE(m_prompts->messageTexts(), QStringList{"File Is Open"});
+        QCOMPARE(m_prompts->messageTexts(),
+                 (QStringList{QStringLiteral("one.qvf already exists.\nDo you want to replace it?"), "File Is Open"}));
         QVERIFY(second->MyNew);
         QCOMPARE(second->JobKey, QStringLiteral("Task2"));
     }

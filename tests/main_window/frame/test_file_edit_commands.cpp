@@ -188,6 +188,49 @@ private Q_SLOTS:
         QCOMPARE(int(m_prompts->prompts().size()), prompts);
     }
 
+    void documentNameTypedWithoutExtensionTakesTheChosenFilters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("rich text") << "notes" << "Rich Text Format (*.rtf)" << "notes.rtf";
+        QTest::newRow("text") << "notes" << "Text Files (*.txt)" << "notes.txt";
+        QTest::newRow("all files") << "notes" << "All Files (*)" << "notes";
+        QTest::newRow("typed extension") << "notes.txt" << "Rich Text Format (*.rtf)" << "notes.txt";
+    }
+
+    void documentNameTypedWithoutExtensionTakesTheChosenFilters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, saved);
+        m_window->LoadNewDoc();
+        auto *doc = m_factory.documents.last().data();
+        m_prompts->answerSaveFile(path(typed), filter);
+        files().mnuFileSaveAs_Click();
+        QCOMPARE(doc->saved, QStringList{path(saved)});
+        QCOMPARE(doc->key(), path(saved));
+        QVERIFY(m_prompts->messages().isEmpty());
+    }
+
+    void extensionIsAddedBeforeAskingAboutAnExistingFile()
+    {
+        const QString taken = path(QStringLiteral("notes.rtf"));
+        QVERIFY(test::writeAll(taken, "old"));
+        m_window->LoadNewDoc();
+        auto *doc = m_factory.documents.last().data();
+        m_prompts->answerSaveFile(path(QStringLiteral("notes")), QStringLiteral("Rich Text Format (*.rtf)"));
+        m_prompts->answerMessage(MsgAnswer::No);
+        files().mnuFileSaveAs_Click();
+        QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("notes.rtf already exists.\nDo you want to replace it?")});
+        QVERIFY(doc->saved.isEmpty());
+        // An export typed without an extension is a .txt file.
+        m_prompts->answerSaveFile(path(QStringLiteral("plain")), QStringLiteral("Text Files (*.txt)"));
+        QVERIFY(files().SaveTaskAsText(false));
+        QVERIFY(QFile::exists(path(QStringLiteral("plain.txt"))));
+        QVERIFY(!GetRegSetting(QStringLiteral("Recent"), path(QStringLiteral("plain.txt")), QString()).toString().isEmpty());
+    }
+
     void saveAsRefusesAFileOpenInAWindow()
     {
         const QString open = path(QStringLiteral("open.txt"));
