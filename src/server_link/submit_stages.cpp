@@ -10,6 +10,7 @@
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"
 #include "platform/no_replace_rename.h"
+#include "platform/share_backend.h"
 #include "server_link/credential_exchange.h"
 #include "server_link/queue_request.h"
 #include "server_link/request_files.h"
@@ -17,14 +18,10 @@
 #include "server_link/server_paths.h"
 #include "server_link/wait_cursor.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace qv {
 
@@ -59,21 +56,20 @@ void checkTaskNames(const GeneralRecord &general)
     checkPathComponent(general.Domain, QStringLiteral("Domain"));
 }
 
-// The permissions a new file gets by default (0666 less the umask); the temporary
-// file would otherwise pass its owner-only ones on to the queued task, which the
-// server must be able to read.
-QFileDevice::Permissions defaultFilePermissions()
+// A name in the queue folder `inQueue` (ending in "\\") that no file holds, for the
+// task file while it is written: "~COMPUTER-XXXXXX.tmp", which the server does not
+// pick up.
+QString unusedTemporaryName(const QString &inQueue, const QString &computer)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    QFileDevice::Permissions p;
-    if (!(mask & S_IRUSR)) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (!(mask & S_IWUSR)) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (!(mask & S_IRGRP)) p |= QFileDevice::ReadGroup;
-    if (!(mask & S_IWGRP)) p |= QFileDevice::WriteGroup;
-    if (!(mask & S_IROTH)) p |= QFileDevice::ReadOther;
-    if (!(mask & S_IWOTH)) p |= QFileDevice::WriteOther;
-    return p;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0;; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        const QString path = inQueue + u'~' + computer + u'-' + suffix + QStringLiteral(".tmp");
+        if (!ShareBackend::instance().stat(path) || attempt >= 100)
+            return path;
+    }
 }
 
 QString folderMessage(const QString &description)
@@ -339,31 +335,29 @@ bool SubmitStages::WriteSubmittedTask(int number)
         }
 
         const QString inQueue = InQueuePath(m_general.Server, m_general.ServerPath);
-        const auto localQueue = ServerFiles::localPath(inQueue);
-        if (!localQueue || !QFileInfo(*localQueue).isDir())
+        if (!ServerFiles::folderExists(inQueue))
             throw QvError(QStringLiteral("Path not found"), ServerFiles::PathNotFound);
 
         // Written under a name the server does not take (it picks up ".qvf" and ".urf"),
         // then moved into place, so that it never reads half a task.
         QString temporary;
-        {
-            QTemporaryFile file(QDir(*localQueue).filePath(QStringLiteral("~") + computer +
-                                                           QStringLiteral("-XXXXXX.tmp")));
-            file.setAutoRemove(false);
-            if (!file.open())
-                throw QvError(file.errorString(), ServerFiles::PathFileAccessError);
-            temporary = file.fileName();
-            file.setPermissions(defaultFilePermissions());
-        }
-        if (!SaveTask(temporary, m_general, m_steps, m_files, m_fields, false)) {
-            QFile::remove(temporary);
+        const bool saved = SaveTaskWith(
+            [&](const QByteArray &bytes, bool holdsPassword) {
+                temporary = unusedTemporaryName(inQueue, computer);
+                ServerFiles::writeAtomically(temporary, bytes,
+                                             holdsPassword ? ServerFiles::Access::OwnerOnly : ServerFiles::Access::Shared);
+            },
+            m_general, m_steps, m_files, m_fields, false);
+        if (!saved) {
+            if (!temporary.isEmpty())
+                ServerFiles::remove(temporary);
             return false;
         }
         QString placed;
         try {
-            placed = placeInQueue(temporary, *localQueue, number);
+            placed = placeInQueue(temporary, inQueue, number);
         } catch (const QvError &e) {
-            QFile::remove(temporary);
+            ServerFiles::remove(temporary);
             ReportSubmitError(QStringLiteral("The task could not be placed in the server's queue.") +
                                   QStringLiteral("\n\n") + e.description(),
                               ExclamationStyle);
@@ -382,12 +376,12 @@ bool SubmitStages::WriteSubmittedTask(int number)
     }
 }
 
-QString SubmitStages::placeInQueue(const QString &temporary, const QString &localQueue, int number)
+QString SubmitStages::placeInQueue(const QString &temporary, const QString &inQueue, int number)
 {
     const QString computer = GetComputerNameText();
     for (int draw = 0;; ++draw) {
         const QString name = SubmittedTaskFileName(m_general, computer, number);
-        const NoReplaceRenameResult moved = renameNoReplace(temporary, QDir(localQueue).filePath(name));
+        const NoReplaceRenameResult moved = ShareBackend::instance().renameNoReplace(temporary, inQueue + name);
         switch (moved.status) {
         case NoReplaceRenameResult::Status::Renamed:
             return name;

@@ -29,6 +29,10 @@ class TestJobSubmiter : public QObject
     }
 
 private Q_SLOTS:
+    // Every test runs on the mapped folders and again with the share reached only
+    // through the backend's file calls, as a share over the network is.
+    void initTestCase_data() { test::addShareAccessRows(); }
+
     void loadShowsTheTaskAndStopsTheFolderTree()
     {
         test::SubmitFixture f;
