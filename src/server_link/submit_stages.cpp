@@ -18,8 +18,12 @@
 #include "server_link/server_paths.h"
 #include "server_link/wait_cursor.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 
@@ -70,6 +74,23 @@ QString unusedTemporaryName(const QString &inQueue, const QString &computer)
         if (!ShareBackend::instance().stat(path) || attempt >= 100)
             return path;
     }
+}
+
+// The question before a copy replaces `existing` in the task folder with `source`.
+QString replaceQuestion(const QString &source, const ShareEntry &existing)
+{
+    const QLocale locale;
+    auto describe = [&locale](qint64 size, const QDateTime &modified) {
+        QString text = QStringLiteral("    %1 bytes").arg(locale.toString(size));
+        if (modified.isValid())
+            text += QStringLiteral("\n    modified on %1").arg(locale.toString(modified.toLocalTime(), QLocale::ShortFormat));
+        return text;
+    };
+    const QFileInfo info(source);
+    return QStringLiteral("This folder already contains a file named '%1'.").arg(existing.name) +
+           QStringLiteral("\n\nWould you like to replace the existing file\n\n") +
+           describe(existing.size, existing.modified) + QStringLiteral("\n\nwith this one?\n\n") +
+           describe(info.size(), info.lastModified());
 }
 
 QString folderMessage(const QString &description)
@@ -273,11 +294,21 @@ bool SubmitStages::CopyTaskFiles()
     }
 }
 
-bool SubmitStages::CopyFilesToFolder(const QStringList &sources, const QString &destination)
+bool SubmitStages::CopyFilesToFolder(const QStringList &listed, const QString &destination)
 {
     WaitCursor wait;
+    // A file listed twice is copied once.
+    QStringList sources;
+    QSet<QString> seen;
+    for (const QString &source : listed) {
+        const QString key = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            sources << source;
+        }
+    }
     // Every name is checked before the first copy, so a bad one copies nothing.
-    for (const QString &source : sources) {
+    for (const QString &source : std::as_const(sources)) {
         const QString name = GetFileName(source);
         if (!isValidPathComponent(name)) {
             wait.restore();
@@ -287,9 +318,55 @@ bool SubmitStages::CopyFilesToFolder(const QStringList &sources, const QString &
             return false;
         }
     }
-    for (const QString &source : sources) {
+    // The server compares names ignoring case: two files whose names differ only so
+    // would land on one copy in the task folder.
+    QStringList clashing;
+    QHash<QString, QStringList> byName;
+    QStringList names; // in the order first listed
+    for (const QString &source : std::as_const(sources)) {
+        const QString name = GetFileName(source).toCaseFolded();
+        if (!byName.contains(name))
+            names << name;
+        byName[name] << source;
+    }
+    for (const QString &name : std::as_const(names))
+        if (byName.value(name).size() > 1)
+            clashing << byName.value(name);
+    if (!clashing.isEmpty()) {
+        wait.restore();
+        ReportSubmitError(QStringLiteral("Error: Following files have the same name and cannot be copied to the same "
+                                         "task folder:") +
+                              QStringLiteral("\r\n") + clashing.join(QStringLiteral("\r\n")),
+                          ExclamationStyle);
+        return false;
+    }
+
+    bool replaceAll = false;
+    for (const QString &source : std::as_const(sources)) {
+        const QString target = destination + GetFileName(source);
+        if (!replaceAll) {
+            // A copy an earlier submission left is replaced only when the user agrees,
+            // as the shell's copy asks.
+            const std::optional<ShareEntry> existing = ShareBackend::instance().stat(target);
+            if (existing && existing->kind == ShareEntry::Kind::File) {
+                wait.restore();
+                switch (UiPrompts::instance().message(replaceQuestion(source, *existing), MsgIcon::Question,
+                                                      MsgButtons::YesYesToAllNoCancel,
+                                                      QStringLiteral("Confirm File Replace"))) {
+                case MsgAnswer::YesToAll:
+                    replaceAll = true;
+                    break;
+                case MsgAnswer::No:
+                    continue; // the old copy stays
+                case MsgAnswer::Yes:
+                    break;
+                default:
+                    return false;
+                }
+            }
+        }
         try {
-            ServerFiles::copyFile(source, destination + GetFileName(source));
+            ServerFiles::copyFile(source, target);
         } catch (const QvError &e) {
             wait.restore();
             ReportSubmitError(QStringLiteral("Error: The file could not be copied to the server:") +
