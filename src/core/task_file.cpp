@@ -729,9 +729,16 @@ QString LoadTaskMessage(const QString &path, const QString &description, int pro
 bool SaveTask(const QString &path, const GeneralRecord &general, const StepRecords &steps,
               const TaskFileRecords &files, const EnvironRecords &environs, bool quiet)
 {
+    return SaveTaskWith([&path](const QByteArray &bytes, bool holdsPassword) { writeFileWhole(path, bytes, holdsPassword); },
+                        general, steps, files, environs, quiet);
+}
+
+bool SaveTaskWith(const TaskBytesWriter &write, const GeneralRecord &general, const StepRecords &steps,
+                  const TaskFileRecords &files, const EnvironRecords &environs, bool quiet)
+{
     try {
         const QByteArray bytes = ComposeTaskFileBytes(general, steps, files, environs);
-        writeFileWhole(path, bytes, !general.Password.isEmpty());
+        write(bytes, !general.Password.isEmpty());
         return true;
     } catch (const std::exception &e) {
         report(QStringLiteral("SAVETASK ERROR:\n\n\t") + describe(e), quiet);

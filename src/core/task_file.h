@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 namespace qv {
 
 // Task files (".qvf"): a line-oriented text of tagged values in the ANSI code page,
@@ -16,6 +18,13 @@ namespace qv {
 // unless `quiet` (or the program runs as a server tool).
 bool SaveTask(const QString &path, const GeneralRecord &general, const StepRecords &steps,
               const TaskFileRecords &files, const EnvironRecords &environs, bool quiet = false);
+
+// SaveTask with the file's bytes handed to `write` instead of a file: `write` gets
+// the whole file and whether it carries the password (then only its owner may read
+// it), and throws on failure. The errors are shown as SaveTask shows them.
+using TaskBytesWriter = std::function<void(const QByteArray &bytes, bool holdsPassword)>;
+bool SaveTaskWith(const TaskBytesWriter &write, const GeneralRecord &general, const StepRecords &steps,
+                  const TaskFileRecords &files, const EnvironRecords &environs, bool quiet = false);
 
 // Fills the records in place from the file at `path`, plain or enciphered. Returns
 // false after an error (shown unless quiet); the records may then be partly filled

@@ -55,6 +55,10 @@ MsgAnswer QtUiPrompts::message(const QString &text, MsgIcon icon, MsgButtons but
         break;
     case MsgButtons::YesNo: choices = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}}; break;
     case MsgButtons::RetryCancel: choices = {{QMessageBox::Retry, MsgAnswer::Retry}, {QMessageBox::Cancel, MsgAnswer::Cancel}}; break;
+    case MsgButtons::YesYesToAllNoCancel:
+        choices = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::YesToAll, MsgAnswer::YesToAll},
+                   {QMessageBox::No, MsgAnswer::No}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
+        break;
     }
     QMessageBox::StandardButtons all;
     for (const Choice &c : choices)

@@ -16,9 +16,6 @@
 #include "server_link/server_paths.h"
 #include "server_link/wait_cursor.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 
@@ -62,25 +59,17 @@ void forEachLine(const QString &text, F &&f)
     }
 }
 
-// Reads one job's Info.pmi: `localPath` names it, or (with `inFolder`) the job folder
-// that holds it, where the name is matched ignoring case as a share would.
-void readLocalJobInfo(JobListModel &list, const QString &localPath, bool inFolder = false)
+// Reads one job's Info.pmi at the server path `path`; the share matches its name
+// ignoring case. A file that is missing, cannot be read or is no regular file adds
+// no row.
+void readJobInfo(JobListModel &list, const QString &path)
 {
-    const QString path = inFolder ? localPath + u'/' + JobInfoFileName : localPath;
-    int error = 0;
-    std::unique_ptr<QFile> f = ServerFiles::openRegularFile(path, &error);
-    if (!f) {
-        if (!inFolder || error != ServerFiles::FileNotFound)
-            return;
-        const auto other = resolveLocalComponents(localPath, JobInfoFileName);
-        if (!other || *other == path)
-            return;
-        f = ServerFiles::openRegularFile(*other);
-        if (!f)
-            return;
+    QByteArray bytes;
+    try {
+        bytes = ServerFiles::read(path, MaxJobInfoBytes);
+    } catch (const QvError &) {
+        return;
     }
-    const QByteArray bytes = f->read(MaxJobInfoBytes);
-    f.reset();
 
     const int columns = list.columnCount();
     QStringList values(columns);
@@ -288,15 +277,13 @@ bool ListJobsOfProject(JobMonitorView &view, const QString &folder)
         if (folder != lastJobListFolder())
             list.clear();
 
-        const auto local = ServerFiles::localPath(folder);
-        if (local && QFileInfo::exists(*local)) {
-            // The folder is resolved once; every job folder in it is read directly.
-            QString base = *local;
-            while (base.size() > 1 && base.endsWith(u'/'))
-                base.chop(1);
-            const QStringList names = QFileInfo(base).isDir() ? ServerFiles::localSubFolders(base) : QStringList();
+        const std::optional<ShareEntry> entry = ShareBackend::instance().stat(folder);
+        if (entry) {
+            const QStringList names =
+                entry->kind == ShareEntry::Kind::Folder ? ServerFiles::subFolders(folder) : QStringList();
+            const QString base = folder.endsWith(u'\\') ? folder : folder + u'\\';
             for (const QString &name : names)
-                readLocalJobInfo(list, base + u'/' + name, true);
+                readJobInfo(list, base + name + u'\\' + JobInfoFileName);
             lastJobListFolder() = folder;
             result = true;
         } else {
@@ -325,9 +312,7 @@ void ReadJobInfoFile(const QString &path)
 
 void ReadJobInfoFile(JobMonitorView &view, const QString &path)
 {
-    const auto local = ServerFiles::localPath(path);
-    if (local)
-        readLocalJobInfo(view.jobList(), *local);
+    readJobInfo(view.jobList(), path);
 }
 
 QString ServerUserOfNode(const QString &fullPath, QString &server, QString &domain)

@@ -34,6 +34,22 @@ bool isValidPathComponent(const QString &name)
             break;
         }
     }
+    // Windows drops a trailing dot or blank from a name, so the server's folder would
+    // not be the one asked for.
+    if (name.endsWith(u'.') || name.endsWith(u' '))
+        return false;
+    // Device names, with or without an extension, name no file on Windows.
+    QStringView base = QStringView(name).left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    while (base.endsWith(u' '))
+        base.chop(1);
+    static const char *const devices[] = {"CON", "PRN", "AUX", "NUL"};
+    for (const char *device : devices)
+        if (base.compare(QLatin1String(device), Qt::CaseInsensitive) == 0)
+            return false;
+    if (base.size() == 4 && (base.left(3).compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0 ||
+                             base.left(3).compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0)
+        && base[3] >= u'1' && base[3] <= u'9')
+        return false;
     return true;
 }
 

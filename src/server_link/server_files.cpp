@@ -5,9 +5,6 @@
 #include "platform/share_backend.h"
 
 #include <QFile>
-#include <QFileInfo>
-
-#include <dirent.h>
 
 namespace qv::ServerFiles {
 
@@ -38,26 +35,6 @@ bool folderListable(const QString &serverPath)
     }
 }
 
-QStringList localSubFolders(const QString &local)
-{
-    DIR *d = ::opendir(QFile::encodeName(local).constData());
-    if (!d)
-        throw QvError(QStringLiteral("Path not found"), PathNotFound);
-    QStringList names;
-    const QByteArray base = QFile::encodeName(local) + '/';
-    while (const dirent *e = ::readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        bool isDir = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK)
-            isDir = QFileInfo(QFile::decodeName(base + e->d_name)).isDir();
-        if (isDir)
-            names << QFile::decodeName(e->d_name);
-    }
-    ::closedir(d);
-    return names;
-}
-
 QStringList subFolders(const QString &serverPath)
 {
     QStringList names;
@@ -74,21 +51,6 @@ std::unique_ptr<QFile> openRegularFile(const QString &local, int *error)
     if (error)
         *error = file ? 0 : failure == OpenFailure::Missing ? FileNotFound : PathFileAccessError;
     return file;
-}
-
-QByteArray readLocal(const QString &local, qint64 maxBytes)
-{
-    int error = 0;
-    const std::unique_ptr<QFile> f = openRegularFile(local, &error);
-    if (!f) {
-        if (error == FileNotFound)
-            throw QvError(QStringLiteral("File not found"), FileNotFound);
-        throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
-    }
-    QByteArray bytes = f->read(std::max<qint64>(maxBytes, 0));
-    if (f->error() != QFileDevice::NoError)
-        throw QvError(QStringLiteral("Path/File access error"), PathFileAccessError);
-    return bytes;
 }
 
 QByteArray read(const QString &serverPath, qint64 maxBytes)

@@ -22,7 +22,10 @@ inline constexpr int FileNotFound = ShareFileError::FileNotFound;
 inline constexpr int PathFileAccessError = ShareFileError::PathFileAccessError;
 inline constexpr int PathNotFound = ShareFileError::PathNotFound;
 
-// The local path, or nothing when the share cannot be reached.
+// The local path, or nothing when the share cannot be reached or has no local folder
+// (a share reached over the network). Only for a caller that must hand a path to
+// something outside the share calls and has a way without one; every read and write
+// goes through the calls below.
 std::optional<QString> localPath(const QString &serverPath);
 
 bool folderExists(const QString &serverPath);
@@ -33,8 +36,6 @@ bool folderListable(const QString &serverPath);
 // Names of the sub-folders whose names do not start with "." (in the order the file
 // system gives them); throws QvError when the folder cannot be listed.
 QStringList subFolders(const QString &serverPath);
-// The same for a folder already given as a local path.
-QStringList localSubFolders(const QString &local);
 
 // The most bytes read of a file that holds one short answer (`QPath`, a credential
 // answer); what follows is ignored.
@@ -48,7 +49,6 @@ std::unique_ptr<QFile> openRegularFile(const QString &local, int *error = nullpt
 // At most `maxBytes` from the start of a regular file; throws QvError 53 when it is
 // missing and 75 when it cannot be read or is not a regular file.
 QByteArray read(const QString &serverPath, qint64 maxBytes);
-QByteArray readLocal(const QString &local, qint64 maxBytes);
 // At most `maxBytes` from `offset`, with the errors of read().
 QByteArray readRange(const QString &serverPath, qint64 offset, qint64 maxBytes);
 

@@ -10,6 +10,7 @@
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"
 #include "platform/no_replace_rename.h"
+#include "platform/share_backend.h"
 #include "server_link/credential_exchange.h"
 #include "server_link/queue_request.h"
 #include "server_link/request_files.h"
@@ -18,13 +19,13 @@
 #include "server_link/wait_cursor.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QHash>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace qv {
 
@@ -59,21 +60,37 @@ void checkTaskNames(const GeneralRecord &general)
     checkPathComponent(general.Domain, QStringLiteral("Domain"));
 }
 
-// The permissions a new file gets by default (0666 less the umask); the temporary
-// file would otherwise pass its owner-only ones on to the queued task, which the
-// server must be able to read.
-QFileDevice::Permissions defaultFilePermissions()
+// A name in the queue folder `inQueue` (ending in "\\") that no file holds, for the
+// task file while it is written: "~COMPUTER-XXXXXX.tmp", which the server does not
+// pick up.
+QString unusedTemporaryName(const QString &inQueue, const QString &computer)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    QFileDevice::Permissions p;
-    if (!(mask & S_IRUSR)) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (!(mask & S_IWUSR)) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (!(mask & S_IRGRP)) p |= QFileDevice::ReadGroup;
-    if (!(mask & S_IWGRP)) p |= QFileDevice::WriteGroup;
-    if (!(mask & S_IROTH)) p |= QFileDevice::ReadOther;
-    if (!(mask & S_IWOTH)) p |= QFileDevice::WriteOther;
-    return p;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0;; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        const QString path = inQueue + u'~' + computer + u'-' + suffix + QStringLiteral(".tmp");
+        if (!ShareBackend::instance().stat(path) || attempt >= 100)
+            return path;
+    }
+}
+
+// The question before a copy replaces `existing` in the task folder with `source`.
+QString replaceQuestion(const QString &source, const ShareEntry &existing)
+{
+    const QLocale locale;
+    auto describe = [&locale](qint64 size, const QDateTime &modified) {
+        QString text = QStringLiteral("    %1 bytes").arg(locale.toString(size));
+        if (modified.isValid())
+            text += QStringLiteral("\n    modified on %1").arg(locale.toString(modified.toLocalTime(), QLocale::ShortFormat));
+        return text;
+    };
+    const QFileInfo info(source);
+    return QStringLiteral("This folder already contains a file named '%1'.").arg(existing.name) +
+           QStringLiteral("\n\nWould you like to replace the existing file\n\n") +
+           describe(existing.size, existing.modified) + QStringLiteral("\n\nwith this one?\n\n") +
+           describe(info.size(), info.lastModified());
 }
 
 QString folderMessage(const QString &description)
@@ -277,11 +294,21 @@ bool SubmitStages::CopyTaskFiles()
     }
 }
 
-bool SubmitStages::CopyFilesToFolder(const QStringList &sources, const QString &destination)
+bool SubmitStages::CopyFilesToFolder(const QStringList &listed, const QString &destination)
 {
     WaitCursor wait;
+    // A file listed twice is copied once.
+    QStringList sources;
+    QSet<QString> seen;
+    for (const QString &source : listed) {
+        const QString key = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            sources << source;
+        }
+    }
     // Every name is checked before the first copy, so a bad one copies nothing.
-    for (const QString &source : sources) {
+    for (const QString &source : std::as_const(sources)) {
         const QString name = GetFileName(source);
         if (!isValidPathComponent(name)) {
             wait.restore();
@@ -291,9 +318,55 @@ bool SubmitStages::CopyFilesToFolder(const QStringList &sources, const QString &
             return false;
         }
     }
-    for (const QString &source : sources) {
+    // The server compares names ignoring case: two files whose names differ only so
+    // would land on one copy in the task folder.
+    QStringList clashing;
+    QHash<QString, QStringList> byName;
+    QStringList names; // in the order first listed
+    for (const QString &source : std::as_const(sources)) {
+        const QString name = GetFileName(source).toCaseFolded();
+        if (!byName.contains(name))
+            names << name;
+        byName[name] << source;
+    }
+    for (const QString &name : std::as_const(names))
+        if (byName.value(name).size() > 1)
+            clashing << byName.value(name);
+    if (!clashing.isEmpty()) {
+        wait.restore();
+        ReportSubmitError(QStringLiteral("Error: Following files have the same name and cannot be copied to the same "
+                                         "task folder:") +
+                              QStringLiteral("\r\n") + clashing.join(QStringLiteral("\r\n")),
+                          ExclamationStyle);
+        return false;
+    }
+
+    bool replaceAll = false;
+    for (const QString &source : std::as_const(sources)) {
+        const QString target = destination + GetFileName(source);
+        if (!replaceAll) {
+            // A copy an earlier submission left is replaced only when the user agrees,
+            // as the shell's copy asks.
+            const std::optional<ShareEntry> existing = ShareBackend::instance().stat(target);
+            if (existing && existing->kind == ShareEntry::Kind::File) {
+                wait.restore();
+                switch (UiPrompts::instance().message(replaceQuestion(source, *existing), MsgIcon::Question,
+                                                      MsgButtons::YesYesToAllNoCancel,
+                                                      QStringLiteral("Confirm File Replace"))) {
+                case MsgAnswer::YesToAll:
+                    replaceAll = true;
+                    break;
+                case MsgAnswer::No:
+                    continue; // the old copy stays
+                case MsgAnswer::Yes:
+                    break;
+                default:
+                    return false;
+                }
+            }
+        }
         try {
-            ServerFiles::copyFile(source, destination + GetFileName(source));
+            ServerFiles::copyFile(source, target);
         } catch (const QvError &e) {
             wait.restore();
             ReportSubmitError(QStringLiteral("Error: The file could not be copied to the server:") +
@@ -339,31 +412,29 @@ bool SubmitStages::WriteSubmittedTask(int number)
         }
 
         const QString inQueue = InQueuePath(m_general.Server, m_general.ServerPath);
-        const auto localQueue = ServerFiles::localPath(inQueue);
-        if (!localQueue || !QFileInfo(*localQueue).isDir())
+        if (!ServerFiles::folderExists(inQueue))
             throw QvError(QStringLiteral("Path not found"), ServerFiles::PathNotFound);
 
         // Written under a name the server does not take (it picks up ".qvf" and ".urf"),
         // then moved into place, so that it never reads half a task.
         QString temporary;
-        {
-            QTemporaryFile file(QDir(*localQueue).filePath(QStringLiteral("~") + computer +
-                                                           QStringLiteral("-XXXXXX.tmp")));
-            file.setAutoRemove(false);
-            if (!file.open())
-                throw QvError(file.errorString(), ServerFiles::PathFileAccessError);
-            temporary = file.fileName();
-            file.setPermissions(defaultFilePermissions());
-        }
-        if (!SaveTask(temporary, m_general, m_steps, m_files, m_fields, false)) {
-            QFile::remove(temporary);
+        const bool saved = SaveTaskWith(
+            [&](const QByteArray &bytes, bool holdsPassword) {
+                temporary = unusedTemporaryName(inQueue, computer);
+                ServerFiles::writeAtomically(temporary, bytes,
+                                             holdsPassword ? ServerFiles::Access::OwnerOnly : ServerFiles::Access::Shared);
+            },
+            m_general, m_steps, m_files, m_fields, false);
+        if (!saved) {
+            if (!temporary.isEmpty())
+                ServerFiles::remove(temporary);
             return false;
         }
         QString placed;
         try {
-            placed = placeInQueue(temporary, *localQueue, number);
+            placed = placeInQueue(temporary, inQueue, number);
         } catch (const QvError &e) {
-            QFile::remove(temporary);
+            ServerFiles::remove(temporary);
             ReportSubmitError(QStringLiteral("The task could not be placed in the server's queue.") +
                                   QStringLiteral("\n\n") + e.description(),
                               ExclamationStyle);
@@ -382,12 +453,12 @@ bool SubmitStages::WriteSubmittedTask(int number)
     }
 }
 
-QString SubmitStages::placeInQueue(const QString &temporary, const QString &localQueue, int number)
+QString SubmitStages::placeInQueue(const QString &temporary, const QString &inQueue, int number)
 {
     const QString computer = GetComputerNameText();
     for (int draw = 0;; ++draw) {
         const QString name = SubmittedTaskFileName(m_general, computer, number);
-        const NoReplaceRenameResult moved = renameNoReplace(temporary, QDir(localQueue).filePath(name));
+        const NoReplaceRenameResult moved = ShareBackend::instance().renameNoReplace(temporary, inQueue + name);
         switch (moved.status) {
         case NoReplaceRenameResult::Status::Renamed:
             return name;

@@ -93,8 +93,9 @@ private:
     qsizetype fileCount() const;
     qsizetype fieldCount() const;
     qsizetype stepCount() const;
-    // The exclusive move of the written temporary file into the queue; the final path.
-    QString placeInQueue(const QString &temporary, const QString &localQueue, int number);
+    // The exclusive move of the written temporary file into the queue folder `inQueue`;
+    // the final name.
+    QString placeInQueue(const QString &temporary, const QString &inQueue, int number);
 
     GeneralRecord &m_general;
     StepRecords &m_steps;

@@ -3,6 +3,7 @@
 #include "core/settings_store.h"
 #include "fake_local_server.h"
 #include "instant_poll_waiter.h"
+#include "no_local_path_share_backend.h"
 #include "platform/share_backend.h"
 #include "platform/system_identity.h"
 #include "recording_prompts.h"
@@ -35,7 +36,9 @@ public:
 
 // Everything a server-link test stands on: temporary settings, fixed identity,
 // recorded prompts, instant polls that give the simulated server one tick each, and
-// the server SRV played by a SimServer on a temporary folder mapped as its share.
+// the server SRV played by a SimServer on a temporary folder mapped as its share. Under
+// the global data row NoLocalPathRow the program reaches that share only through the
+// backend's file calls, never through a local path.
 struct ServerLinkFixture
 {
     TempSettings settings;
@@ -45,6 +48,7 @@ struct ServerLinkFixture
     QTemporaryDir dir;
     QHash<QString, QString> shareMap; // upper-case server name -> folder
     MappedFolderShareBackend backend{[this](const QString &server) { return shareMap.value(server.toUpper()); }};
+    NoLocalPathShareBackend withoutLocalPaths{backend};
     std::unique_ptr<peer::SimServer> server;
     bool serverTicks = true;
 
@@ -56,7 +60,10 @@ struct ServerLinkFixture
         server = std::make_unique<peer::SimServer>(folder);
         server->setUp();
         backend.setLogonGuard(server.get());
-        ShareBackend::setInstance(&backend);
+        if (runsWithoutLocalPaths())
+            ShareBackend::setInstance(&withoutLocalPaths);
+        else
+            ShareBackend::setInstance(&backend);
         waiter.onWait = [this](int, int) {
             if (serverTicks)
                 server->tick();

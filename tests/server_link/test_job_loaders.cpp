@@ -60,6 +60,10 @@ class TestJobLoaders : public QObject
     JobTreeModel &tree() { return monitor->jobTree(); }
 
 private Q_SLOTS:
+    // Every test runs on the mapped folders and again with the share reached only
+    // through the backend's file calls, as a share over the network is.
+    void initTestCase_data() { test::addShareAccessRows(); }
+
     void init()
     {
         f = std::make_unique<test::ServerLinkFixture>();

@@ -29,6 +29,10 @@ class TestJobSubmiter : public QObject
     }
 
 private Q_SLOTS:
+    // Every test runs on the mapped folders and again with the share reached only
+    // through the backend's file calls, as a share over the network is.
+    void initTestCase_data() { test::addShareAccessRows(); }
+
     void loadShowsTheTaskAndStopsTheFolderTree()
     {
         test::SubmitFixture f;
@@ -217,6 +221,95 @@ private Q_SLOTS:
         QCOMPARE(test::readAll(f.taskFolder() + QStringLiteral("/build.cfg")), QByteArrayLiteral("jobs=4\n"));
     }
 
+    void replacingAnEarlierCopyIsConfirmed_data()
+    {
+        QTest::addColumn<QList<MsgAnswer>>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("submitted");
+        QTest::addColumn<bool>("cfgReplaced");
+        QTest::addColumn<bool>("datReplaced");
+        QTest::newRow("yes, yes") << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::Yes} << 2 << true << true << true;
+        QTest::newRow("yes to all") << QList<MsgAnswer>{MsgAnswer::YesToAll} << 1 << true << true << true;
+        QTest::newRow("no, yes") << QList<MsgAnswer>{MsgAnswer::No, MsgAnswer::Yes} << 2 << true << false << true;
+        QTest::newRow("no, no") << QList<MsgAnswer>{MsgAnswer::No, MsgAnswer::No} << 2 << true << false << false;
+        QTest::newRow("yes, cancel") << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::Cancel} << 2 << false << true
+                                     << false;
+        QTest::newRow("cancel") << QList<MsgAnswer>{MsgAnswer::Cancel} << 1 << false << false << false;
+    }
+
+    void replacingAnEarlierCopyIsConfirmed()
+    {
+        QFETCH(QList<MsgAnswer>, answers);
+        QFETCH(int, questions);
+        QFETCH(bool, submitted);
+        QFETCH(bool, cfgReplaced);
+        QFETCH(bool, datReplaced);
+        test::SubmitFixture f;
+        QVERIFY(f.server->makeTaskFolder(f.server->queueRoot() + QStringLiteral("ACME\\JOE\\Build"), QStringLiteral("3")));
+        const QByteArray oldCfg = QByteArrayLiteral("jobs=1, an old copy\n");
+        const QByteArray oldDat = QByteArrayLiteral("old input");
+        QVERIFY(test::writeAll(f.taskFolder() + QStringLiteral("/build.cfg"), oldCfg));
+        QVERIFY(test::writeAll(f.taskFolder() + QStringLiteral("/input.dat"), oldDat));
+        for (MsgAnswer a : answers)
+            f.prompts.answerMessage(a);
+        JobSubmiter dialog;
+        QCOMPARE(dialog.Submit(), submitted);
+
+        const QList<test::RecordingPrompts::Prompt> asked = f.prompts.messages();
+        QCOMPARE(asked.size(), questions);
+        const test::RecordingPrompts::Prompt &first = asked.first();
+        QCOMPARE(first.title, QStringLiteral("Confirm File Replace"));
+        QCOMPARE(first.buttons, MsgButtons::YesYesToAllNoCancel);
+        QVERIFY2(first.text.startsWith(QStringLiteral("This folder already contains a file named 'build.cfg'.\n\n"
+                                                      "Would you like to replace the existing file\n\n    %1 bytes")
+                                           .arg(oldCfg.size())),
+                 qPrintable(first.text));
+        QVERIFY(first.text.contains(QStringLiteral("\n\nwith this one?\n\n    7 bytes")));
+        if (questions > 1)
+            QVERIFY(asked.at(1).text.startsWith(QStringLiteral("This folder already contains a file named 'input.dat'.")));
+
+        QCOMPARE(test::readAll(f.taskFolder() + QStringLiteral("/build.cfg")),
+                 cfgReplaced ? QByteArrayLiteral("jobs=4\n") : oldCfg);
+        QCOMPARE(test::readAll(f.taskFolder() + QStringLiteral("/input.dat")),
+                 datReplaced ? QByteArray(200'000, 'x') : oldDat);
+        QCOMPARE(f.pictures(dialog), submitted ? (QList<int>{0, 0, 0, 0}) : (QList<int>{0, 0, 2, -1}));
+        QCOMPARE(f.queued.size(), submitted ? 1 : 0);
+    }
+
+    void filesWhoseNamesDifferOnlyInCaseFailBeforeAnyCopy()
+    {
+        test::SubmitFixture f;
+        QVERIFY(QDir(f.local).mkdir(QStringLiteral("other")));
+        const QString other = f.local + QStringLiteral("/other/BUILD.CFG");
+        QVERIFY(test::writeAll(other, QByteArrayLiteral("another file")));
+        SubmitFiles.append({other, QString(), QStringLiteral("1")});
+        SubmitGeneral.NumberTaskFiles = 3;
+        JobSubmiter dialog;
+        QVERIFY(!dialog.Submit());
+        QCOMPARE(f.pictures(dialog), (QList<int>{0, 0, 2, -1}));
+        QCOMPARE(f.prompts.messageTexts(),
+                 QStringList{QStringLiteral("Error: Following files have the same name and cannot be copied to the "
+                                            "same task folder:\r\n") +
+                             f.local + QStringLiteral("/build.cfg\r\n") + other});
+        QCOMPARE(QDir(f.taskFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Quorvane.ctf")});
+        QVERIFY(f.queued.isEmpty());
+    }
+
+    void aFileListedTwiceIsCopiedOnce()
+    {
+        test::SubmitFixture f;
+        QVERIFY(f.server->makeTaskFolder(f.server->queueRoot() + QStringLiteral("ACME\\JOE\\Build"), QStringLiteral("3")));
+        QVERIFY(test::writeAll(f.taskFolder() + QStringLiteral("/build.cfg"), QByteArrayLiteral("old")));
+        // The same file as a task file and as a file field.
+        SubmitEnviron[3].Value = f.local + QStringLiteral("/build.cfg");
+        JobSubmiter dialog;
+        QVERIFY(dialog.Submit());
+        // One question for the one copy: a second copy would have asked again.
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QCOMPARE(test::readAll(f.taskFolder() + QStringLiteral("/build.cfg")), QByteArrayLiteral("jobs=4\n"));
+        QVERIFY(!QFile::exists(f.taskFolder() + QStringLiteral("/input.dat")));
+    }
+
     void aTakenQueueNameDrawsANewNumber()
     {
         test::SubmitFixture f;
@@ -267,6 +360,10 @@ private Q_SLOTS:
         QTest::newRow("user with a slash") << "Build" << "JOE/X" << "ACME" << false;
         QTest::newRow("domain with a colon") << "Build" << "JOE" << "C:" << false;
         QTest::newRow("empty task") << "" << "JOE" << "ACME" << false;
+        QTest::newRow("task with a trailing dot") << "Build." << "JOE" << "ACME" << false;
+        QTest::newRow("task with a trailing blank") << "Build " << "JOE" << "ACME" << false;
+        QTest::newRow("task named after a device") << "NUL.txt" << "JOE" << "ACME" << false;
+        QTest::newRow("user named after a device") << "Build" << "COM1" << "ACME" << false;
     }
 
     void namesMustBeOnePathComponent()

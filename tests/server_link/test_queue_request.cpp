@@ -119,6 +119,24 @@ private Q_SLOTS:
         QTest::newRow("greater") << "a>" << false;
         QTest::newRow("bar") << "a|b" << false;
         QTest::newRow("tab") << "a\tb" << false;
+        // Names Windows would change or take for a device.
+        QTest::newRow("trailing dot") << "Build." << false;
+        QTest::newRow("trailing blank") << "Build " << false;
+        QTest::newRow("inner dot") << "Build.1" << true;
+        QTest::newRow("leading blank") << " Build" << true;
+        QTest::newRow("CON") << "CON" << false;
+        QTest::newRow("con lower case") << "con" << false;
+        QTest::newRow("PRN with extension") << "PRN.txt" << false;
+        QTest::newRow("AUX") << "Aux" << false;
+        QTest::newRow("NUL with extension") << "NUL.tar.gz" << false;
+        QTest::newRow("COM1") << "COM1" << false;
+        QTest::newRow("COM9 with extension") << "com9.log" << false;
+        QTest::newRow("LPT1") << "LPT1" << false;
+        QTest::newRow("LPT9") << "lpt9" << false;
+        QTest::newRow("COM0") << "COM0" << true;
+        QTest::newRow("COM10") << "COM10" << true;
+        QTest::newRow("CONSOLE") << "CONSOLE" << true;
+        QTest::newRow("device name inside") << "MyCON" << true;
     }
 
     void namesBecomingPathsAreOneComponent()

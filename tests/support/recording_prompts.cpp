@@ -38,8 +38,8 @@ MsgAnswer RecordingPrompts::message(const QString &text, MsgIcon icon, MsgButton
         onMessage(m_prompts.constLast());
     if (!m_messageAnswers.isEmpty())
         return m_messageAnswers.dequeue();
-    static const MsgAnswer first[] = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Abort,
-                                      MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Retry};
+    static const MsgAnswer first[] = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Abort, MsgAnswer::Yes,
+                                      MsgAnswer::Yes, MsgAnswer::Retry, MsgAnswer::Yes};
     return first[int(buttons)];
 }
 

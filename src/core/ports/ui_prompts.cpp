@@ -1,5 +1,7 @@
 #include "core/ports/ui_prompts.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -16,6 +18,10 @@ MsgAnswer firstAnswer(MsgButtons buttons, int defaultButton)
     };
     const int b = int(buttons);
     const int d = defaultButton < 0 || defaultButton > 2 ? 0 : defaultButton;
+    if (buttons == MsgButtons::YesYesToAllNoCancel) {
+        static const MsgAnswer four[] = {MsgAnswer::Yes, MsgAnswer::YesToAll, MsgAnswer::No, MsgAnswer::Cancel};
+        return four[std::clamp(defaultButton, 0, 3)];
+    }
     return (b >= 0 && b < 6) ? table[b][d] : MsgAnswer::Ok;
 }
 

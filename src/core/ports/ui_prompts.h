@@ -11,8 +11,10 @@ namespace qv {
 // Message-box icons, buttons and answers, numbered as the classic MsgBox style word
 // so that callers handed a numeric style (48 = exclamation + OK) keep working.
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
-enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
-enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+// YesYesToAllNoCancel is the shell's file-replace question; no numeric style names it.
+enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+                        YesYesToAllNoCancel = 6 };
+enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7, YesToAll = 8 };
 
 struct MessageStyle
 {

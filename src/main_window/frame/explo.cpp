@@ -1,6 +1,7 @@
 #include "main_window/frame/explo.h"
 
 #include "core/ports/child_windows.h"
+#include "core/ports/folder_tree_updates.h"
 #include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/frame/child_window_manager.h"
 #include "main_window/explorer_pane/explorer_pane.h"
@@ -38,6 +39,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -133,6 +135,14 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
     connectSplitter();
     connectAuxiliaryCommands();
     createExplorerPane();
+    // The submission dialog holds the explorer's folder tree still while it is loaded.
+    setFolderTreeAutoUpdateSink([window = QPointer<Explo>(this)](bool autoUpdate) {
+        if (!window)
+            return;
+        const QVariant tree = ExplorerHost::get(window->ExV1(), shelvix::ExplorerViewMember::FolderTreeview);
+        if (QObject *treeview = tree.value<QObject *>())
+            treeview->setProperty("AutoUpdate", autoUpdate);
+    });
     m_taskCommands = createTaskCommands(*this, [this] {
         // Closing the logon dialog by other means than OK gives the task no logon.
         m_logOk = false;
@@ -146,6 +156,7 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
 
 Explo::~Explo()
 {
+    setFolderTreeAutoUpdateSink({});
     m_children->shutdown();
     m_explorer->release();
     if (MainWindowPort::instance() == this)

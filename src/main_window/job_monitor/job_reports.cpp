@@ -6,11 +6,12 @@
 #include "server_link/queue_request.h"
 #include "main_window/job_monitor/report_view.h"
 #include "main_window/job_monitor/tool_images.h"
+#include "platform/qv_error.h"
+#include "platform/share_backend.h"
 #include "server_link/server_files.h"
 
 #include <QTabBar>
 #include <QTabWidget>
-#include <QFile>
 #include <QToolButton>
 
 namespace qv {
@@ -27,6 +28,31 @@ constexpr int ReportFileColumn = 10;
 
 const char *const KeyProperty = "key";
 const char *const ReadableProperty = "readable";
+
+// A report on the server, read in ranges through the share.
+class ShareReportFile final : public ReportSource
+{
+public:
+    ShareReportFile(QString path, qint64 size)
+        : m_path(std::move(path))
+        , m_size(size)
+    {
+    }
+    qint64 size() override { return m_size; }
+    bool readAt(qint64 offset, qint64 count, QByteArray &out) override
+    {
+        try {
+            out = ServerFiles::readRange(m_path, offset, count);
+            return true;
+        } catch (const QvError &) {
+            return false;
+        }
+    }
+
+private:
+    QString m_path;
+    qint64 m_size;
+};
 
 } // namespace
 
@@ -170,15 +196,13 @@ void JobReports::JobTab_Click()
     const bool readable = page->property(ReadableProperty).toBool();
     const QString notAvailable = ReportNotAvailableText(path);
     try {
-        if (readable && ServerFiles::fileExists(path)) {
-            if (const auto local = ServerFiles::localPath(path)) {
-                if (std::unique_ptr<QFile> file = ServerFiles::openRegularFile(*local)) {
-                    // The end of a report is what the user wants to see first; a long
-                    // report shows it at once and goes on reading the rest.
-                    viewer->showFile(std::move(file), MaxReportBytes, notAvailable);
-                    return;
-                }
-            }
+        // Only a regular file is read: a pipe or a device would never end.
+        const std::optional<ShareEntry> entry = readable ? ShareBackend::instance().stat(path) : std::nullopt;
+        if (entry && entry->kind == ShareEntry::Kind::File) {
+            // The end of a report is what the user wants to see first; a long
+            // report shows it at once and goes on reading the rest.
+            viewer->showSource(std::make_unique<ShareReportFile>(path, entry->size), MaxReportBytes, notAvailable);
+            return;
         }
     } catch (...) {
     }

@@ -19,18 +19,29 @@ namespace {
 constexpr int TabColumns = 8;
 constexpr int Margin = 4; // pixels left of the text
 
-// Reads up to `count` bytes at `offset`; false on a read error.
-bool readAt(QFile &file, qint64 offset, qint64 count, QByteArray &out)
+class LocalReportFile final : public ReportSource
 {
-    if (!file.seek(offset))
-        return false;
-    out.resize(count);
-    const qint64 got = file.read(out.data(), count);
-    if (got < 0)
-        return false;
-    out.resize(got);
-    return true;
-}
+public:
+    explicit LocalReportFile(std::unique_ptr<QFile> file)
+        : m_file(std::move(file))
+    {
+    }
+    qint64 size() override { return m_file->size(); }
+    bool readAt(qint64 offset, qint64 count, QByteArray &out) override
+    {
+        if (!m_file->seek(offset))
+            return false;
+        out.resize(count);
+        const qint64 got = m_file->read(out.data(), count);
+        if (got < 0)
+            return false;
+        out.resize(got);
+        return true;
+    }
+
+private:
+    std::unique_ptr<QFile> m_file;
+};
 
 } // namespace
 
@@ -50,7 +61,7 @@ ReportView::~ReportView() = default;
 void ReportView::stopLoading()
 {
     m_loadTimer->stop();
-    m_file.reset();
+    m_source.reset();
     m_full.reset();
 }
 
@@ -79,10 +90,15 @@ void ReportView::clear()
 
 void ReportView::showFile(std::unique_ptr<QFile> file, qint64 maxBytes, const QString &failureText)
 {
+    showSource(file ? std::make_unique<LocalReportFile>(std::move(file)) : nullptr, maxBytes, failureText);
+}
+
+void ReportView::showSource(std::unique_ptr<ReportSource> source, qint64 maxBytes, const QString &failureText)
+{
     stopLoading();
     m_failureText = failureText;
     m_text.clear();
-    const qint64 size = file ? file->size() : -1;
+    const qint64 size = source ? source->size() : -1;
     if (size < 0) {
         failLoading();
         return;
@@ -90,7 +106,7 @@ void ReportView::showFile(std::unique_ptr<QFile> file, qint64 maxBytes, const QS
     const qint64 start = std::max<qint64>(0, size - std::max<qint64>(maxBytes, 0));
     QByteArray bytes;
     if (size - start <= AtOnceBytes) {
-        if (!readAt(*file, start, size - start, bytes)) {
+        if (!source->readAt(start, size - start, bytes)) {
             failLoading();
             return;
         }
@@ -111,7 +127,7 @@ void ReportView::showFile(std::unique_ptr<QFile> file, qint64 maxBytes, const QS
     }
 
     // The end first, from the start of a line: the screen the user sees at once.
-    if (!readAt(*file, size - TailBytes, TailBytes, bytes)) {
+    if (!source->readAt(size - TailBytes, TailBytes, bytes)) {
         failLoading();
         return;
     }
@@ -119,13 +135,14 @@ void ReportView::showFile(std::unique_ptr<QFile> file, qint64 maxBytes, const QS
 
     m_full = std::make_unique<ReportText>();
     m_full->reserve(size - start + 64);
-    m_file = std::move(file);
+    m_source = std::move(source);
     m_loadEnd = size;
+    m_loadPos = 0;
     if (start > 0) {
         // The first line read may be cut; it goes with the skipped part.
         QByteArray head;
         qint64 skip = start;
-        while (readAt(*m_file, skip, 4096, head) && !head.isEmpty()) {
+        while (m_source->readAt(skip, 4096, head) && !head.isEmpty()) {
             const qsizetype newline = head.indexOf('\n');
             if (newline >= 0) {
                 skip += newline + 1;
@@ -134,9 +151,7 @@ void ReportView::showFile(std::unique_ptr<QFile> file, qint64 maxBytes, const QS
             skip += head.size();
         }
         m_full->append(QStringLiteral("[The first %1 bytes of this report are not shown.]\n").arg(skip).toLatin1());
-        m_file->seek(skip);
-    } else {
-        m_file->seek(0);
+        m_loadPos = skip;
     }
     moveToEnd();
     m_loadTimer->start();
@@ -144,18 +159,19 @@ void ReportView::showFile(std::unique_ptr<QFile> file, qint64 maxBytes, const QS
 
 void ReportView::loadNextSlice()
 {
-    if (!m_file)
+    if (!m_source)
         return;
-    const qint64 left = m_loadEnd - m_file->pos();
+    const qint64 left = m_loadEnd - m_loadPos;
     if (left > 0) {
-        QByteArray piece(std::min(left, SliceBytes), Qt::Uninitialized);
-        const qint64 got = m_file->read(piece.data(), piece.size());
-        if (got < 0) {
+        QByteArray piece;
+        const qint64 want = std::min(left, SliceBytes);
+        if (!m_source->readAt(m_loadPos, want, piece)) {
             failLoading();
             return;
         }
-        m_full->append(QByteArrayView(piece.constData(), got));
-        if (got > 0 && got == piece.size() && m_file->pos() < m_loadEnd)
+        m_full->append(piece);
+        m_loadPos += piece.size();
+        if (!piece.isEmpty() && piece.size() == want && m_loadPos < m_loadEnd)
             return;
     }
     finishLoading();
@@ -170,7 +186,7 @@ void ReportView::finishLoading()
     const bool atEnd = top >= verticalScrollBar()->maximum();
     m_text = std::move(*m_full);
     m_loadTimer->stop();
-    m_file.reset();
+    m_source.reset();
     m_full.reset();
     if (shift > 0) {
         m_caret.line += shift;

@@ -12,6 +12,17 @@ class QTimer;
 
 namespace qv {
 
+// Where a report's bytes come from: a share file read in ranges, or a local file.
+class ReportSource
+{
+public:
+    virtual ~ReportSource() = default;
+    // The size in bytes, or -1 when it cannot be told.
+    virtual qint64 size() = 0;
+    // Up to `count` bytes at `offset` into `out` (fewer at the end); false on a read error.
+    virtual bool readAt(qint64 offset, qint64 count, QByteArray &out) = 0;
+};
+
 // The read-only viewer of one job report: plain text without wrapping, with a caret,
 // a selection that can be copied, and the keyboard of a text box.
 //
@@ -43,7 +54,9 @@ public:
     // at its end. Of a file longer than `maxBytes` only the last `maxBytes` are
     // shown, after a line that says so. When reading fails, `failureText` is shown.
     void showFile(std::unique_ptr<QFile> file, qint64 maxBytes, const QString &failureText);
-    bool isLoading() const { return m_file != nullptr; }
+    // The same for a report read through `source` (null: the failure text).
+    void showSource(std::unique_ptr<ReportSource> source, qint64 maxBytes, const QString &failureText);
+    bool isLoading() const { return m_source != nullptr; }
     // Reads the next slice of a running load (the load's timer calls it).
     void loadNextSlice();
 
@@ -108,7 +121,8 @@ private:
     ReportText m_text;
     // While a long report loads, m_text holds its end and m_full fills up.
     std::unique_ptr<ReportText> m_full;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<ReportSource> m_source;
+    qint64 m_loadPos = 0;
     qint64 m_loadEnd = 0;
     QString m_failureText;
     QTimer *m_loadTimer = nullptr;

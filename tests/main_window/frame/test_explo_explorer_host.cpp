@@ -8,6 +8,7 @@
 #include "main_window/frame/explorer_host.h"
 #include "main_window/frame/main_panes.h"
 #include "recording_prompts.h"
+#include "server_link/job_submiter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -168,6 +169,33 @@ private Q_SLOTS:
         QCOMPARE(ex->calls.count(selectAll), 1);
         window.editCommands().mnuEditSelAll_Click();
         QCOMPARE(ex->calls.count(selectAll), 2);
+    }
+
+    void theSubmissionDialogHoldsTheFolderTreeStillWhileLoaded()
+    {
+        QObject tree;
+        tree.setProperty("AutoUpdate", true);
+        {
+            test::FakeMainWindowServices services;
+            Explo window(&services);
+            FakeLibrary library;
+            window.explorerHost().setLibraryProvider([&](const QString &) { return &library; });
+            window.MDIForm_Load(QString());
+            FakeControl *ex = library.created.value(QLatin1String(ExplorerViewProgId));
+            QVERIFY(ex);
+            ex->values.insert(ExplorerViewMember::FolderTreeview, QVariant::fromValue<QObject *>(&tree));
+            {
+                JobSubmiter dialog;
+                QCOMPARE(tree.property("AutoUpdate").toBool(), false);
+            }
+            QCOMPARE(tree.property("AutoUpdate").toBool(), true);
+        }
+        // A window that is gone leaves no hook behind.
+        tree.setProperty("AutoUpdate", true);
+        {
+            JobSubmiter dialog;
+        }
+        QCOMPARE(tree.property("AutoUpdate").toBool(), true);
     }
 
     void withoutTheLibraryThePanesStayEmptyAndQuiet()

@@ -55,6 +55,10 @@ class TestJobReports : public test::JobMonitorTest
     }
 
 private Q_SLOTS:
+    // Every test runs on the mapped folders and again with the share reached only
+    // through the backend's file calls, as a share over the network is.
+    void initTestCase_data() { test::addShareAccessRows(); }
+
     void init()
     {
         f = std::make_unique<test::JobMonitorFixture>();

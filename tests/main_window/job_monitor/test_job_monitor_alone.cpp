@@ -23,6 +23,10 @@ class TestJobMonitorAlone : public QObject
     std::unique_ptr<test::JobMonitorHarness> h;
 
 private Q_SLOTS:
+    // Every test runs on the mapped folders and again with the share reached only
+    // through the backend's file calls, as a share over the network is.
+    void initTestCase_data() { test::addShareAccessRows(); }
+
     void init() { h = std::make_unique<test::JobMonitorHarness>(); }
     void cleanup() { h.reset(); }
 
