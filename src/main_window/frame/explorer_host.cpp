@@ -1,6 +1,7 @@
 #include "main_window/frame/explorer_host.h"
 
 #include "core/ports/ui_prompts.h"
+#include "main_window/frame/share_folder_listing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,6 +78,8 @@ DispatchControl *ExplorerHost::create(const QString &progId, QWidget *container,
         const MessageStyle s = MessageStyle::fromNumber(style);
         return int(UiPrompts::instance().message(text, s.icon, s.buttons, title, s.defaultButton));
     };
+    // Share folders are listed by the program, over its own connections.
+    hooks.listing = std::make_shared<ShareFolderListing>();
     library->setHostHooks(std::move(hooks));
     std::unique_ptr<DispatchControl> control = library->createControl(progId, container);
     if (!control)
