@@ -2,6 +2,7 @@
 
 #include "platform/qv_error.h"
 #include "platform/registry_settings.h"
+#include "platform/smb_share_router.h"
 #include "platform/regular_file.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ ShareBackend &ShareBackend::instance()
 {
     if (ShareBackend *b = currentBackend())
         return *b;
-    static MappedFolderShareBackend defaultBackend;
+    static ShareRouter defaultBackend;
     return defaultBackend;
 }
 

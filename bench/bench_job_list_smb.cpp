@@ -1,0 +1,249 @@
+// Listing task folders of 1,000 and 10,000 job folders over SMB, from a Samba server
+// of the benchmark's own on the loopback interface (needs root, as ./qv bench runs),
+// beside the floor of opening, reading and closing the same Info.pmi files with
+// Samba's client library directly.
+//
+// The listing is the job loader's own (ListJobsOfProject over the SMB share) when it
+// reads through the share backend; where it still needs a local folder, the same work
+// is measured at the backend: list the task folder, read each job's Info.pmi.
+
+#include "platform/smb_share_backend.h"
+#include "samba_server.h"
+#include "server_link/job_list_model.h"
+#include "server_link/job_loaders.h"
+#include "server_link/job_monitor_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <libsmbclient.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <cstring>
+#include <fcntl.h>
+
+namespace {
+
+const QString Server = QStringLiteral("BENCHSMB");
+
+QString taskFolderName(int jobs)
+{
+    return QStringLiteral("Nightly %1").arg(jobs);
+}
+
+QString taskKey(int jobs)
+{
+    return QStringLiteral("\\\\%1\\$JQ\\CORP\\ANNA\\%2").arg(Server, taskFolderName(jobs));
+}
+
+QByteArray infoText(const QString &id, int i)
+{
+    const QString status = i % 7 == 0 ? QStringLiteral("Failed - RC 8") : QStringLiteral("Completed");
+    return QStringLiteral("Task Name....................: Nightly Backup\r\n"
+                          "Task ID......................: %1\r\n"
+                          "Task Status..................: %2\r\n"
+                          "Progress.....................: Step 3 Of 3\r\n"
+                          "Next Run Time................: 2026-12-18 02:00:00\r\n"
+                          "Task Repetition..............: 0\r\n"
+                          "Peak Mem Usage...............: 12 MB\r\n"
+                          "I/O Count....................: 340\r\n"
+                          "CPU Time.....................: 0:00:02\r\n"
+                          "System Units.................: 1\r\n"
+                          "Report File..................: Nightly Backup\r\n")
+        .arg(id, status)
+        .toLatin1();
+}
+
+struct Fixture
+{
+    qv::peer::SambaServer samba;
+    std::unique_ptr<qv::SmbShareBackend> backend;
+    QString error;
+
+    Fixture()
+    {
+        if (!samba.start()) {
+            error = samba.error();
+            return;
+        }
+        for (const int jobs : {1000, 10000}) {
+            const QString task = samba.shareFolder() + QStringLiteral("/Corp/Anna/") + taskFolderName(jobs);
+            for (int i = 1; i <= jobs; ++i) {
+                const QString id = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+                QDir().mkpath(task + u'/' + id);
+                QFile f(task + u'/' + id + QStringLiteral("/Info.pmi"));
+                if (f.open(QIODevice::WriteOnly))
+                    f.write(infoText(id, i));
+            }
+        }
+        backend = std::make_unique<qv::SmbShareBackend>(
+            [this](const QString &) { return qv::SmbLocation{samba.host(), samba.port()}; });
+        if (const int code = backend->connect(Server, samba.password(), samba.user()))
+            error = QStringLiteral("connect failed with %1").arg(code);
+        qv::ShareBackend::setInstance(backend.get());
+    }
+
+    QString url(const QString &relative) const
+    {
+        return QStringLiteral("smb://%1:%2/$JQ/%3").arg(samba.host()).arg(samba.port()).arg(relative);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// --- the floor: Samba's client library alone -------------------------------------
+
+std::string g_user;
+std::string g_password;
+
+void floorAuth(SMBCCTX *, const char *, const char *, char *, int, char *user, int userLength, char *password,
+               int passwordLength)
+{
+    std::snprintf(user, size_t(userLength), "%s", g_user.c_str());
+    std::snprintf(password, size_t(passwordLength), "%s", g_password.c_str());
+}
+
+void BM_FloorReadInfoFilesWithLibsmbclient(benchmark::State &state)
+{
+    Fixture &fx = fixture();
+    if (!fx.error.isEmpty()) {
+        state.SkipWithError(fx.error.toLocal8Bit().constData());
+        return;
+    }
+    const int jobs = int(state.range(0));
+    g_user = fx.samba.user().toStdString();
+    g_password = fx.samba.password().toStdString();
+    SMBCCTX *c = smbc_new_context();
+    smbc_setFunctionAuthDataWithContext(c, &floorAuth);
+    smbc_setOptionNoAutoAnonymousLogin(c, true);
+    // The backend's own connection settings, so that both pay the same per byte.
+    smbc_setOptionProtocols(c, "SMB2_02", "SMB3");
+    smbc_setOptionSmbEncryptionLevel(c, SMBC_ENCRYPTLEVEL_REQUEST);
+    smbc_init_context(c);
+    std::vector<QByteArray> urls;
+    for (int i = 1; i <= jobs; ++i)
+        urls.push_back(fx.url(QStringLiteral("Corp/Anna/%1/%2/Info.pmi")
+                                  .arg(taskFolderName(jobs))
+                                  .arg(i, 6, 10, QLatin1Char('0')))
+                           .toUtf8());
+    char buffer[65536];
+    for (auto _ : state) {
+        qint64 bytes = 0;
+        for (const QByteArray &u : urls) {
+            SMBCFILE *f = smbc_getFunctionOpen(c)(c, u.constData(), O_RDONLY, 0);
+            if (!f)
+                continue;
+            const ssize_t n = smbc_getFunctionRead(c)(c, f, buffer, sizeof buffer);
+            bytes += n > 0 ? n : 0;
+            smbc_getFunctionClose(c)(c, f);
+        }
+        if (bytes == 0)
+            state.SkipWithError("nothing was read");
+        benchmark::DoNotOptimize(bytes);
+    }
+    smbc_free_context(c, 1);
+    state.SetItemsProcessed(state.iterations() * jobs);
+}
+
+// --- the listing -------------------------------------------------------------------
+
+// The loader's listing over SMB, when it reads through the backend.
+bool loaderListsOverTheShare(int jobs)
+{
+    qv::JobMonitorState monitor;
+    qv::setLastJobListFolder(QString());
+    return qv::ListJobsOfProject(monitor, taskKey(jobs)) && monitor.jobList().rowCount() == jobs;
+}
+
+// The same work at the backend: the task folder's entries, then each Info.pmi.
+qint64 backendListing(qv::ShareBackend &share, int jobs)
+{
+    qint64 bytes = 0;
+    const QString folder = taskKey(jobs);
+    const QList<qv::ShareEntry> entries = share.list(folder);
+    for (const qv::ShareEntry &e : entries)
+        if (e.kind == qv::ShareEntry::Kind::Folder)
+            bytes += share.read(folder + u'\\' + e.name + QStringLiteral("\\Info.pmi"), 0, 65536).size();
+    return bytes;
+}
+
+void BM_JobListingOverSmb(benchmark::State &state)
+{
+    Fixture &fx = fixture();
+    if (!fx.error.isEmpty()) {
+        state.SkipWithError(fx.error.toLocal8Bit().constData());
+        return;
+    }
+    const int jobs = int(state.range(0));
+    const bool loader = loaderListsOverTheShare(jobs);
+    state.SetLabel(loader ? "ListJobsOfProject" : "backend list + read (the loader needs a local folder)");
+    for (auto _ : state) {
+        if (loader) {
+            benchmark::DoNotOptimize(loaderListsOverTheShare(jobs));
+        } else {
+            const qint64 bytes = backendListing(*fx.backend, jobs);
+            if (bytes == 0)
+                state.SkipWithError("nothing was read");
+            benchmark::DoNotOptimize(bytes);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * jobs);
+}
+
+// The longest pause of a 10 ms paint timer on the application's thread while it
+// lists the task folder.
+void BM_PaintGapDuringListing(benchmark::State &state)
+{
+    Fixture &fx = fixture();
+    if (!fx.error.isEmpty()) {
+        state.SkipWithError(fx.error.toLocal8Bit().constData());
+        return;
+    }
+    const int jobs = int(state.range(0));
+    const bool loader = loaderListsOverTheShare(jobs);
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        qint64 gap = 0;
+        QTimer paint;
+        QObject::connect(&paint, &QTimer::timeout, &paint, [&] {
+            gap = std::max(gap, sinceTick.restart());
+        });
+        paint.start(10);
+        if (loader)
+            benchmark::DoNotOptimize(loaderListsOverTheShare(jobs));
+        else
+            benchmark::DoNotOptimize(backendListing(*fx.backend, jobs));
+        gap = std::max(gap, sinceTick.elapsed());
+        longest = std::max(longest, gap);
+    }
+    state.counters["longest_gap_ms"] = double(longest);
+    state.SetLabel(loader ? "ListJobsOfProject" : "backend list + read");
+}
+
+BENCHMARK(BM_FloorReadInfoFilesWithLibsmbclient)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JobListingOverSmb)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaintGapDuringListing)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    qv::ShareBackend::setInstance(nullptr);
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "samba_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace qv::peer {
+
+namespace {
+
+constexpr int StartLimitMs = 30000;
+
+} // namespace
+
+SambaServer::SambaServer()
+{
+    m_share = m_dir.path() + QStringLiteral("/share");
+    QDir().mkpath(m_share);
+}
+
+SambaServer::~SambaServer()
+{
+    stop();
+}
+
+QString SambaServer::scriptPath()
+{
+    return QStringLiteral(QV_SAMBA_SHARE_SCRIPT);
+}
+
+quint16 SambaServer::freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+QString SambaServer::location() const
+{
+    return QStringLiteral("smb://%1:%2").arg(host()).arg(m_port);
+}
+
+QString SambaServer::log() const
+{
+    QString text;
+    for (const char *name : {"smbd.out", "smbd.log"}) {
+        QFile f(m_state + u'/' + QLatin1String(name));
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromLocal8Bit(f.readAll().right(4000));
+    }
+    return text;
+}
+
+bool SambaServer::start(const QString &user, const QString &password, const QString &domain, const QString &share)
+{
+    stop();
+    m_user = user;
+    m_password = password;
+    m_domain = domain;
+    if (::geteuid() != 0) {
+        m_error = QStringLiteral("smbd could not be started: run ./qv test as root, which installs samba");
+        return false;
+    }
+    // The share must be reachable through its parents by the server's account.
+    QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+
+    for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
+        m_port = freePort();
+        QProcess script;
+        script.setProgram(QStringLiteral("/bin/bash"));
+        script.setArguments({scriptPath(), QStringLiteral("start"), m_share, QString::number(m_port), user, password,
+                             domain, share});
+        script.start();
+        if (!script.waitForFinished(StartLimitMs)) {
+            script.kill();
+            script.waitForFinished();
+            m_error = QStringLiteral("smbd could not be started: the start script did not finish");
+            continue;
+        }
+        const QString out = QString::fromLocal8Bit(script.readAllStandardOutput()).trimmed();
+        if (script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0) {
+            m_state = out;
+            m_running = true;
+            m_error.clear();
+        } else {
+            m_error = QStringLiteral("smbd could not be started: run ./qv test as root, which installs samba (%1)")
+                          .arg(QString::fromLocal8Bit(script.readAllStandardError()).trimmed());
+        }
+    }
+    return m_running;
+}
+
+namespace {
+
+// The process and every process it started, read from /proc.
+QList<qint64> processTree(qint64 pid)
+{
+    QList<qint64> all{pid};
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (children.open(QIODevice::ReadOnly))
+        for (const QByteArray &child : children.readAll().split(' '))
+            if (const qint64 id = child.trimmed().toLongLong(); id > 0)
+                all += processTree(id);
+    return all;
+}
+
+} // namespace
+
+void SambaServer::freeze(bool frozen)
+{
+    QFile pidFile(m_state + QStringLiteral("/smbd.pid"));
+    if (!m_running || !pidFile.open(QIODevice::ReadOnly))
+        return;
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    if (pid <= 0)
+        return;
+    for (const qint64 id : processTree(pid))
+        ::kill(pid_t(id), frozen ? SIGSTOP : SIGCONT);
+}
+
+void SambaServer::stop()
+{
+    if (!m_running)
+        return;
+    freeze(false);
+    QProcess script;
+    script.start(QStringLiteral("/bin/bash"), {scriptPath(), QStringLiteral("stop"), m_share});
+    script.waitForFinished(StartLimitMs);
+    m_running = false;
+}
+
+} // namespace qv::peer

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace qv::peer {
+
+// A real Samba server on the loopback interface, sharing a temporary folder as "$JQ"
+// on a free port with one account; started by tests/peer/samba_share.sh and stopped
+// when the object goes. Needs root: without it start() says why.
+class SambaServer
+{
+public:
+    SambaServer();
+    ~SambaServer();
+    SambaServer(const SambaServer &) = delete;
+    SambaServer &operator=(const SambaServer &) = delete;
+
+    // Starts smbd; false with error() telling why (the test then fails with it).
+    bool start(const QString &user = QStringLiteral("qvsmbtest"),
+               const QString &password = QStringLiteral("Secret-42"),
+               const QString &domain = QStringLiteral("QVTEST"), const QString &share = QStringLiteral("$JQ"));
+    void stop();
+
+    bool isRunning() const { return m_running; }
+    QString error() const { return m_error; }
+
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    quint16 port() const { return m_port; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+    QString domain() const { return m_domain; }
+    // The folder shared as "$JQ" (where a simulated server plays the queue).
+    QString shareFolder() const { return m_share; }
+    // "smb://127.0.0.1:PORT", the `ShareMap` value that sends a server name here.
+    QString location() const;
+    // The server's log, for failure messages.
+    QString log() const;
+
+    // Stops (or lets go on) every smbd process of this server: connections stay open
+    // and nothing answers, as a server that hangs.
+    void freeze(bool frozen);
+
+    // A port nobody listens on now.
+    static quint16 freePort();
+    // The script that starts and stops the server.
+    static QString scriptPath();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_share;
+    QString m_state;
+    QString m_user;
+    QString m_password;
+    QString m_domain;
+    quint16 m_port = 0;
+    bool m_running = false;
+    QString m_error;
+};
+
+} // namespace qv::peer

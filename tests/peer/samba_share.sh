@@ -1,0 +1,135 @@
+#!/bin/bash
+# A Samba server of its own for the tests: shares DIR as "$JQ" on 127.0.0.1:PORT only,
+# with one account, everything it keeps (configuration, accounts, locks, log) in a
+# temporary folder of its own. Needs root (smbd, useradd, smbpasswd).
+#
+#   samba_share.sh start DIR PORT USER PASSWORD [DOMAIN [SHARE]]   prints the state folder
+#     (SHARE is "$JQ" unless given: another name plays a server without the queue share)
+#   samba_share.sh stop DIR
+set -u
+
+state_of() {
+    # One state folder per shared folder, so that stop finds what start made.
+    local key
+    key=$(printf '%s' "$(realpath -m "$1")" | md5sum | cut -c1-16)
+    printf '%s/qv-samba-%s' "${TMPDIR:-/tmp}" "$key"
+}
+
+fail() {
+    echo "samba_share.sh: $*" >&2
+    exit 1
+}
+
+stop_share() {
+    local dir=$1 state pid
+    state=$(state_of "$dir")
+    [ -d "$state" ] || return 0
+    if [ -f "$state/smbd.pid" ]; then
+        pid=$(cat "$state/smbd.pid")
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill -TERM "$pid" 2>/dev/null
+            for _ in $(seq 50); do
+                # Gone, or ended and waiting to be reaped by whoever adopted it.
+                kill -0 "$pid" 2>/dev/null || break
+                [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ] && break
+                sleep 0.1
+            done
+            kill -KILL "$pid" 2>/dev/null
+        fi
+    fi
+    rm -rf "$state"
+}
+
+start_share() {
+    [ $# -ge 4 ] || fail "usage: start DIR PORT USER PASSWORD [DOMAIN [SHARE]]"
+    local dir=$1 port=$2 user=$3 password=$4 domain=${5:-QVTEST} share=${6:-\$JQ}
+    [ "$(id -u)" -eq 0 ] || fail "smbd needs root (run ./qv test as root)"
+    command -v smbd >/dev/null || fail "smbd is not installed (./qv test installs samba)"
+    [ -d "$dir" ] || fail "no such folder: $dir"
+    dir=$(realpath "$dir")
+
+    stop_share "$dir"
+    local state
+    state=$(state_of "$dir")
+    mkdir -p "$state"/{private,lock,state,cache,pid,ncalrpc,binddns} || fail "cannot make $state"
+    chmod 700 "$state/private"
+
+    cat > "$state/smb.conf" <<CONF
+[global]
+    server role = standalone server
+    workgroup = $domain
+    netbios name = QVTESTSMB
+    disable netbios = yes
+    smb ports = $port
+    interfaces = 127.0.0.1
+    bind interfaces only = yes
+    server min protocol = SMB2
+    server signing = mandatory
+    map to guest = never
+    passdb backend = tdbsam:$state/private/passdb.tdb
+    private dir = $state/private
+    lock directory = $state/lock
+    state directory = $state/state
+    cache directory = $state/cache
+    pid directory = $state/pid
+    ncalrpc dir = $state/ncalrpc
+    binddns dir = $state/binddns
+    log file = $state/smbd.log
+    max log size = 0
+    log level = 1
+    load printers = no
+    printing = bsd
+    printcap name = /dev/null
+    disable spoolss = yes
+    usershare path =
+    store dos attributes = no
+    ea support = no
+    vfs objects =
+    kernel oplocks = no
+
+[$share]
+    path = $dir
+    read only = no
+    browseable = no
+    valid users = $user
+    # The simulated server works in this folder as root; the account acts as root
+    # too, so that both see and change the same files.
+    force user = root
+    force group = root
+    create mask = 0666
+    directory mask = 0777
+CONF
+
+    if ! id "$user" >/dev/null 2>&1; then
+        useradd -M -s /usr/sbin/nologin "$user" || fail "cannot make the account $user"
+    fi
+    printf '%s\n%s\n' "$password" "$password" \
+        | smbpasswd -c "$state/smb.conf" -a -s "$user" >/dev/null 2>"$state/smbpasswd.err" \
+        || fail "smbpasswd failed: $(cat "$state/smbpasswd.err")"
+
+    # A session of its own: when smbd ends it signals its whole process group, which
+    # must not be the caller's.
+    setsid smbd --foreground --no-process-group --configfile="$state/smb.conf" \
+        </dev/null >>"$state/smbd.out" 2>&1 &
+    local pid=$!
+    echo "$pid" > "$state/smbd.pid"
+
+    for _ in $(seq 100); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            fail "smbd ended at start: $(tail -5 "$state/smbd.out" "$state/smbd.log" 2>/dev/null)"
+        fi
+        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            echo "$state"
+            return 0
+        fi
+        sleep 0.1
+    done
+    stop_share "$dir"
+    fail "smbd did not answer on port $port"
+}
+
+case "${1:-}" in
+start) shift; start_share "$@" ;;
+stop) [ $# -ge 2 ] || fail "usage: stop DIR"; stop_share "$2" ;;
+*) fail "usage: start DIR PORT USER PASSWORD [DOMAIN [SHARE]] | stop DIR" ;;
+esac

@@ -1,0 +1,99 @@
+// Which backend serves a server: the ShareMap setting, the mounts present, or SMB.
+
+#include "platform/smb_share_router.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qv;
+
+Q_DECLARE_METATYPE(ShareChoice::Kind)
+
+class TestShareRouter : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void choosesPerServer_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("shareMap"); // the ShareMap value for the server
+        QTest::addColumn<QString>("mountInfo");
+        QTest::addColumn<QString>("gvfsFolder"); // made under the GVfs root
+        QTest::addColumn<ShareChoice::Kind>("kind");
+        QTest::addColumn<QString>("where"); // folder, or host:port
+
+        const QString cifs = QStringLiteral(
+            "36 25 0:32 / /home QUEUE rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+            "97 25 0:55 / /mnt/jq rw,relatime shared:50 - cifs //SRV1/$JQ rw,vers=3.1.1,sec=ntlmssp\n"
+            "98 25 0:56 / /mnt/other\\040share rw,relatime - smb3 //srv2/$jq rw\n"
+            "99 25 0:57 / /mnt/data rw,relatime - cifs //SRV3/DATA rw\n"
+            "100 25 0:58 / /mnt/nfs rw,relatime - nfs4 srv4:/$JQ rw\n");
+        const Kind folder = Kind::Folder;
+        const Kind smb = Kind::Smb;
+        QTest::newRow("mapped folder") << "SRV1" << "/srv/share" << cifs << "" << folder << "/srv/share";
+        QTest::newRow("mapped smb location") << "SRV1" << "smb://127.0.0.1:4450" << cifs << "" << smb
+                                             << "127.0.0.1:4450";
+        QTest::newRow("mapped smb host only") << "SRV1" << "SMB://Other.example" << "" << "" << smb
+                                              << "other.example:0";
+        QTest::newRow("cifs mount") << "srv1" << "" << cifs << "" << folder << "/mnt/jq";
+        QTest::newRow("smb3 mount, escaped mount point") << "SRV2" << "" << cifs << "" << folder
+                                                         << "/mnt/other share";
+        QTest::newRow("mount of another share") << "SRV3" << "" << cifs << "" << smb << "SRV3:0";
+        QTest::newRow("not a cifs mount") << "srv4" << "" << cifs << "" << smb << "srv4:0";
+        QTest::newRow("gvfs mount") << "SRV5" << "" << cifs << "smb-share:server=srv5,share=$jq" << folder
+                                    << "GVFS/smb-share:server=srv5,share=$jq";
+        QTest::newRow("gvfs mount with user") << "srv6" << "" << "" << "smb-share:domain=CORP,server=srv6,share=$jq,user=anna"
+                                              << folder << "GVFS/smb-share:domain=CORP,server=srv6,share=$jq,user=anna";
+        QTest::newRow("gvfs mount of another share") << "SRV7" << "" << "" << "smb-share:server=srv7,share=data"
+                                                     << smb << "SRV7:0";
+        QTest::newRow("nothing: SMB to the server") << "SRV8" << "" << cifs << "" << smb << "SRV8:0";
+    }
+
+    void choosesPerServer()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, shareMap);
+        QFETCH(QString, mountInfo);
+        QFETCH(QString, gvfsFolder);
+        QFETCH(ShareChoice::Kind, kind);
+        QFETCH(QString, where);
+
+        QTemporaryDir gvfs;
+        if (!gvfsFolder.isEmpty())
+            QVERIFY(QDir(gvfs.path()).mkpath(gvfsFolder));
+        ShareRouter router([shareMap](const QString &) { return shareMap; }, [mountInfo] { return mountInfo; },
+                           gvfs.path());
+        const ShareChoice c = router.choose(server);
+        QCOMPARE(c.kind, kind);
+        if (kind == Kind::Folder)
+            QCOMPARE(c.folder, QString(where).replace(QLatin1String("GVFS"), gvfs.path()));
+        else
+            QCOMPARE(QStringLiteral("%1:%2").arg(c.location.host).arg(c.location.port), where);
+    }
+
+    void mountedShareServesFileCallsThroughTheFolder()
+    {
+        const QString mount = m_dir.path() + QStringLiteral("/mnt jq");
+        QVERIFY(QDir().mkpath(mount + QStringLiteral("/$InQ")));
+        const QString info = QStringLiteral("97 25 0:55 / %1 rw - cifs //QSRV/$JQ rw\n")
+                                 .arg(QString(mount).replace(u' ', QLatin1String("\\040")));
+        ShareRouter router([](const QString &) { return QString(); }, [info] { return info; }, QString());
+        QCOMPARE(router.connect(QStringLiteral("qsrv"), QStringLiteral("pw"), QStringLiteral("anna")), 0);
+        router.writeAtomically(QStringLiteral("\\\\QSRV\\$JQ\\$InQ\\a.req"), "x", ShareFileAccess::Shared);
+        QVERIFY(QFile::exists(mount + QStringLiteral("/$InQ/a.req")));
+        QCOMPARE(router.connections().size(), 1);
+        QCOMPARE(router.connections().first().location, QDir(mount).absolutePath());
+        QVERIFY(router.disconnect(QStringLiteral("QSRV"), false));
+        QCOMPARE(router.connectionCount(QStringLiteral("QSRV")), 0);
+    }
+
+private:
+    using Kind = ShareChoice::Kind;
+};
+
+QTEST_MAIN(TestShareRouter)
+#include "test_share_router.moc"
