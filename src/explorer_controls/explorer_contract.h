@@ -6,6 +6,9 @@
 // member ids, as the controls' dispatch interfaces demand: the ids below are
 // compiled into the host, so none of them may ever change.
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -343,10 +346,40 @@ using PromptHandler = std::function<int(const QString &text, int style, const QS
 // Hands a document to the desktop's application for it; false when that failed.
 using OpenDocumentHandler = std::function<bool(const QUrl &url)>;
 
+// One entry of a folder that the host lists.
+struct ListedEntry
+{
+    enum class Kind { File, Folder, Other };
+    QString name;
+    Kind kind = Kind::Other;
+    qint64 size = 0;
+    QDateTime modified; // invalid when not known
+};
+
+// Folders the library cannot reach by itself: a server's share, which the host reaches
+// over its own connection with credentials that stay in the host. Such locations are
+// written "\\SERVER\share\folder" (a backslash form no local path takes here); the
+// controls list them, and read their documents, only through this provider, and offer
+// no file operations on them. Calls come on the user-interface thread; the host bounds
+// how long each may take.
+class FolderListingProvider
+{
+public:
+    virtual ~FolderListingProvider() = default;
+    // The entries of a folder but "." and ".."; nothing when it cannot be listed.
+    virtual std::optional<QList<ListedEntry>> list(const QString &folder) = 0;
+    // The entry a location names; nothing when it does not exist or cannot be reached.
+    virtual std::optional<ListedEntry> stat(const QString &location) = 0;
+    // At most `maxBytes` of a file from its start; nothing when it cannot be read.
+    virtual std::optional<QByteArray> read(const QString &location, qint64 maxBytes) = 0;
+};
+
 struct HostHooks
 {
     PromptHandler prompt; // empty: a message box of the library's own
     OpenDocumentHandler openDocument; // empty: the desktop's default application
+    // Lists share locations; empty: the controls show them as unreachable.
+    std::shared_ptr<FolderListingProvider> listing;
 };
 
 // One control instance placed on the host's window.

@@ -26,8 +26,11 @@ bool FolderListModel::setFolder(const QString &path)
     beginResetModel();
     m_folder = path;
     m_entries.clear();
+    m_share = IsShareLocation(path);
     bool ok = path.isEmpty();
-    if (!path.isEmpty()) {
+    if (m_share) {
+        ok = listShareFolder(path);
+    } else if (!path.isEmpty()) {
         QDir dir(path);
         ok = CanListFolder(path);
         const QFileInfoList infos = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
@@ -49,6 +52,30 @@ bool FolderListModel::CanListFolder(const QString &path)
     if (!dir)
         return false;
     ::closedir(dir);
+    return true;
+}
+
+bool FolderListModel::listShareFolder(const QString &path)
+{
+    FolderListingProvider *provider = LibraryHooks::listing();
+    const std::optional<QList<ListedEntry>> listed = provider ? provider->list(path) : std::nullopt;
+    if (!listed)
+        return false;
+    m_entries.reserve(std::size_t(listed->size()));
+    for (const ListedEntry &item : *listed) {
+        // Hidden items stay out, as they do for local folders.
+        if (item.name.isEmpty() || item.name.startsWith(u'.'))
+            continue;
+        Entry e;
+        e.info = QFileInfo(item.name);
+        e.name = item.name;
+        e.folder = item.kind == ListedEntry::Kind::Folder;
+        e.listed = true;
+        e.size = item.size;
+        e.modified = item.modified;
+        m_entries.push_back(std::move(e));
+    }
+    sortEntries();
     return true;
 }
 
@@ -105,13 +132,13 @@ void FolderListModel::sortEntries()
         int c = 0;
         switch (column) {
         case SizeColumn:
-            c = a.folder ? 0 : (a.info.size() < b.info.size() ? -1 : (a.info.size() > b.info.size() ? 1 : 0));
+            c = a.folder ? 0 : (sizeOf(a) < sizeOf(b) ? -1 : (sizeOf(a) > sizeOf(b) ? 1 : 0));
             break;
         case TypeColumn:
             c = QString::compare(typeOf(a), typeOf(b), Qt::CaseInsensitive);
             break;
         case ModifiedColumn: {
-            const QDateTime ta = a.info.lastModified(), tb = b.info.lastModified();
+            const QDateTime ta = modifiedOf(a), tb = modifiedOf(b);
             c = ta < tb ? -1 : (tb < ta ? 1 : 0);
             break;
         }
@@ -220,7 +247,7 @@ qint64 FolderListModel::totalSize() const
     qint64 total = 0;
     for (const Entry &e : m_entries)
         if (!e.folder)
-            total += e.info.size();
+            total += sizeOf(e);
     return total;
 }
 
@@ -235,13 +262,15 @@ QVariant FolderListModel::data(const QModelIndex &index, int role) const
         case NameColumn:
             return e.name;
         case SizeColumn:
-            return e.folder ? QString() : kilobytesText(e.info.size());
+            return e.folder ? QString() : kilobytesText(sizeOf(e));
         case TypeColumn:
             return typeOf(e);
         case ModifiedColumn:
         {
             const QLocale locale;
-            const QDateTime when = e.info.lastModified();
+            const QDateTime when = modifiedOf(e);
+            if (!when.isValid())
+                return QString();
             return locale.toString(when.date(), QLocale::ShortFormat) + u' ' + locale.toString(when.time(), QLocale::ShortFormat);
         }
         default:
@@ -254,7 +283,7 @@ QVariant FolderListModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return index.column() == SizeColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case PathRole:
-        return e.info.absoluteFilePath();
+        return filePath(index.row());
     case IsFolderRole:
         return e.folder;
     default:
@@ -285,14 +314,14 @@ Qt::ItemFlags FolderListModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == NameColumn)
+    if (index.column() == NameColumn && !m_share)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool FolderListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.column() != NameColumn || role != Qt::EditRole)
+    if (!index.isValid() || index.column() != NameColumn || role != Qt::EditRole || m_share)
         return false;
     Entry &e = m_entries[std::size_t(index.row())];
     const QString name = value.toString().trimmed();
@@ -318,7 +347,10 @@ bool FolderListModel::setData(const QModelIndex &index, const QVariant &value, i
 
 QString FolderListModel::filePath(int row) const
 {
-    return row >= 0 && row < int(m_entries.size()) ? m_entries[std::size_t(row)].info.absoluteFilePath() : QString();
+    if (row < 0 || row >= int(m_entries.size()))
+        return QString();
+    const Entry &e = m_entries[std::size_t(row)];
+    return e.listed ? m_folder + u'\\' + e.name : e.info.absoluteFilePath();
 }
 
 QString FolderListModel::fileName(int row) const

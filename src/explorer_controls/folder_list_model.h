@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
@@ -28,6 +29,8 @@ public:
     // The folder could be listed when it was last read (an empty path counts as read).
     bool isReadable() const { return m_readable; }
     static bool CanListFolder(const QString &path);
+    // The folder is a server share's, listed by the host: no item is renamed here.
+    bool isShareFolder() const { return m_share; }
     // Reads the folder again, keeping the sort order.
     void reload();
 
@@ -59,16 +62,25 @@ public:
 private:
     struct Entry
     {
-        QFileInfo info;
+        QFileInfo info; // of a local item; of the bare name for a share item
         QString name;
         bool folder = false;
+        // A share item (listed by the host) carries its own size and time.
+        bool listed = false;
+        qint64 size = 0;
+        QDateTime modified;
     };
+    static qint64 sizeOf(const Entry &e) { return e.listed ? e.size : e.info.size(); }
+    static QDateTime modifiedOf(const Entry &e) { return e.listed ? e.modified.toLocalTime() : e.info.lastModified(); }
+    // Fills the entries of a share location through the host; false when it cannot.
+    bool listShareFolder(const QString &path);
     QString typeOf(const Entry &e) const;
     QIcon iconOf(const Entry &e) const;
     void sortEntries();
 
     QString m_folder;
     bool m_readable = true;
+    bool m_share = false;
     std::vector<Entry> m_entries;
     int m_sortColumn = NameColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

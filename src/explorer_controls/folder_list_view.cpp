@@ -68,7 +68,8 @@ bool FolderListView::setFolder(const QString &path)
     m_changed->stop();
     const bool ok = m_model->setFolder(path);
     currentView()->scrollToTop();
-    watch(ok ? path : QString());
+    // A share is the host's: no local watcher sees its changes (Refresh reads it again).
+    watch(ok && !m_model->isShareFolder() ? path : QString());
     return ok;
 }
 

@@ -65,6 +65,11 @@ int LibraryHooks::prompt(const QString &text, int style, const QString &title)
     return ownMessageBox(text, style, title);
 }
 
+FolderListingProvider *LibraryHooks::listing()
+{
+    return hooks().listing.get();
+}
+
 bool LibraryHooks::openDocument(const QUrl &url)
 {
     if (hooks().openDocument)

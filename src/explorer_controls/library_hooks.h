@@ -26,6 +26,8 @@ public:
 
     static int prompt(const QString &text, int style, const QString &title = {});
     static bool openDocument(const QUrl &url);
+    // The host's lister of share locations; null when it gave none.
+    static FolderListingProvider *listing();
 };
 
 } // namespace qv::shelvix

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QUrl>
 
@@ -40,9 +41,38 @@ bool IsPathLocation(const QString &location)
         || location.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
+bool IsShareLocation(const QString &location)
+{
+    const QString text = location.trimmed();
+    return text.startsWith(QLatin1String("\\\\")) && text.size() > 2 && text.at(2) != u'\\';
+}
+
+QString LocationSeparator(const QString &location)
+{
+    return IsShareLocation(location) ? QStringLiteral("\\") : QStringLiteral("/");
+}
+
+static QString normalizedShareLocation(const QString &location)
+{
+    QStringList parts;
+    for (const QString &part : location.mid(2).split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (parts.size() > 1)
+                parts.removeLast();
+            continue;
+        }
+        parts << part;
+    }
+    return QStringLiteral("\\\\") + parts.join(u'\\');
+}
+
 QString NormalizedLocation(const QString &location)
 {
     QString text = location.trimmed();
+    if (IsShareLocation(text))
+        return normalizedShareLocation(text);
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         text = QUrl(text).toLocalFile();
     if (!IsPathLocation(text))
@@ -59,12 +89,16 @@ bool WebFilterAdmits(const QString &filter, const QString &url)
         return url.contains(filter, Qt::CaseInsensitive);
     if (!IsPathLocation(url))
         return false;
+    // A share location and a local path never lie inside each other.
+    if (IsShareLocation(filter) != IsShareLocation(url))
+        return false;
     // Whole components only: /srv/jq/USER must not admit /srv/jq/USER2.
     const QString base = NormalizedLocation(filter);
     const QString target = NormalizedLocation(url);
+    const QChar separator = LocationSeparator(base).at(0);
     if (target.compare(base, Qt::CaseInsensitive) == 0 || base == QLatin1String("/"))
         return true;
-    return target.size() > base.size() && target.at(base.size()) == u'/'
+    return target.size() > base.size() && target.at(base.size()) == separator
         && target.startsWith(base, Qt::CaseInsensitive);
 }
 

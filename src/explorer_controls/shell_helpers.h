@@ -23,6 +23,12 @@ QString NameAfterLastBackslash(const QString &path);
 // separator except for the root.
 QString NormalizedLocation(const QString &location);
 bool IsPathLocation(const QString &location);
+// A server share location ("\\SERVER\share\..."), which the host lists for the controls.
+// Its normalized form keeps the backslashes, drops empty and "." components and a
+// trailing separator, and never goes above "\\SERVER" for a "..".
+bool IsShareLocation(const QString &location);
+// The separator of a location's components: "\" for a share location, else "/".
+QString LocationSeparator(const QString &location);
 
 // The navigation filter of the folder view: a path filter admits the folder itself and
 // everything below it, compared component by component and ignoring case; any other

@@ -83,7 +83,8 @@ bool VorFolderView::setFolderPath(const QVariant &vNewValue)
 
 void VorFolderView::GoUp()
 {
-    const QString url = UrlUpToLastSeparator(m_browser->LocationURL(), QStringLiteral("/"));
+    const QString location = m_browser->LocationURL();
+    const QString url = UrlUpToLastSeparator(location, LocationSeparator(location));
     if (!url.isEmpty())
         m_browser->Navigate(url);
 }
@@ -198,8 +199,9 @@ bool VorFolderView::OpenListItemInBrowser(int item)
         return true;
     const QString name = NameAfterLastBackslash(m_listWindow->model()->filePath(item));
     QString url = m_browser->LocationURL();
-    if (!url.endsWith(u'/'))
-        url += u'/';
+    const QString separator = LocationSeparator(url);
+    if (!url.endsWith(separator))
+        url += separator;
     if (!name.isEmpty())
         m_browser->Navigate(url + name);
     return true;
@@ -241,7 +243,8 @@ bool VorFolderView::FolderListWindowProc(QObject *window, QEvent *event)
 
 void VorFolderView::showListMenu(const QPoint &globalPos, const QList<int> &rows)
 {
-    if (!m_listWindow)
+    // A share's items are the server's: no local file operation reaches them.
+    if (!m_listWindow || m_listWindow->model()->isShareFolder())
         return;
     const QString folder = m_listWindow->folder();
     const QStringList items = rows.isEmpty() ? QStringList() : m_listWindow->selectedPaths();

@@ -1,6 +1,7 @@
 #include "explorer_controls/web_browser.h"
 
 #include "explorer_controls/folder_list_view.h"
+#include "explorer_controls/library_hooks.h"
 #include "explorer_controls/shell_helpers.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ QString WebBrowser::displayNameOf(const QString &location) const
     if (!IsPathLocation(location))
         return location;
     const QString path = NormalizedLocation(location);
+    if (IsShareLocation(path))
+        return NameAfterLastBackslash(path);
     if (path == QDir::homePath())
         return m_homeName;
     if (path == QLatin1String("/"))
@@ -176,6 +179,8 @@ bool WebBrowser::load(const QString &urlIn, HistoryMove move)
         m_notice->clear();
         m_stack->setCurrentWidget(m_notice);
         m_page = Page::Blank;
+    } else if (IsShareLocation(url)) {
+        createdList = loadShareLocation(url);
     } else if (!IsPathLocation(url)) {
         showNotice(QStringLiteral("\"%1\" is not a folder or file of this computer.").arg(urlIn));
     } else {
@@ -235,6 +240,48 @@ bool WebBrowser::load(const QString &urlIn, HistoryMove move)
     }
     reportStatus();
     return true;
+}
+
+FolderListView *WebBrowser::loadShareLocation(const QString &url)
+{
+    // A server's share is listed and read by the host, over its own connection.
+    if (m_list->setFolder(url)) {
+        m_stack->setCurrentWidget(m_list);
+        m_page = Page::Folder;
+        return m_list;
+    }
+    m_list->setFolder(QString());
+    FolderListingProvider *provider = LibraryHooks::listing();
+    const std::optional<ListedEntry> entry = provider ? provider->stat(url) : std::nullopt;
+    if (!entry) {
+        showNotice(QStringLiteral("The folder or file \"%1\" cannot be found.").arg(url));
+        return nullptr;
+    }
+    if (entry->kind == ListedEntry::Kind::Folder) {
+        showNotice(QStringLiteral("The folder \"%1\" cannot be read.").arg(url));
+        return nullptr;
+    }
+    static const QMimeDatabase mimes;
+    const QMimeType type = mimes.mimeTypeForFile(entry->name, QMimeDatabase::MatchExtension);
+    const bool html = type.inherits(QStringLiteral("text/html")) || type.inherits(QStringLiteral("application/xhtml+xml"));
+    const bool text = type.inherits(QStringLiteral("text/plain"));
+    if (!(html || text) || entry->kind != ListedEntry::Kind::File || entry->size > MaxDocumentBytes) {
+        showNotice(QStringLiteral("\"%1\" is not shown here. Use Open to open it with its application.").arg(entry->name));
+        return nullptr;
+    }
+    const std::optional<QByteArray> bytes = provider->read(url, MaxDocumentBytes);
+    if (!bytes) {
+        showNotice(QStringLiteral("\"%1\" cannot be read.").arg(url));
+        return nullptr;
+    }
+    m_document->clear();
+    if (html)
+        m_document->setHtml(QString::fromUtf8(*bytes));
+    else
+        m_document->setPlainText(QString::fromUtf8(*bytes));
+    m_stack->setCurrentWidget(m_document);
+    m_page = Page::Document;
+    return nullptr;
 }
 
 void WebBrowser::reportStatus()

@@ -85,6 +85,8 @@ private:
     enum class HistoryMove { Push, None };
     bool load(const QString &url, HistoryMove move);
     void showNotice(const QString &text);
+    // Shows a share location through the host's lister; the list when it is a folder.
+    FolderListView *loadShareLocation(const QString &url);
     void reportStatus();
     void onFocusChanged(QWidget *old, QWidget *now);
 

@@ -13,6 +13,8 @@
 #include "main_window/frame/main_window_services.h"
 #include "main_window/job_monitor/go_to_reports.h"
 #include "main_window/job_monitor/job_monitor.h"
+#include "main_window/network_drives/disconnect_drive_dialog.h"
+#include "main_window/network_drives/map_drive_dialog.h"
 #include "server_link/job_monitor_view.h"
 
 #include <QAction>
@@ -43,6 +45,16 @@ public:
     // The rename tool and the options dialog are auxiliary dialogs of the window.
     void showRenameTool(const QString &folder) override { m_window.dialogs().showRename(folder); }
     void showOptions() override { m_window.dialogs().showOptions(); }
+    void showMapNetworkDrive() override
+    {
+        MapDriveDialog dialog(&m_window);
+        DialogCommands::run(dialog);
+    }
+    void showDisconnectNetworkDrive() override
+    {
+        DisconnectDriveDialog dialog(&m_window);
+        DialogCommands::run(dialog);
+    }
     QString regSetting(const QString &section, const QString &name, const QString &defaultValue) const override
     {
         return m_services.regSetting(section, name, defaultValue);

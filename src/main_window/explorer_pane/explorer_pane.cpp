@@ -478,15 +478,6 @@ void ExplorerPane::openFile(const QString &path)
         m_host.LoadNewDoc(path);
 }
 
-QString ExplorerPane::networkDriveText()
-{
-    return QStringLiteral(
-        "Network drives are not mapped on this system.\n\n"
-        "A server's $JQ share is reached through a folder: each value of the settings section "
-        "ShareMap names a server and holds the folder that stands for its share. "
-        "Add, change or remove those values to map or disconnect a server.");
-}
-
 void ExplorerPane::refreshFolderTree()
 {
     if (QObject *tree = folderTree())
@@ -495,13 +486,13 @@ void ExplorerPane::refreshFolderTree()
 
 void ExplorerPane::MapNet_Click()
 {
-    showMessage(networkDriveText(), MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Map Network Drive"));
+    m_host.showMapNetworkDrive();
     refreshFolderTree();
 }
 
 void ExplorerPane::DiscNet_Click()
 {
-    showMessage(networkDriveText(), MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Disconnect Network Drive"));
+    m_host.showDisconnectNetworkDrive();
     refreshFolderTree();
 }
 

@@ -101,8 +101,6 @@ public:
     static std::optional<QString> shellCaption(const QString &verb);
     // The View value of a View menu index (0 to 3); nullopt for another index.
     static std::optional<int> viewValueOfMode(int index);
-    // The text of the information box of Map and Disconnect Network Drive.
-    static QString networkDriveText();
     // The find tool named in the settings, as a program and its arguments for `folder`;
     // nullopt when none is named. "%1" in an argument stands for the folder.
     static std::optional<std::pair<QString, QStringList>> findToolCommand(const QString &program,

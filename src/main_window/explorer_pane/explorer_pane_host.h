@@ -37,6 +37,9 @@ public:
     virtual void showRenameTool(const QString &folder) = 0;
     // The options dialog, modal, owned by the window.
     virtual void showOptions() = 0;
+    // Map Network Drive and Disconnect Network Drive, modal, owned by the window.
+    virtual void showMapNetworkDrive() = 0;
+    virtual void showDisconnectNetworkDrive() = 0;
 
     // A workstation setting (text).
     virtual QString regSetting(const QString &section, const QString &name, const QString &defaultValue) const = 0;

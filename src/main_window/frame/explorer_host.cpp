@@ -2,6 +2,7 @@
 
 #include "core/ports/ui_prompts.h"
 #include "platform/install_layout.h"
+#include "main_window/frame/share_folder_listing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,6 +87,8 @@ DispatchControl *ExplorerHost::create(const QString &progId, QWidget *container,
         return int(UiPrompts::instance().message(text, s.icon, s.buttons, title, s.defaultButton));
     };
     hooks.openDocument = m_documentOpener;
+    // Share folders are listed by the program, over its own connections.
+    hooks.listing = std::make_shared<ShareFolderListing>();
     library->setHostHooks(std::move(hooks));
     std::unique_ptr<DispatchControl> control = library->createControl(progId, container);
     if (!control)

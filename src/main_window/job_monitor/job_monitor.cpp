@@ -330,6 +330,14 @@ std::optional<QString> JobMonitor::folderViewLocation(const QString &serverFolde
     std::optional<QString> local = ServerFiles::localPath(serverFolder);
     if (local && local->size() > 1 && local->endsWith(u'/'))
         local->chop(1);
+    // A share with no folder on this computer (SMB itself) is shown through the
+    // program's own listing, by its share path.
+    if (!local && isSharePath(serverFolder)) {
+        QString share = serverFolder;
+        while (share.endsWith(u'\\'))
+            share.chop(1);
+        return share;
+    }
     return local;
 }
 

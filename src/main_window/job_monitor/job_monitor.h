@@ -105,8 +105,9 @@ public:
     // Every completed navigation of the folder view shows its folder in details.
     void VorFolderView1_NavigateComplete(const QString &DisplayName, const QString &Path);
     void SetFolderViewDetails();
-    // Where the folder view is sent for a server folder: the folder's local path, or
-    // nullopt when it cannot be reached.
+    // Where the folder view is sent for a server folder: the folder's local path; the
+    // share path itself for a share with no local folder (the host lists it for the
+    // view); nullopt when it cannot be reached.
     static std::optional<QString> folderViewLocation(const QString &serverFolder);
 
 private:

@@ -1,6 +1,6 @@
 // The explorer pane on a fake explorer control over a temporary folder: the address
 // box, back, forward and up, the view modes, the file commands, new folder, rename
-// extension, opening the selected files, find files and the network drive notice.
+// extension, opening the selected files, find files and the network drive dialogs.
 
 #include "fake_shelvix.h"
 #include "main_window/explorer_pane/explorer_pane.h"
@@ -40,6 +40,7 @@ public:
     QStringList jobs, docs, renamed, keys;
     int refreshes = 0;
     int options = 0;
+    QStringList driveDialogs;
     QHash<QString, QString> settings;
     QWidget *window = nullptr;
 
@@ -51,6 +52,8 @@ public:
     void Toolbar5_ButtonClick(const QString &key) override { keys << key; }
     void showRenameTool(const QString &folder) override { renamed << folder; }
     void showOptions() override { ++options; }
+    void showMapNetworkDrive() override { driveDialogs << QStringLiteral("map"); }
+    void showDisconnectNetworkDrive() override { driveDialogs << QStringLiteral("disconnect"); }
     QString regSetting(const QString &, const QString &name, const QString &defaultValue) const override
     {
         return settings.value(name, defaultValue);
@@ -492,16 +495,17 @@ private Q_SLOTS:
         QVERIFY(FindFilesDialog::findEntries(path(QStringLiteral("missing")), QStringLiteral("*"), true, 100).isEmpty());
     }
 
-    void networkDrivesShowHowServersAreMapped()
+    void networkDrivesOpenTheirDialogsThenRefreshTheTree()
     {
         test::RecordingPrompts prompts;
         m_pane->MapNet_Click();
+        QCOMPARE(m_host.driveDialogs, QStringList{QStringLiteral("map")});
+        QCOMPARE(m_ex->tree.refreshes, 1);
         m_pane->DiscNet_Click();
-        QCOMPARE(prompts.messageTexts(), (QStringList{ExplorerPane::networkDriveText(), ExplorerPane::networkDriveText()}));
-        QVERIFY(ExplorerPane::networkDriveText().contains(QLatin1String("ShareMap")));
-        QCOMPARE(prompts.messages().first().icon, MsgIcon::Information);
-        // The tree is refreshed afterwards, by name.
+        QCOMPARE(m_host.driveDialogs, (QStringList{QStringLiteral("map"), QStringLiteral("disconnect")}));
+        // The tree is refreshed afterwards, by name; nothing else is said.
         QCOMPARE(m_ex->tree.refreshes, 2);
+        QVERIFY(prompts.messages().isEmpty());
     }
 
     void optionsGoToTheWindow()

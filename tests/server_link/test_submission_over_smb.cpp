@@ -1,0 +1,137 @@
+// A whole submission over a real SMB share: the credential and task-folder requests,
+// the task folder made by the server, the task's file copied into it, and the task file
+// queued in `$InQ` under its final name only, then taken by the server as a job.
+
+#include "core/task_records.h"
+#include "core/text_scramblers.h"
+#include "fixed_clock.h"
+#include "platform/share_backend.h"
+#include "server_link/job_submiter.h"
+#include "server_link/submit_stages.h"
+#include "smb_link_fixture.h"
+#include "test_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qv;
+
+class TestSubmissionOverSmb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::SmbLinkFixture> f;
+    QTemporaryDir m_local;
+
+    // The task Build as the task editor hands it over, with one file to copy.
+    void handOver()
+    {
+        GeneralRecord g;
+        g.TaskName = QStringLiteral("Build");
+        g.User = test::SmbLinkFixture::User;
+        g.Password = handOverPasswordText(ScrambleText(test::SmbLinkFixture::Password.toLatin1(), u"E"));
+        g.Domain = test::SmbLinkFixture::Domain;
+        g.Server = QStringLiteral("SRV");
+        g.CpuPriority = QStringLiteral("22");
+        g.ScheduledTime = QStringLiteral("2026-12-17 08:00:00");
+        g.QueuePriority = QStringLiteral("3");
+        g.MaxRC = QStringLiteral("4");
+        g.TaskReportFile = QStringLiteral("BuildReport");
+        g.TaskRepeat = QStringLiteral("0001") + QString(38, u' ') + QStringLiteral("0000ED");
+        g.MaxTime = QStringLiteral("3600");
+        g.TaskClass = QStringLiteral("A");
+        g.RepeatCancel = QStringLiteral("0");
+        g.Reserved1 = QStringLiteral("0");
+        g.NumberSteps = 1;
+        g.NumberTaskFiles = 1;
+        g.NumberEnviron = 0;
+        SubmitGeneral = g;
+        StepRecord s;
+        s.StepName = QStringLiteral("Compile");
+        s.Command = QStringLiteral("make all");
+        s.WorkingDirectory = QStringLiteral("C:\\Build");
+        s.BuffHeight = QStringLiteral("300");
+        s.BuffWidth = QStringLiteral("80");
+        s.MinRC = QStringLiteral("0");
+        s.MaxRC = QStringLiteral("4");
+        s.Execute = QStringLiteral("3");
+        SubmitSteps = {s};
+        SubmitFiles = {{m_local.path() + QStringLiteral("/build.cfg"), QString(), QStringLiteral("1")}};
+        SubmitEnviron.clear();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<test::SmbLinkFixture>();
+        QVERIFY2(f->started, qPrintable(f->why()));
+        QVERIFY(test::writeAll(m_local.path() + QStringLiteral("/build.cfg"), QByteArray(150'000, 'c') + "end\n"));
+        handOver();
+    }
+    void cleanup()
+    {
+        f.reset();
+        SubmitGeneral = GeneralRecord();
+        SubmitSteps.clear();
+        SubmitFiles.clear();
+        SubmitEnviron.clear();
+    }
+
+    void aWholeSubmissionOverSmb()
+    {
+        test::FixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(8, 15, 30)));
+        test::FixedRandom random(7);
+        // What lies in $InQ at every wait, before the server takes it (seen on the
+        // server's side, in the folder Samba shares).
+        QSet<QString> seen;
+        const QString inQ = f->srvFolder() + QStringLiteral("/$InQ");
+        f->waiter.onWait = [&](int, int) {
+            for (const QString &name : QDir(inQ).entryList(QDir::Files | QDir::Hidden))
+                seen << name;
+            f->server->tick();
+        };
+
+        JobSubmiter dialog;
+        QVERIFY(dialog.Submit());
+        QCOMPARE(f->prompts.messageTexts(), QStringList());
+        // The server's next round takes the task file.
+        f->waiter.onWait(0, 0);
+
+        // The requests: credentials, then the task folder.
+        const QString log = f->server->log().join(u'\n');
+        QVERIFY2(log.contains(QStringLiteral("CREDENTIALS ") + test::SmbLinkFixture::User), qPrintable(log));
+        QVERIFY2(log.contains(QLatin1String("DIRECTORY")), qPrintable(log));
+        QVERIFY2(log.contains(QLatin1String("SUBMIT Build")), qPrintable(log));
+
+        // The task folder on the share, with the copied file whole.
+        const QString taskFolder = QStringLiteral("\\\\SRV\\$JQ\\QVTEST\\QVSMBTEST\\Build\\");
+        const auto folder = ShareBackend::instance().stat(taskFolder);
+        QVERIFY(folder && folder->kind == ShareEntry::Kind::Folder);
+        QCOMPARE(test::readAll(f->server->taskFolder(test::SmbLinkFixture::Domain, test::SmbLinkFixture::User,
+                                                     QStringLiteral("Build"))
+                               + QStringLiteral("/build.cfg")),
+                 test::readAll(m_local.path() + QStringLiteral("/build.cfg")));
+
+        // The queued task file: only ever under its final name, and taken as a job.
+        QStringList taskFiles;
+        for (const QString &name : std::as_const(seen))
+            if (!name.endsWith(QLatin1String(".urf"), Qt::CaseInsensitive))
+                taskFiles << name;
+        QCOMPARE(taskFiles.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^WS1-QVTEST-QVSMBTEST-Build-\\d+\\.qvf$"))
+                     .match(taskFiles.first())
+                     .hasMatch(),
+                 qPrintable(taskFiles.first()));
+        QVERIFY(QFileInfo::exists(f->server->taskFolder(test::SmbLinkFixture::Domain, test::SmbLinkFixture::User,
+                                                        QStringLiteral("Build"))
+                                  + QStringLiteral("/000001/Info.pmi")));
+        QVERIFY(QDir(inQ).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSubmissionOverSmb)
+#include "test_submission_over_smb.moc"
