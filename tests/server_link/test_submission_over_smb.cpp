@@ -107,10 +107,12 @@ private Q_SLOTS:
         QVERIFY2(log.contains(QLatin1String("DIRECTORY")), qPrintable(log));
         QVERIFY2(log.contains(QLatin1String("SUBMIT Build")), qPrintable(log));
 
-        // The task folder on the share, with the copied file whole.
-        const QString taskFolder = QStringLiteral("\\\\SRV\\$JQ\\QVTEST\\QVSMBTEST\\Build\\");
-        const auto folder = ShareBackend::instance().stat(taskFolder);
-        QVERIFY(folder && folder->kind == ShareEntry::Kind::Folder);
+        // The task folder on the share, with the copied file whole (seen on the server's
+        // side: the submission ends its connection).
+        QVERIFY(QFileInfo(f->server->taskFolder(test::SmbLinkFixture::Domain, test::SmbLinkFixture::User,
+                                                QStringLiteral("Build")))
+                    .isDir());
+        QCOMPARE(ShareBackend::instance().connectionCount(QStringLiteral("SRV")), 0);
         QCOMPARE(test::readAll(f->server->taskFolder(test::SmbLinkFixture::Domain, test::SmbLinkFixture::User,
                                                      QStringLiteral("Build"))
                                + QStringLiteral("/build.cfg")),
