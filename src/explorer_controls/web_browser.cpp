@@ -74,6 +74,13 @@ WebBrowser::WebBrowser(QString homeName, QWidget *parent)
     });
 }
 
+WebBrowser::~WebBrowser()
+{
+    // The pages are destroyed after this object has stopped being a WebBrowser; a page
+    // giving up the focus then must not reach onFocusChanged.
+    disconnect(qApp, &QApplication::focusChanged, this, &WebBrowser::onFocusChanged);
+}
+
 QString WebBrowser::displayNameOf(const QString &location) const
 {
     if (!IsPathLocation(location))

@@ -46,6 +46,7 @@ public:
 
     // `homeName`: the display name of the home folder.
     WebBrowser(QString homeName, QWidget *parent = nullptr);
+    ~WebBrowser() override;
 
     Q_INVOKABLE void Navigate(const QString &url);
     Q_INVOKABLE void Navigate2(const QVariant &location);

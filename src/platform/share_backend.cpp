@@ -98,6 +98,18 @@ std::optional<QString> resolveLocalComponents(const QString &base, const QString
     if (trailingSeparator)
         parts.removeLast();
 
+    for (const QString &p : parts)
+        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
+            return std::nullopt;
+
+    // Nearly always the path exists as spelled: one look instead of one per component
+    // (a job listing reads thousands of files this way).
+    if (!parts.isEmpty()) {
+        const QString whole = (current == QLatin1String("/") ? current : current + u'/') + parts.join(u'/');
+        if (QFileInfo::exists(whole))
+            return trailingSeparator ? whole + u'/' : whole;
+    }
+
     bool missing = false; // once a component is missing, nothing below it exists
     for (const QString &p : parts) {
         if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
@@ -264,7 +276,10 @@ QByteArray MappedFolderShareBackend::read(const QString &path, qint64 offset, qi
     }
     if (offset > 0 && !f->seek(offset))
         return {};
-    QByteArray bytes = f->read(std::max<qint64>(maxBytes, 0));
+    // A regular file tells its size: the buffer is made for what is there, not for the
+    // bound (a listing reads thousands of small files under a bound of a megabyte).
+    const qint64 there = std::max<qint64>(f->size() - std::max<qint64>(offset, 0), 0);
+    QByteArray bytes = f->read(std::min(std::max<qint64>(maxBytes, 0), there));
     if (f->error() != QFileDevice::NoError)
         throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
     return bytes;
@@ -383,7 +398,38 @@ std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsP
         return std::nullopt;
 
     const QString inside = afterServer.mid(shareEnd + 1);
-    auto local = resolveLocalComponents(QDir(folder).absolutePath(), inside);
+    const QString root = QDir(folder).absolutePath();
+    std::optional<QString> local;
+    // A listing reads a file in each of thousands of folders of one parent: the parent's
+    // folder, once found ignoring case, is remembered while it still exists, so that only
+    // the last components are looked for each time.
+    qsizetype cut = inside.size();
+    while (cut > 0 && isSeparator(inside[cut - 1]))
+        --cut;
+    int skipped = 0;
+    while (cut > 0 && skipped < 2) {
+        --cut;
+        if (isSeparator(inside[cut]))
+            ++skipped;
+    }
+    const QString parent = skipped == 2 ? inside.left(cut) : QString();
+    if (!parent.isEmpty()) {
+        const QString key = root + u'\\' + parent.toUpper();
+        const auto known = m_resolvedFolders.constFind(key);
+        QString base;
+        if (known != m_resolvedFolders.constEnd() && QFileInfo(*known).isDir()) {
+            base = *known;
+        } else if (const auto found = resolveLocalComponents(root, parent); found && QFileInfo(*found).isDir()) {
+            base = *found;
+            if (m_resolvedFolders.size() > 256)
+                m_resolvedFolders.clear();
+            m_resolvedFolders.insert(key, base);
+        }
+        if (!base.isEmpty())
+            local = resolveLocalComponents(base, inside.mid(cut + 1));
+    }
+    if (!local)
+        local = resolveLocalComponents(root, inside);
     if (local && shareEnd < afterServer.size() && inside.isEmpty() && !local->endsWith(u'/'))
         *local += u'/';
     return local;

@@ -192,6 +192,7 @@ private:
     FolderLookup m_lookup;
     ShareLogonGuard *m_guard = nullptr;
     QHash<QString, Connection> m_connections; // by upper-case server name
+    mutable QHash<QString, QString> m_resolvedFolders; // folder found ignoring case, by its upper-case path
 };
 
 // Resolves `relative` (components separated by "\" or "/") below the existing local

@@ -5,6 +5,9 @@
 #include "platform/share_backend.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
 
 namespace qv::ServerFiles {
 
@@ -35,8 +38,38 @@ bool folderListable(const QString &serverPath)
     }
 }
 
+namespace {
+
+// The sub-folders of a local folder from the kinds its entries give, without a look at
+// each entry: a task folder holds thousands of job folders, listed on every refresh.
+std::optional<QStringList> localSubFolders(const QString &local)
+{
+    DIR *d = ::opendir(QFile::encodeName(local).constData());
+    if (!d)
+        return std::nullopt;
+    QStringList names;
+    const QByteArray base = QFile::encodeName(local) + '/';
+    while (const dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK)
+            isDir = QFileInfo(QFile::decodeName(base + e->d_name)).isDir();
+        if (isDir)
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+} // namespace
+
 QStringList subFolders(const QString &serverPath)
 {
+    if (const auto local = localPath(serverPath)) {
+        if (auto names = localSubFolders(*local))
+            return *std::move(names);
+    }
     QStringList names;
     for (const ShareEntry &e : ShareBackend::instance().list(serverPath))
         if (e.kind == ShareEntry::Kind::Folder && !e.name.startsWith(u'.'))

@@ -342,7 +342,7 @@ private Q_SLOTS:
 
         QCOMPARE(prompts.messages().size(), asked ? 1 : 0);
         if (asked) {
-            const RecordingPrompts::Prompt &question = prompts.messages().first();
+            const RecordingPrompts::Prompt question = prompts.messages().first();
             QCOMPARE(question.text,
                      QStringLiteral("The FileRC condition has been changed. Discard the changes and open the file?"));
             QCOMPARE(question.buttons, MsgButtons::YesNo);
