@@ -3,6 +3,7 @@
 #include "core/common_helpers.h"
 #include "desktop/form_helpers.h"
 #include "desktop/separator_line.h"
+#include "desktop/whole_text_box.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -27,25 +28,6 @@
 namespace qv {
 
 namespace {
-
-// The boxes limit what the user types, not what the step is given: a task file may
-// hold a longer value, which stays whole (QLineEdit::setText would cut it at the
-// limit). The box then takes no more characters until the text is back within it.
-void limitTyping(QLineEdit *box, int limit)
-{
-    box->setMaxLength(limit);
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString &text) {
-        if (box->maxLength() > limit && text.size() <= limit)
-            box->setMaxLength(limit);
-    });
-}
-
-void setWholeText(QLineEdit *box, const QString &text)
-{
-    if (text.size() > box->maxLength())
-        box->setMaxLength(int(text.size()));
-    box->setText(text);
-}
 
 constexpr int StripHeight = 465;      // twips
 constexpr int CommandLeft = 240;

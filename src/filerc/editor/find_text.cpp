@@ -10,6 +10,7 @@
 #include "filerc/editor/spin_buttons.h"
 #include "desktop/file_dialogs.h"
 #include "desktop/form_helpers.h"
+#include "desktop/whole_text_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,26 +50,6 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setBuddy(buddy);
     return label;
-}
-
-// The boxes' lengths limit what the user types, not what a stored line or the file
-// dialog gives them (QLineEdit::setText would cut it at the limit, and OK would write the
-// cut value back). A longer text raises the limit as far as it needs; typing adds nothing
-// then until the text is back within the design limit, which then applies again.
-void limitTyping(QLineEdit *box, int limit)
-{
-    box->setMaxLength(limit);
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString &text) {
-        if (box->maxLength() > limit && text.size() <= limit)
-            box->setMaxLength(limit);
-    });
-}
-
-void setWholeText(QLineEdit *box, const QString &text)
-{
-    if (text.size() > box->maxLength())
-        box->setMaxLength(int(text.size()));
-    box->setText(text);
 }
 
 QString displayText(QString text)
