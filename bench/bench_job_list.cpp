@@ -1,6 +1,9 @@
 // Listing a task folder of 10,000 job folders into the job list, beside the floor of
-// simply opening and reading the same Info.pmi files.
+// simply opening and reading the same Info.pmi files. The share is found as the program
+// finds it: the default share access, with the server mapped to the folder in the
+// (temporary) settings.
 
+#include "platform/registry_settings.h"
 #include "platform/share_backend.h"
 #include "server_link/job_list_model.h"
 #include "server_link/job_loaders.h"
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -23,10 +27,12 @@ struct Share
     QTemporaryDir dir;
     QString taskFolder;
     QStringList infoFiles;
-    qv::MappedFolderShareBackend backend{[this](const QString &) { return dir.path(); }};
 
     Share()
     {
+        qv::ShareBackend::setInstance(nullptr);
+        qv::RegistryStore(qv::RegistryScope::User, qv::RegistryStore::WorkstationProduct)
+            .setText(QStringLiteral("ShareMap"), QStringLiteral("BENCH"), dir.path());
         taskFolder = dir.path() + QStringLiteral("/Corp/Anna/Nightly Backup");
         for (int i = 1; i <= JobCount; ++i) {
             const QString id = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
@@ -51,7 +57,6 @@ struct Share
                 f.write(text);
             infoFiles << folder + QStringLiteral("/Info.pmi");
         }
-        qv::ShareBackend::setInstance(&backend);
     }
 };
 
@@ -122,6 +127,10 @@ BENCHMARK(BM_ListJobsRefreshUnchanged)->Unit(benchmark::kMillisecond)->MinTime(2
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Settings go to a temporary folder, not the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

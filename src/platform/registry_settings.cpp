@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <atomic>
+
 namespace qv {
 
 namespace {
@@ -33,6 +35,12 @@ std::optional<QVariant> readStored(const QVariant &stored)
     default:
         return std::nullopt;
     }
+}
+
+std::atomic<quint64> &changes()
+{
+    static std::atomic<quint64> count{0};
+    return count;
 }
 
 int hexValue(QChar c)
@@ -103,6 +111,16 @@ QString RegistryStore::decodeName(const QString &encoded)
     return out;
 }
 
+quint64 RegistryStore::changeCount()
+{
+    return changes().load();
+}
+
+void RegistryStore::storesMoved()
+{
+    ++changes();
+}
+
 bool RegistryStore::sectionExists(const QString &section) const
 {
     QSettings s(fileName(), QSettings::IniFormat);
@@ -122,6 +140,7 @@ qint32 RegistryStore::write(const QString &section, const QString &name, const Q
     s.setValue(encodeName(name), stored);
     s.endGroup();
     s.sync();
+    ++changes();
     return s.status() == QSettings::NoError ? RegResult::Success : RegResult::AccessDenied;
 }
 
@@ -188,6 +207,7 @@ qint32 RegistryStore::deleteValue(const QString &section, const QString &name)
     s.remove(key);
     s.endGroup();
     s.sync();
+    ++changes();
     return s.status() == QSettings::NoError ? RegResult::Success : RegResult::AccessDenied;
 }
 

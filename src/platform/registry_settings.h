@@ -81,6 +81,12 @@ public:
 
     qint32 deleteValue(const QString &section, const QString &name);
 
+    // Goes up with every change this program makes to a store, and when the stores'
+    // folders move (QSettings::setPath, announced with storesMoved()): what a reader kept
+    // of a store stays good while this and the store's file on disk stay the same.
+    static quint64 changeCount();
+    static void storesMoved();
+
     // The key encoding used inside the INI file (exposed for tests and tools).
     static QString encodeName(const QString &name);
     static QString decodeName(const QString &encoded);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,6 +42,47 @@ std::unique_ptr<QFile> openRegularFile(const QString &path, OpenFailure *failure
     if (failure)
         *failure = OpenFailure::None;
     return file;
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 offset, qint64 maxBytes, OpenFailure *failure)
+{
+    const auto fail = [&](OpenFailure why) {
+        if (failure)
+            *failure = why;
+        return std::optional<QByteArray>();
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return fail(error == ENOENT || error == ENOTDIR ? OpenFailure::Missing : OpenFailure::Other);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(OpenFailure::NotRegular);
+    }
+    // O_NONBLOCK has no effect on reading a regular file, so it stays set.
+    const qint64 start = std::max<qint64>(offset, 0);
+    const qint64 wanted = std::min(std::max<qint64>(maxBytes, 0), std::max<qint64>(qint64(st.st_size) - start, 0));
+    QByteArray bytes(wanted, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < wanted) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(wanted - done), off_t(start + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return fail(OpenFailure::Other);
+        }
+        if (n == 0)
+            break; // the file became shorter since it was measured
+        done += n;
+    }
+    ::close(fd);
+    bytes.truncate(done);
+    if (failure)
+        *failure = OpenFailure::None;
+    return bytes;
 }
 
 } // namespace qv

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QFile;
 
@@ -18,5 +20,12 @@ enum class OpenFailure { None, Missing, NotRegular, Other };
 // `errorText` (when given).
 std::unique_ptr<QFile> openRegularFile(const QString &path, OpenFailure *failure = nullptr,
                                        QString *errorText = nullptr);
+
+// At most `maxBytes` of the regular file `path` from `offset`, read straight through the
+// system (a listing reads thousands of small files): the same test of the file's kind as
+// openRegularFile, and no buffer larger than what the file holds. Nothing when the file
+// cannot be opened or read, with the reason in `failure` (a failed read is Other).
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 offset, qint64 maxBytes,
+                                          OpenFailure *failure = nullptr);
 
 } // namespace qv

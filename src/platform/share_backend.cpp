@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace qv {
 
@@ -140,18 +142,92 @@ MappedFolderShareBackend::MappedFolderShareBackend(FolderLookup lookup)
 
 MappedFolderShareBackend::~MappedFolderShareBackend() = default;
 
+namespace {
+
+// What tells one state of a file from another without reading it.
+struct FileStamp
+{
+    bool exists = false;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+
+    static FileStamp of(const QByteArray &path)
+    {
+        FileStamp f;
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0)
+            return f;
+        f.exists = true;
+        f.inode = quint64(st.st_ino);
+        f.size = qint64(st.st_size);
+        f.seconds = qint64(st.st_mtim.tv_sec);
+        f.nanoseconds = qint64(st.st_mtim.tv_nsec);
+        return f;
+    }
+    bool operator==(const FileStamp &) const = default;
+};
+
+// Every share access asks for its server's `ShareMap` value: the section is kept as last
+// read, and read again when this program changed a setting or moved the stores, or when
+// the settings file changed on disk (an edit by hand, another program).
+class ShareMapCache
+{
+public:
+    QString lookup(const QString &server)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const quint64 changes = RegistryStore::changeCount();
+        if (!m_read || changes != m_changes) {
+            m_file = QFile::encodeName(store().fileName());
+            m_changes = changes;
+            m_read = false;
+        }
+        // The stamp is taken before the reading: a change made meanwhile is seen next time.
+        const FileStamp stamp = FileStamp::of(m_file);
+        if (!m_read || stamp != m_stamp) {
+            reload();
+            m_stamp = stamp;
+            m_read = true;
+        }
+        return m_values.value(server.toCaseFolded());
+    }
+
+private:
+    static RegistryStore store() { return RegistryStore(RegistryScope::User, RegistryStore::WorkstationProduct); }
+
+    void reload()
+    {
+        m_values.clear();
+        const QString section = QStringLiteral("ShareMap");
+        const RegistryStore s = store();
+        if (s.valueCount(section) > MaxListedRegSettings)
+            return;
+        // Registry value names ignore case, so a server is found however it is spelled;
+        // of names that differ only in case the first in the store's order counts.
+        const QList<RegValue> rows = s.values(section);
+        for (const RegValue &row : rows) {
+            const QString key = row.name.toCaseFolded();
+            if (!m_values.contains(key))
+                m_values.insert(key, row.value.toString());
+        }
+    }
+
+    QMutex m_mutex;
+    bool m_read = false;
+    quint64 m_changes = 0;
+    QByteArray m_file;
+    FileStamp m_stamp;
+    QHash<QString, QString> m_values; // by case-folded server name
+};
+
+} // namespace
+
 QString MappedFolderShareBackend::settingsLookup(const QString &server)
 {
-    // Registry value names ignore case, so a server is found however it is spelled.
-    const RegistryStore store(RegistryScope::User, RegistryStore::WorkstationProduct);
-    const QString section = QStringLiteral("ShareMap");
-    if (store.valueCount(section) > MaxListedRegSettings)
-        return {};
-    const QList<RegValue> rows = store.values(section);
-    for (const RegValue &row : rows)
-        if (row.name.compare(server, Qt::CaseInsensitive) == 0)
-            return row.value.toString();
-    return {};
+    static ShareMapCache cache;
+    return cache.lookup(server);
 }
 
 QString MappedFolderShareBackend::mappedFolder(const QString &server) const
@@ -266,23 +342,21 @@ QList<ShareEntry> MappedFolderShareBackend::list(const QString &folder)
 
 QByteArray MappedFolderShareBackend::read(const QString &path, qint64 offset, qint64 maxBytes)
 {
-    const QString local = requireLocal(path, ShareFileError::FileNotFound, QStringLiteral("File not found"));
-    OpenFailure failure = OpenFailure::None;
-    const std::unique_ptr<QFile> f = openRegularFile(local, &failure);
-    if (!f) {
-        if (failure == OpenFailure::Missing)
-            throw QvError(QStringLiteral("File not found"), ShareFileError::FileNotFound);
-        throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
+    OpenFailure failure = OpenFailure::Missing;
+    std::optional<QByteArray> bytes;
+    // Nearly always the file is where the remembered folder and the path's own spelling
+    // put it; only when it is not there is the path looked for ignoring case.
+    if (const auto guess = rememberedLocal(path))
+        bytes = readRegularFile(*guess, offset, maxBytes, &failure);
+    if (!bytes && failure == OpenFailure::Missing) {
+        const QString local = requireLocal(path, ShareFileError::FileNotFound, QStringLiteral("File not found"));
+        bytes = readRegularFile(local, offset, maxBytes, &failure);
     }
-    if (offset > 0 && !f->seek(offset))
-        return {};
-    // A regular file tells its size: the buffer is made for what is there, not for the
-    // bound (a listing reads thousands of small files under a bound of a megabyte).
-    const qint64 there = std::max<qint64>(f->size() - std::max<qint64>(offset, 0), 0);
-    QByteArray bytes = f->read(std::min(std::max<qint64>(maxBytes, 0), there));
-    if (f->error() != QFileDevice::NoError)
-        throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
-    return bytes;
+    if (bytes)
+        return *std::move(bytes);
+    if (failure == OpenFailure::Missing)
+        throw QvError(QStringLiteral("File not found"), ShareFileError::FileNotFound);
+    throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
 }
 
 void MappedFolderShareBackend::writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access)
@@ -357,6 +431,99 @@ void MappedFolderShareBackend::makeFolder(const QString &path)
         throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
 }
 
+namespace {
+
+// "\\SERVER\$JQ[\inside]": the server and what follows the share; false for any other path.
+// `hasInside` tells "\\SERVER\$JQ\" (an empty inside) from "\\SERVER\$JQ".
+bool splitQueueSharePath(const QString &windowsPath, QString &server, QString &inside, bool &hasInside)
+{
+    const QString rest = windowsPath.mid(2);
+    qsizetype sep = -1;
+    for (qsizetype i = 0; i < rest.size(); ++i)
+        if (isSeparator(rest[i])) {
+            sep = i;
+            break;
+        }
+    if (sep <= 0)
+        return false;
+    server = rest.left(sep);
+    const QStringView afterServer = QStringView(rest).mid(sep + 1);
+    qsizetype shareEnd = afterServer.size();
+    for (qsizetype i = 0; i < afterServer.size(); ++i)
+        if (isSeparator(afterServer[i])) {
+            shareEnd = i;
+            break;
+        }
+    if (afterServer.left(shareEnd).compare(QLatin1String("$JQ"), Qt::CaseInsensitive) != 0)
+        return false;
+    hasInside = shareEnd < afterServer.size();
+    inside = hasInside ? afterServer.mid(shareEnd + 1).toString() : QString();
+    return true;
+}
+
+// Where `inside` is cut before its last two components ("TASK\000122\Info.pmi" -> 4), or
+// 0 when it has no more than two: a listing reads a file in each of thousands of folders
+// of one parent.
+qsizetype parentCut(const QString &inside)
+{
+    qsizetype cut = inside.size();
+    while (cut > 0 && isSeparator(inside[cut - 1]))
+        --cut;
+    int skipped = 0;
+    while (cut > 0 && skipped < 2) {
+        --cut;
+        if (isSeparator(inside[cut]))
+            ++skipped;
+    }
+    return skipped == 2 ? cut : 0;
+}
+
+QString resolvedFolderKey(const QString &folder, QStringView parent)
+{
+    return folder + u'\\' + parent.toString().toUpper();
+}
+
+} // namespace
+
+std::optional<QString> MappedFolderShareBackend::rememberedLocal(const QString &windowsPath) const
+{
+    if (m_resolvedFolders.isEmpty() || !isSharePath(windowsPath))
+        return std::nullopt;
+    QString server, inside;
+    bool hasInside = false;
+    if (!splitQueueSharePath(windowsPath, server, inside, hasInside))
+        return std::nullopt;
+    const qsizetype cut = parentCut(inside);
+    if (cut <= 0)
+        return std::nullopt;
+    const QString folder = mappedFolder(server);
+    if (folder.isEmpty())
+        return std::nullopt;
+    if (m_guard && m_guard->needsConnection(server) && connectionCount(server) == 0)
+        return std::nullopt;
+    const auto known = m_resolvedFolders.constFind(resolvedFolderKey(folder, QStringView(inside).left(cut)));
+    if (known == m_resolvedFolders.constEnd())
+        return std::nullopt;
+
+    // The last two components as spelled, each a plain name.
+    QString local = *known;
+    qsizetype start = cut + 1;
+    for (int part = 0; part < 2; ++part) {
+        qsizetype end = start;
+        while (end < inside.size() && !isSeparator(inside[end]))
+            ++end;
+        const QStringView name = QStringView(inside).mid(start, end - start);
+        if (name.isEmpty() || name == u"." || name == u"..")
+            return std::nullopt;
+        local += u'/';
+        local += name;
+        start = end + 1;
+    }
+    if (start <= inside.size())
+        return std::nullopt; // a trailing separator: a folder, looked for the long way
+    return local;
+}
+
 std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsPath) const
 {
     if (windowsPath.isEmpty())
@@ -370,25 +537,9 @@ std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsP
     }
 
     // "\\SERVER\SHARE[\rest]"
-    const QString rest = windowsPath.mid(2);
-    qsizetype sep = -1;
-    for (qsizetype i = 0; i < rest.size(); ++i)
-        if (isSeparator(rest[i])) {
-            sep = i;
-            break;
-        }
-    if (sep <= 0)
-        return std::nullopt;
-    const QString server = rest.left(sep);
-    QString afterServer = rest.mid(sep + 1);
-    qsizetype shareEnd = afterServer.size();
-    for (qsizetype i = 0; i < afterServer.size(); ++i)
-        if (isSeparator(afterServer[i])) {
-            shareEnd = i;
-            break;
-        }
-    const QString share = afterServer.left(shareEnd);
-    if (share.compare(QLatin1String("$JQ"), Qt::CaseInsensitive) != 0)
+    QString server, inside;
+    bool hasInside = false;
+    if (!splitQueueSharePath(windowsPath, server, inside, hasInside))
         return std::nullopt;
 
     const QString folder = mappedFolder(server);
@@ -397,29 +548,18 @@ std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsP
     if (m_guard && m_guard->needsConnection(server) && connectionCount(server) == 0)
         return std::nullopt;
 
-    const QString inside = afterServer.mid(shareEnd + 1);
     const QString root = QDir(folder).absolutePath();
     std::optional<QString> local;
-    // A listing reads a file in each of thousands of folders of one parent: the parent's
-    // folder, once found ignoring case, is remembered while it still exists, so that only
-    // the last components are looked for each time.
-    qsizetype cut = inside.size();
-    while (cut > 0 && isSeparator(inside[cut - 1]))
-        --cut;
-    int skipped = 0;
-    while (cut > 0 && skipped < 2) {
-        --cut;
-        if (isSeparator(inside[cut]))
-            ++skipped;
-    }
-    const QString parent = skipped == 2 ? inside.left(cut) : QString();
-    if (!parent.isEmpty()) {
-        const QString key = root + u'\\' + parent.toUpper();
+    // The parent's folder, once found ignoring case, is remembered while it still exists,
+    // so that only the last components are looked for each time.
+    const qsizetype cut = parentCut(inside);
+    if (cut > 0) {
+        const QString key = resolvedFolderKey(folder, QStringView(inside).left(cut));
         const auto known = m_resolvedFolders.constFind(key);
         QString base;
         if (known != m_resolvedFolders.constEnd() && QFileInfo(*known).isDir()) {
             base = *known;
-        } else if (const auto found = resolveLocalComponents(root, parent); found && QFileInfo(*found).isDir()) {
+        } else if (const auto found = resolveLocalComponents(root, inside.left(cut)); found && QFileInfo(*found).isDir()) {
             base = *found;
             if (m_resolvedFolders.size() > 256)
                 m_resolvedFolders.clear();
@@ -430,7 +570,7 @@ std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsP
     }
     if (!local)
         local = resolveLocalComponents(root, inside);
-    if (local && shareEnd < afterServer.size() && inside.isEmpty() && !local->endsWith(u'/'))
+    if (local && hasInside && inside.isEmpty() && !local->endsWith(u'/'))
         *local += u'/';
     return local;
 }

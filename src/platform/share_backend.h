@@ -188,11 +188,14 @@ private:
 
     // The local path of `path`, or QvError `number` with `description`.
     QString requireLocal(const QString &path, int number, const QString &description) const;
+    // The local path of a file two components below a folder already found, spelled as
+    // given and not looked at: nothing when no such folder is remembered.
+    std::optional<QString> rememberedLocal(const QString &windowsPath) const;
 
     FolderLookup m_lookup;
     ShareLogonGuard *m_guard = nullptr;
     QHash<QString, Connection> m_connections; // by upper-case server name
-    mutable QHash<QString, QString> m_resolvedFolders; // folder found ignoring case, by its upper-case path
+    mutable QHash<QString, QString> m_resolvedFolders; // folder found ignoring case, by mapped folder and upper-case path
 };
 
 // Resolves `relative` (components separated by "\" or "/") below the existing local

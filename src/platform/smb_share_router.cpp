@@ -49,6 +49,19 @@ QString serverOf(const QString &path)
     return rest.left(end);
 }
 
+// The share operation running on this thread and the choice made for it: the backend
+// serving it asks for its server's place again, and is given this answer instead of a
+// second look at the settings.
+struct RoutedCall
+{
+    const ShareRouter *router = nullptr;
+    QString server;
+    ShareChoice choice;
+    RoutedCall *outer = nullptr;
+};
+
+thread_local RoutedCall *routedCall = nullptr;
+
 } // namespace
 
 ShareRouter::ShareRouter(MapLookup map, TextSource mountInfo, QString gvfsRoot)
@@ -56,10 +69,10 @@ ShareRouter::ShareRouter(MapLookup map, TextSource mountInfo, QString gvfsRoot)
     , m_mountInfo(mountInfo ? std::move(mountInfo) : TextSource(&readProcMountInfo))
     , m_gvfsRoot(gvfsRoot.isNull() ? defaultGvfsRoot() : std::move(gvfsRoot))
     , m_mapped([this](const QString &server) {
-        const ShareChoice c = choose(server);
+        const ShareChoice c = choiceInCall(server);
         return c.kind == ShareChoice::Kind::Folder ? c.folder : QString();
     })
-    , m_smb([this](const QString &server) { return choose(server).location; })
+    , m_smb([this](const QString &server) { return choiceInCall(server).location; })
 {
 }
 
@@ -131,7 +144,7 @@ ShareChoice ShareRouter::choose(const QString &server) const
 ShareChoice ShareRouter::choose(const QString &server, bool scanMounts) const
 {
     ShareChoice c;
-    // The setting is read each time, as the mapped folders always were.
+    // The setting is asked for each time: a change takes effect at the next access.
     const QString mapped = server.isEmpty() ? QString() : m_map(server);
     if (const auto at = parseSmbLocation(mapped)) {
         c.location = *at;
@@ -168,15 +181,34 @@ ShareChoice ShareRouter::choose(const QString &server, bool scanMounts) const
     return c;
 }
 
-ShareBackend &ShareRouter::backendFor(const QString &path) const
+ShareChoice ShareRouter::choiceInCall(const QString &server) const
 {
+    for (const RoutedCall *call = routedCall; call; call = call->outer)
+        if (call->router == this && call->server.compare(server, Qt::CaseInsensitive) == 0)
+            return call->choice;
+    return choose(server);
+}
+
+template<typename Operation>
+auto ShareRouter::routed(const QString &path, Operation operation) const
+{
+    RoutedCall call;
+    call.router = this;
+    call.server = serverOf(path);
+    call.outer = routedCall;
+    if (call.server.isEmpty())
+        call.choice.kind = ShareChoice::Kind::Folder; // a queue path of this computer
+    else
+        call.choice = choose(call.server);
+    routedCall = &call;
+    const struct Restore {
+        RoutedCall *outer;
+        ~Restore() { routedCall = outer; }
+    } restore{call.outer};
     auto *self = const_cast<ShareRouter *>(this);
-    const QString server = serverOf(path);
-    if (server.isEmpty())
-        return self->m_mapped; // a queue path of this computer
-    if (choose(server).kind == ShareChoice::Kind::Folder)
-        return self->m_mapped;
-    return self->m_smb;
+    ShareBackend &backend = call.choice.kind == ShareChoice::Kind::Folder ? static_cast<ShareBackend &>(self->m_mapped)
+                                                                          : static_cast<ShareBackend &>(self->m_smb);
+    return operation(backend);
 }
 
 int ShareRouter::connect(const QString &server, const QString &password, const QString &user)
@@ -207,47 +239,47 @@ QList<ShareConnection> ShareRouter::connections() const
 
 std::optional<ShareEntry> ShareRouter::stat(const QString &path)
 {
-    return backendFor(path).stat(path);
+    return routed(path, [&](ShareBackend &b) { return b.stat(path); });
 }
 
 QList<ShareEntry> ShareRouter::list(const QString &folder)
 {
-    return backendFor(folder).list(folder);
+    return routed(folder, [&](ShareBackend &b) { return b.list(folder); });
 }
 
 QByteArray ShareRouter::read(const QString &path, qint64 offset, qint64 maxBytes)
 {
-    return backendFor(path).read(path, offset, maxBytes);
+    return routed(path, [&](ShareBackend &b) { return b.read(path, offset, maxBytes); });
 }
 
 void ShareRouter::writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access)
 {
-    backendFor(path).writeAtomically(path, bytes, access);
+    routed(path, [&](ShareBackend &b) { b.writeAtomically(path, bytes, access); });
 }
 
 NoReplaceRenameResult ShareRouter::renameNoReplace(const QString &from, const QString &to)
 {
-    return backendFor(from).renameNoReplace(from, to);
+    return routed(from, [&](ShareBackend &b) { return b.renameNoReplace(from, to); });
 }
 
 void ShareRouter::copyIn(const QString &localSource, const QString &path)
 {
-    backendFor(path).copyIn(localSource, path);
+    routed(path, [&](ShareBackend &b) { b.copyIn(localSource, path); });
 }
 
 bool ShareRouter::remove(const QString &path)
 {
-    return backendFor(path).remove(path);
+    return routed(path, [&](ShareBackend &b) { return b.remove(path); });
 }
 
 void ShareRouter::makeFolder(const QString &path)
 {
-    backendFor(path).makeFolder(path);
+    routed(path, [&](ShareBackend &b) { b.makeFolder(path); });
 }
 
 std::optional<QString> ShareRouter::toLocal(const QString &windowsPath) const
 {
-    return backendFor(windowsPath).toLocal(windowsPath);
+    return routed(windowsPath, [&](ShareBackend &b) { return b.toLocal(windowsPath); });
 }
 
 } // namespace qv

@@ -59,7 +59,12 @@ public:
 private:
     // The choice; the mounts are scanned again when `scanMounts`, else when not yet known.
     ShareChoice choose(const QString &server, bool scanMounts) const;
-    ShareBackend &backendFor(const QString &path) const;
+    // The choice for `server`, taken from the operation running on this thread when it
+    // is one of this router's for that server.
+    ShareChoice choiceInCall(const QString &server) const;
+    // Runs `operation` on the backend that serves `path`'s server.
+    template<typename Operation>
+    auto routed(const QString &path, Operation operation) const;
 
     MapLookup m_map;
     TextSource m_mountInfo;

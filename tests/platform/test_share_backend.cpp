@@ -1,10 +1,16 @@
+#include "platform/qv_error.h"
+#include "platform/registry_settings.h"
 #include "platform/share_backend.h"
 #include "sim_server.h"
+#include "temp_settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace qv;
 
@@ -38,6 +44,12 @@ private Q_SLOTS:
         QVERIFY(d.mkpath(QStringLiteral("Corp/Anna/Nightly Backup/000001")));
         QFile f(m_share + QStringLiteral("/$JobQ/QPath"));
         QVERIFY(f.open(QIODevice::WriteOnly));
+        for (const QString &name : {QStringLiteral("/Corp/Anna/Nightly Backup/000001/Info.pmi"),
+                                    QStringLiteral("/Corp/Anna/Outside.txt")}) {
+            QFile file(m_share + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name.toLatin1());
+        }
     }
 
     void sharePathsBecomeLocalPaths_data()
@@ -79,6 +91,119 @@ private Q_SLOTS:
         QVERIFY(local);
         QCOMPARE(*local, m_share + QStringLiteral("/Corp/Anna/"));
         QVERIFY(!backend().toLocal(m_share + QStringLiteral("/Corp/../Corp")));
+    }
+
+    // A listing reads one file in each of thousands of folders of one parent; once that
+    // parent is known, a file below it is still found however its path is spelled, and a
+    // path that is not a plain file below it is refused as before.
+    void readBelowAKnownFolderIsFoundOrRefusedAsElsewhere_data()
+    {
+        QTest::addColumn<QString>("windowsPath");
+        QTest::addColumn<QString>("expected"); // the file's text; "-" for "File not found"
+        const QString task = QStringLiteral("\\\\SRV\\$JQ\\CORP\\ANNA\\NIGHTLY BACKUP\\");
+        QTest::newRow("as spelled on disk") << task + "000001\\Info.pmi"
+                                            << "/Corp/Anna/Nightly Backup/000001/Info.pmi";
+        QTest::newRow("in another case") << task + "000001\\INFO.PMI" << "/Corp/Anna/Nightly Backup/000001/Info.pmi";
+        QTest::newRow("stepping out") << task + "..\\Outside.txt" << "-";
+        QTest::newRow("dot") << task + ".\\000001" << "-";
+        QTest::newRow("empty component") << task + "\\Info.pmi" << "-";
+        QTest::newRow("a folder") << task + "000001\\" << "-";
+        QTest::newRow("missing") << task + "000002\\Info.pmi" << "-";
+    }
+
+    void readBelowAKnownFolderIsFoundOrRefusedAsElsewhere()
+    {
+        QFETCH(QString, windowsPath);
+        QFETCH(QString, expected);
+        auto b = backend();
+        // Makes the task folder known.
+        QCOMPARE(b.read(QStringLiteral("\\\\SRV\\$JQ\\CORP\\ANNA\\NIGHTLY BACKUP\\000001\\Info.pmi"), 0, 100),
+                 QByteArray("/Corp/Anna/Nightly Backup/000001/Info.pmi"));
+        QByteArray bytes;
+        int number = 0;
+        try {
+            bytes = b.read(windowsPath, 0, 1000);
+        } catch (const QvError &e) {
+            number = e.number();
+        }
+        if (expected == QLatin1String("-")) {
+            QVERIFY2(number != 0, bytes.constData());
+            return;
+        }
+        QCOMPARE(number, 0);
+        QCOMPARE(bytes, expected.toLatin1());
+    }
+
+    void readBelowAKnownFolderFollowsItsRenaming()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Task/000001")));
+        QFile f(dir.path() + QStringLiteral("/Task/000001/Info.pmi"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("one");
+        f.close();
+        MappedFolderShareBackend b([&dir](const QString &) { return dir.path(); });
+        const QString path = QStringLiteral("\\\\SRV\\$JQ\\TASK\\000001\\Info.pmi");
+        QCOMPARE(b.read(path, 0, 10), QByteArray("one"));
+        QVERIFY(QDir(dir.path()).rename(QStringLiteral("Task"), QStringLiteral("TASK_")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("task/000001")));
+        QFile g(dir.path() + QStringLiteral("/task/000001/Info.pmi"));
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write("two");
+        g.close();
+        QCOMPARE(b.read(path, 0, 10), QByteArray("two"));
+    }
+
+    void readBelowAKnownFolderNeedsTheConnection()
+    {
+        peer::SimServer server(m_share);
+        server.setAcceptAnyPassword(true);
+        server.setNeedsConnection(true);
+        auto b = backend();
+        b.setLogonGuard(&server);
+        const QString path = QStringLiteral("\\\\SRV\\$JQ\\CORP\\ANNA\\NIGHTLY BACKUP\\000001\\Info.pmi");
+        QCOMPARE(b.connect(QStringLiteral("SRV"), QString(), QStringLiteral("ANNA")), 0);
+        QVERIFY(!b.read(path, 0, 100).isEmpty());
+        QVERIFY(b.disconnect(QStringLiteral("SRV"), false));
+        QVERIFY_THROWS_EXCEPTION(QvError, b.read(path, 0, 100));
+    }
+
+    // The `ShareMap` section is kept between share accesses; a change made by the
+    // program, by another program or by moving the settings is seen at the next one.
+    void shareMapChangesTakeEffectAtTheNextAccess_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("saved by the program") << "program";
+        QTest::newRow("written by another program") << "other";
+        QTest::newRow("settings moved") << "moved";
+    }
+
+    void shareMapChangesTakeEffectAtTheNextAccess()
+    {
+        QFETCH(QString, how);
+        const test::TempSettings settings;
+        std::optional<test::TempSettings> movedSettings; // ended before `settings`, which it follows
+        const QString section = QStringLiteral("ShareMap");
+        RegistryStore store(RegistryScope::User, RegistryStore::WorkstationProduct);
+        QCOMPARE(store.setText(section, QStringLiteral("Srv"), QStringLiteral("/first")), 0);
+        QCOMPARE(MappedFolderShareBackend::settingsLookup(QStringLiteral("SRV")), QStringLiteral("/first"));
+        QCOMPARE(MappedFolderShareBackend::settingsLookup(QStringLiteral("srv")), QStringLiteral("/first"));
+
+        const QString changed = QStringLiteral("/the/second/folder");
+        if (how == QLatin1String("program")) {
+            QCOMPARE(store.setText(section, QStringLiteral("SRV"), changed), 0);
+        } else if (how == QLatin1String("other")) {
+            QSettings other(store.fileName(), QSettings::IniFormat);
+            other.setValue(section + QStringLiteral("/Srv"), changed);
+            other.sync();
+        } else {
+            movedSettings.emplace();
+            QSettings moved(RegistryStore(RegistryScope::User, RegistryStore::WorkstationProduct).fileName(),
+                            QSettings::IniFormat);
+            moved.setValue(section + QStringLiteral("/Srv"), changed);
+            moved.sync();
+        }
+        QCOMPARE(MappedFolderShareBackend::settingsLookup(QStringLiteral("SRV")), changed);
     }
 
     void connectReportsWindowsCodes()

@@ -3,6 +3,8 @@
 #include "platform/smb_share_router.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +91,36 @@ private Q_SLOTS:
         QCOMPARE(router.connections().first().location, QDir(mount).absolutePath());
         QVERIFY(router.disconnect(QStringLiteral("QSRV"), false));
         QCOMPARE(router.connectionCount(QStringLiteral("QSRV")), 0);
+    }
+
+    // Each share access asks for its server's place once, and a move between two servers
+    // takes each one's own.
+    void oneAccessAsksForItsServersPlaceOnce()
+    {
+        const QString first = m_dir.path() + QStringLiteral("/first");
+        const QString second = m_dir.path() + QStringLiteral("/second");
+        QVERIFY(QDir().mkpath(first + QStringLiteral("/Task/000001")));
+        QVERIFY(QDir().mkpath(second + QStringLiteral("/Task")));
+        QHash<QString, int> asked;
+        ShareRouter router(
+            [&](const QString &server) {
+                ++asked[server.toUpper()];
+                return server.compare(QLatin1String("ONE"), Qt::CaseInsensitive) == 0 ? first : second;
+            },
+            [] { return QString(); }, QString());
+        router.writeAtomically(QStringLiteral("\\\\one\\$JQ\\TASK\\000001\\Info.pmi"), "x", ShareFileAccess::Shared);
+        QCOMPARE(asked.value(QStringLiteral("ONE")), 1);
+        asked.clear();
+        QCOMPARE(router.read(QStringLiteral("\\\\ONE\\$JQ\\TASK\\000001\\Info.pmi"), 0, 10), QByteArray("x"));
+        QCOMPARE(router.read(QStringLiteral("\\\\ONE\\$JQ\\TASK\\000001\\Info.pmi"), 0, 10), QByteArray("x"));
+        QCOMPARE(asked.value(QStringLiteral("ONE")), 2);
+        QCOMPARE(router
+                     .renameNoReplace(QStringLiteral("\\\\ONE\\$JQ\\TASK\\000001\\Info.pmi"),
+                                      QStringLiteral("\\\\TWO\\$JQ\\TASK\\Info.pmi"))
+                     .status,
+                 NoReplaceRenameResult::Status::Renamed);
+        QVERIFY(QFile::exists(second + QStringLiteral("/Task/Info.pmi")));
+        QVERIFY(!QFile::exists(first + QStringLiteral("/Task/000001/Info.pmi")));
     }
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/registry_settings.h"
+
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ private:
             QSettings::setPath(format, QSettings::UserScope, user);
             QSettings::setPath(format, QSettings::SystemScope, system);
         }
+        // What readers kept of the stores in the folders left behind is no longer theirs.
+        RegistryStore::storesMoved();
     }
 
     QTemporaryDir m_dir;
