@@ -5,9 +5,12 @@
 //
 // The listing is the job loader's own (ListJobsOfProject over the SMB share) when it
 // reads through the share backend; where it still needs a local folder, the same work
-// is measured at the backend: list the task folder, read each job's Info.pmi.
+// is measured at the backend: list the task folder, read each job's Info.pmi. The
+// share is reached as the program reaches it: the default share access, with the server
+// sent to the Samba server by its `ShareMap` value in (temporary) settings.
 
-#include "platform/smb_share_backend.h"
+#include "platform/registry_settings.h"
+#include "platform/share_backend.h"
 #include "samba_server.h"
 #include "server_link/job_list_model.h"
 #include "server_link/job_loaders.h"
@@ -21,6 +24,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstring>
@@ -61,7 +66,6 @@ QByteArray infoText(const QString &id, int i)
 struct Fixture
 {
     qv::peer::SambaServer samba;
-    std::unique_ptr<qv::SmbShareBackend> backend;
     QString error;
 
     Fixture()
@@ -80,11 +84,10 @@ struct Fixture
                     f.write(infoText(id, i));
             }
         }
-        backend = std::make_unique<qv::SmbShareBackend>(
-            [this](const QString &) { return qv::SmbLocation{samba.host(), samba.port()}; });
-        if (const int code = backend->connect(Server, samba.password(), samba.user()))
+        qv::RegistryStore(qv::RegistryScope::User, qv::RegistryStore::WorkstationProduct)
+            .setText(QStringLiteral("ShareMap"), Server, samba.location());
+        if (const int code = qv::ShareBackend::instance().connect(Server, samba.password(), samba.user()))
             error = QStringLiteral("connect failed with %1").arg(code);
-        qv::ShareBackend::setInstance(backend.get());
     }
 
     QString url(const QString &relative) const
@@ -189,7 +192,7 @@ void BM_JobListingOverSmb(benchmark::State &state)
         if (loader) {
             benchmark::DoNotOptimize(loaderListsOverTheShare(jobs));
         } else {
-            const qint64 bytes = backendListing(*fx.backend, jobs);
+            const qint64 bytes = backendListing(qv::ShareBackend::instance(), jobs);
             if (bytes == 0)
                 state.SkipWithError("nothing was read");
             benchmark::DoNotOptimize(bytes);
@@ -222,7 +225,7 @@ void BM_PaintGapDuringListing(benchmark::State &state)
         if (loader)
             benchmark::DoNotOptimize(loaderListsOverTheShare(jobs));
         else
-            benchmark::DoNotOptimize(backendListing(*fx.backend, jobs));
+            benchmark::DoNotOptimize(backendListing(qv::ShareBackend::instance(), jobs));
         gap = std::max(gap, sinceTick.elapsed());
         longest = std::max(longest, gap);
     }
@@ -239,11 +242,16 @@ BENCHMARK(BM_PaintGapDuringListing)->Arg(10000)->Unit(benchmark::kMillisecond)->
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Settings go to a temporary folder, not the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    qv::ShareBackend::setInstance(nullptr);
+    if (qv::ShareBackend::instance().connectionCount(Server) > 0)
+        qv::ShareBackend::instance().disconnect(Server, true);
     return 0;
 }
