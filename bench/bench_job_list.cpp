@@ -3,6 +3,7 @@
 // finds it: the default share access, with the server mapped to the folder in the
 // (temporary) settings.
 
+#include "job_info_text.h"
 #include "platform/registry_settings.h"
 #include "platform/share_backend.h"
 #include "server_link/job_list_model.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -38,20 +38,7 @@ struct Share
             const QString id = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
             const QString folder = taskFolder + u'/' + id;
             QDir().mkpath(folder);
-            const QString status = i % 7 == 0 ? QStringLiteral("Failed - RC 8") : QStringLiteral("Completed");
-            const QByteArray text = QStringLiteral("Task Name....................: Nightly Backup\r\n"
-                                                   "Task ID......................: %1\r\n"
-                                                   "Task Status..................: %2\r\n"
-                                                   "Progress.....................: Step 3 Of 3\r\n"
-                                                   "Next Run Time................: 2026-12-18 02:00:00\r\n"
-                                                   "Task Repetition..............: 0\r\n"
-                                                   "Peak Mem Usage...............: 12 MB\r\n"
-                                                   "I/O Count....................: 340\r\n"
-                                                   "CPU Time.....................: 0:00:02\r\n"
-                                                   "System Units.................: 1\r\n"
-                                                   "Report File..................: Nightly Backup\r\n")
-                                        .arg(id, status)
-                                        .toLatin1();
+            const QByteArray text = qv::bench::jobInfoText(id, i);
             QFile f(folder + QStringLiteral("/Info.pmi"));
             if (f.open(QIODevice::WriteOnly))
                 f.write(text);
@@ -127,10 +114,7 @@ BENCHMARK(BM_ListJobsRefreshUnchanged)->Unit(benchmark::kMillisecond)->MinTime(2
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Settings go to a temporary folder, not the user's.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const qv::bench::TemporarySettings settings;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

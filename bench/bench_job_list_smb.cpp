@@ -9,6 +9,7 @@
 // share is reached as the program reaches it: the default share access, with the server
 // sent to the Samba server by its `ShareMap` value in (temporary) settings.
 
+#include "job_info_text.h"
 #include "platform/registry_settings.h"
 #include "platform/share_backend.h"
 #include "samba_server.h"
@@ -24,8 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstring>
@@ -43,24 +42,6 @@ QString taskFolderName(int jobs)
 QString taskKey(int jobs)
 {
     return QStringLiteral("\\\\%1\\$JQ\\CORP\\ANNA\\%2").arg(Server, taskFolderName(jobs));
-}
-
-QByteArray infoText(const QString &id, int i)
-{
-    const QString status = i % 7 == 0 ? QStringLiteral("Failed - RC 8") : QStringLiteral("Completed");
-    return QStringLiteral("Task Name....................: Nightly Backup\r\n"
-                          "Task ID......................: %1\r\n"
-                          "Task Status..................: %2\r\n"
-                          "Progress.....................: Step 3 Of 3\r\n"
-                          "Next Run Time................: 2026-12-18 02:00:00\r\n"
-                          "Task Repetition..............: 0\r\n"
-                          "Peak Mem Usage...............: 12 MB\r\n"
-                          "I/O Count....................: 340\r\n"
-                          "CPU Time.....................: 0:00:02\r\n"
-                          "System Units.................: 1\r\n"
-                          "Report File..................: Nightly Backup\r\n")
-        .arg(id, status)
-        .toLatin1();
 }
 
 struct Fixture
@@ -81,7 +62,7 @@ struct Fixture
                 QDir().mkpath(task + u'/' + id);
                 QFile f(task + u'/' + id + QStringLiteral("/Info.pmi"));
                 if (f.open(QIODevice::WriteOnly))
-                    f.write(infoText(id, i));
+                    f.write(qv::bench::jobInfoText(id, i));
             }
         }
         qv::RegistryStore(qv::RegistryScope::User, qv::RegistryStore::WorkstationProduct)
@@ -242,10 +223,7 @@ BENCHMARK(BM_PaintGapDuringListing)->Arg(10000)->Unit(benchmark::kMillisecond)->
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Settings go to a temporary folder, not the user's.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const qv::bench::TemporarySettings settings;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -4,6 +4,7 @@
 #include "core/task_records.h"
 #include "core/text_scramblers.h"
 #include "fixed_clock.h"
+#include "hand_over_records.h"
 #include "platform/locale_formats.h"
 #include "server_link/job_submiter.h"
 #include "server_link/submit_stages.h"
@@ -77,22 +78,7 @@ struct SubmitFixture : ServerLinkFixture
     // The task as the task editor hands it over (its saved step environments included).
     void handOver()
     {
-        GeneralRecord g;
-        g.TaskName = QStringLiteral("Build");
-        g.User = QStringLiteral("JOE");
-        g.Password = password;
-        g.Domain = QStringLiteral("ACME");
-        g.Server = QStringLiteral("SRV");
-        g.CpuPriority = QStringLiteral("22");
-        g.ScheduledTime = QStringLiteral("2026-12-17 08:00:00");
-        g.QueuePriority = QStringLiteral("3");
-        g.MaxRC = QStringLiteral("4");
-        g.TaskReportFile = QStringLiteral("BuildReport");
-        g.TaskRepeat = QStringLiteral("0001") + QString(38, u' ') + QStringLiteral("0000ED");
-        g.MaxTime = QStringLiteral("3600");
-        g.TaskClass = QStringLiteral("A");
-        g.RepeatCancel = QStringLiteral("0");
-        g.Reserved1 = QStringLiteral("0");
+        GeneralRecord g = buildTaskGeneral(QStringLiteral("JOE"), password, QStringLiteral("ACME"));
         g.NumberSteps = 2;
         g.NumberTaskFiles = 2;
         g.NumberEnviron = 5;
@@ -100,16 +86,8 @@ struct SubmitFixture : ServerLinkFixture
 
         auto step = [](const QString &name, const QString &command, const QString &dir, const QString &maxRc,
                        const QString &execute) {
-            StepRecord s;
-            s.StepName = name;
-            s.Command = command;
-            s.WorkingDirectory = dir;
+            StepRecord s = buildTaskStep(name, command, dir, maxRc, execute);
             s.Environment = QStringLiteral("SET MODE=fast; ");
-            s.BuffHeight = QStringLiteral("300");
-            s.BuffWidth = QStringLiteral("80");
-            s.MinRC = QStringLiteral("0");
-            s.MaxRC = maxRc;
-            s.Execute = execute;
             return s;
         };
         SubmitSteps = {step(QStringLiteral("Compile"), QStringLiteral("make all"), QStringLiteral("C:\\Build"),

@@ -5,6 +5,7 @@
 #include "core/task_records.h"
 #include "core/text_scramblers.h"
 #include "fixed_clock.h"
+#include "hand_over_records.h"
 #include "platform/share_backend.h"
 #include "server_link/job_submiter.h"
 #include "server_link/submit_stages.h"
@@ -30,35 +31,15 @@ class TestSubmissionOverSmb : public QObject
     // The task Build as the task editor hands it over, with one file to copy.
     void handOver()
     {
-        GeneralRecord g;
-        g.TaskName = QStringLiteral("Build");
-        g.User = test::SmbLinkFixture::User;
-        g.Password = handOverPasswordText(ScrambleText(test::SmbLinkFixture::Password.toLatin1(), u"E"));
-        g.Domain = test::SmbLinkFixture::Domain;
-        g.Server = QStringLiteral("SRV");
-        g.CpuPriority = QStringLiteral("22");
-        g.ScheduledTime = QStringLiteral("2026-12-17 08:00:00");
-        g.QueuePriority = QStringLiteral("3");
-        g.MaxRC = QStringLiteral("4");
-        g.TaskReportFile = QStringLiteral("BuildReport");
-        g.TaskRepeat = QStringLiteral("0001") + QString(38, u' ') + QStringLiteral("0000ED");
-        g.MaxTime = QStringLiteral("3600");
-        g.TaskClass = QStringLiteral("A");
-        g.RepeatCancel = QStringLiteral("0");
-        g.Reserved1 = QStringLiteral("0");
+        GeneralRecord g = test::buildTaskGeneral(
+            test::SmbLinkFixture::User,
+            handOverPasswordText(ScrambleText(test::SmbLinkFixture::Password.toLatin1(), u"E")), test::SmbLinkFixture::Domain);
         g.NumberSteps = 1;
         g.NumberTaskFiles = 1;
         g.NumberEnviron = 0;
         SubmitGeneral = g;
-        StepRecord s;
-        s.StepName = QStringLiteral("Compile");
-        s.Command = QStringLiteral("make all");
-        s.WorkingDirectory = QStringLiteral("C:\\Build");
-        s.BuffHeight = QStringLiteral("300");
-        s.BuffWidth = QStringLiteral("80");
-        s.MinRC = QStringLiteral("0");
-        s.MaxRC = QStringLiteral("4");
-        s.Execute = QStringLiteral("3");
+        const StepRecord s = test::buildTaskStep(QStringLiteral("Compile"), QStringLiteral("make all"),
+                                                 QStringLiteral("C:\\Build"), QStringLiteral("4"), QStringLiteral("3"));
         SubmitSteps = {s};
         SubmitFiles = {{m_local.path() + QStringLiteral("/build.cfg"), QString(), QStringLiteral("1")}};
         SubmitEnviron.clear();
