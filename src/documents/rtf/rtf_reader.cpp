@@ -110,6 +110,15 @@ struct FormatTables
 QTextCharFormat makeCharFormat(const CharState &chars, const FormatTables &tables)
 {
     QTextCharFormat f;
+    // The colours first: a document compares a new format with those it holds
+    // property by property in the order they were set, and Qt's hash of a format
+    // sums its colours, so formats in many colour pairs share hashes. Colours
+    // set first part them at the first property rather than the last.
+    const auto &colors = tables.colors;
+    if (chars.foreground > 0 && size_t(chars.foreground) < colors.size() && colors[chars.foreground].isValid())
+        f.setForeground(colors[chars.foreground]);
+    if (chars.background > 0 && size_t(chars.background) < colors.size() && colors[chars.background].isValid())
+        f.setBackground(colors[chars.background]);
     const int font = chars.font >= 0 ? chars.font : tables.defaultFont;
     const auto it = tables.fonts.constFind(font);
     if (it != tables.fonts.constEnd() && !it->name.isEmpty())
@@ -119,11 +128,6 @@ QTextCharFormat makeCharFormat(const CharState &chars, const FormatTables &table
     f.setFontItalic(chars.italic);
     f.setFontUnderline(chars.underline);
     f.setFontStrikeOut(chars.strike);
-    const auto &colors = tables.colors;
-    if (chars.foreground > 0 && size_t(chars.foreground) < colors.size() && colors[chars.foreground].isValid())
-        f.setForeground(colors[chars.foreground]);
-    if (chars.background > 0 && size_t(chars.background) < colors.size() && colors[chars.background].isValid())
-        f.setBackground(colors[chars.background]);
     if (chars.vertical != QTextCharFormat::AlignNormal)
         f.setVerticalAlignment(chars.vertical);
     if (chars.hidden)
