@@ -444,10 +444,10 @@ void RtfParser::build()
     qsizetype later = 0;
     if (m_later)
         for (size_t i = next; i < m_runs.size(); ++i)
-            later += m_runs[i].chars == commonChars ? 0 : 1;
+            later += m_runs[i].chars != commonChars ? 1 : 0;
     if (!m_later || later < qMax(0, m_later->minimum())) {
         for (size_t i = next; i < m_runs.size(); ++i)
-            if (!(m_runs[i].chars == commonChars))
+            if (m_runs[i].chars != commonChars)
                 format(m_runs[i]);
     } else {
         // The formats are made as they are applied, each state's once (while
@@ -464,7 +464,7 @@ void RtfParser::build()
         data->tables = m_tables;
         m_later->reserve(later);
         for (size_t i = next; i < m_runs.size(); ++i)
-            if (!(m_runs[i].chars == commonChars))
+            if (m_runs[i].chars != commonChars)
                 m_later->add(int(m_runs[i].start), int(m_runs[i].length), int(i));
         data->runs = std::move(m_runs);
         m_runs.clear();
