@@ -21,11 +21,13 @@ QGuiApplication *application = nullptr;
 // Few enough characters and formats that most accepted input keeps some back.
 constexpr int AtOnceCharacters = 8;
 constexpr int LaterMinimum = 1;
+// And few enough runs formatted at once that many short runs stop the part too.
+constexpr int AtOnceRuns = 2;
 
 void laterFormatsRoad(QByteArrayView bytes, const QTextDocument &atOnce)
 {
     QTextDocument inSteps;
-    qv::RtfLaterFormats later(AtOnceCharacters, LaterMinimum);
+    qv::RtfLaterFormats later(AtOnceCharacters, LaterMinimum, AtOnceRuns);
     if (!qv::readRtf(bytes, &inSteps, &later).ok)
         std::abort(); // read at once, it was accepted
     if (inSteps.toPlainText() != atOnce.toPlainText())
@@ -38,7 +40,7 @@ void laterFormatsRoad(QByteArrayView bytes, const QTextDocument &atOnce)
 
     // Typing into the document while its formats wait: they follow the text.
     QTextDocument edited;
-    qv::RtfLaterFormats waiting(AtOnceCharacters, LaterMinimum);
+    qv::RtfLaterFormats waiting(AtOnceCharacters, LaterMinimum, AtOnceRuns);
     qv::readRtf(bytes, &edited, &waiting);
     const int length = edited.characterCount() - 1;
     if (length <= 0 || waiting.isEmpty())

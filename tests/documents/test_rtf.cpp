@@ -98,7 +98,9 @@ private Q_SLOTS:
     void closingParagraphMarkEndsTheText_data();
     void closingParagraphMarkEndsTheText();
     void laterFormatsGiveTheDocumentReadAtOnce();
+    void shortDocumentKeepsNoFormatsBack_data();
     void shortDocumentKeepsNoFormatsBack();
+    void manyShortRunsAtTheStartAreNotAllFormattedAtOnce();
     void laterFormatsFollowChangesToTheText_data();
     void laterFormatsFollowChangesToTheText();
 };
@@ -511,17 +513,66 @@ void TestRtf::laterFormatsGiveTheDocumentReadAtOnce()
     QCOMPARE(describe(inSteps), describe(atOnce));
 }
 
+void TestRtf::shortDocumentKeepsNoFormatsBack_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("pastCharacters");
+    // The long document with only every fourth paragraph formatted, so that the
+    // runs formatted at once stop only at the characters formatted at once.
+    QByteArray sparse = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}\\f0\\fs20 ";
+    for (int k = 0; k < RtfFormatAtOnceCharacters / test::LongRtfParagraph + 100; ++k)
+        sparse += k % 4 == 0 ? "word{\\b bold}{\\i\\cf1 it} and\\par\n" : "wordboldit and\\par\n";
+    sparse += "}";
+    QTest::newRow("past the characters formatted at once") << sparse << true;
+    QTest::newRow("past the runs formatted at once")
+        << test::longRtf(RtfFormatAtOnceRuns / 2 + RtfLaterFormatsMinimum / 4) << false;
+}
+
 void TestRtf::shortDocumentKeepsNoFormatsBack()
 {
     // Past the part formatted at once, but with fewer formats than are worth keeping back.
-    const QByteArray rtf = test::longRtf(RtfFormatAtOnceCharacters / test::LongRtfParagraph + 100);
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, pastCharacters);
     QTextDocument document;
     RtfLaterFormats later;
     QVERIFY(readRtf(rtf, &document, &later).ok);
     QVERIFY(later.isEmpty());
     QTextDocument atOnce;
     QVERIFY(readRtf(rtf, &atOnce).ok);
+    QCOMPARE(atOnce.characterCount() > RtfFormatAtOnceCharacters, pastCharacters);
     QCOMPARE(describe(document), describe(atOnce));
+}
+
+void TestRtf::manyShortRunsAtTheStartAreNotAllFormattedAtOnce()
+{
+    // Runs of three and four characters, every other one red, all within the characters
+    // formatted at once: each red run costs the document a format to set, so only
+    // the first of them go in at once.
+    constexpr int RedRuns = RtfFormatAtOnceRuns + RtfLaterFormatsMinimum + 100;
+    QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red200\\green0\\blue0;}";
+    for (int r = 0; r < RedRuns; ++r)
+        rtf += "abc {\\cf1 cd }" + QByteArray(r % 10 == 9 ? "\\par\n" : "");
+    rtf += "}";
+    QTextDocument atOnce;
+    QVERIFY(readRtf(rtf, &atOnce).ok);
+    QVERIFY(atOnce.characterCount() < RtfFormatAtOnceCharacters);
+
+    QTextDocument inSteps;
+    RtfLaterFormats later;
+    QVERIFY(readRtf(rtf, &inSteps, &later).ok);
+    QCOMPARE(later.count(), qsizetype(RedRuns - RtfFormatAtOnceRuns));
+    QCOMPARE(inSteps.toPlainText(), atOnce.toPlainText());
+    const auto redAt = [](QTextDocument &document, int run) {
+        // Ten runs to a paragraph, each after "abc ".
+        return formatAt(document, run * 7 + run / 10 + 4).foreground().color() == QColor(200, 0, 0);
+    };
+    QVERIFY(redAt(inSteps, RtfFormatAtOnceRuns - 1));
+    QVERIFY(!redAt(inSteps, RtfFormatAtOnceRuns));
+    QVERIFY(redAt(atOnce, RtfFormatAtOnceRuns));
+
+    later.apply(&inSteps);
+    QCOMPARE(describe(inSteps), describe(atOnce));
+    QCOMPARE(writeRtf(&inSteps), writeRtf(&atOnce));
 }
 
 void TestRtf::laterFormatsFollowChangesToTheText_data()

@@ -12,6 +12,10 @@ namespace qv {
 
 // Below this many characters the whole document is formatted at once.
 inline constexpr int RtfFormatAtOnceCharacters = 65536;
+// Nor are more runs than this formatted at once, however short: every run of a
+// format of its own costs the document a format to find among those it holds.
+// Still several screens' worth of runs a word long.
+inline constexpr int RtfFormatAtOnceRuns = 4096;
 // Fewer later formats than this are applied at once too: keeping them back would
 // gain less than it costs.
 inline constexpr int RtfLaterFormatsMinimum = 4096;
@@ -24,14 +28,17 @@ class RtfLaterFormats
 public:
     RtfLaterFormats() = default;
     // Other thresholds than the program's, so that short input takes this road too.
-    RtfLaterFormats(int atOnceCharacters, int minimum)
+    RtfLaterFormats(int atOnceCharacters, int minimum, int atOnceRuns = RtfFormatAtOnceRuns)
         : m_atOnceCharacters(atOnceCharacters)
         , m_minimum(minimum)
+        , m_atOnceRuns(atOnceRuns)
     {
     }
 
-    // Text before this many characters is formatted at once.
+    // Text before this many characters is formatted at once,
     int atOnceCharacters() const { return m_atOnceCharacters; }
+    // up to this many runs of other formats than the commonest.
+    int atOnceRuns() const { return m_atOnceRuns; }
     // Fewer later formats than this are applied at once as well.
     int minimum() const { return m_minimum; }
     // Forgets every format and range; the thresholds stay.
@@ -59,6 +66,8 @@ public:
     // For the reader: a format (its index is returned) and the ranges that take it.
     int addFormat(const QTextCharFormat &format);
     void add(int start, int length, int format);
+    // Room for this many ranges.
+    void reserve(qsizetype ranges) { m_ranges.reserve(size_t(qMax<qsizetype>(0, ranges))); }
     // Or, instead of addFormat(), formats made only as they are applied: `make(i)`
     // gives format i. A document may hold a great many distinct formats; making
     // them all before it is shown would delay the showing.
@@ -77,6 +86,7 @@ private:
     FormatMaker m_make;
     int m_atOnceCharacters = RtfFormatAtOnceCharacters;
     int m_minimum = RtfLaterFormatsMinimum;
+    int m_atOnceRuns = RtfFormatAtOnceRuns;
 };
 
 // Gives the characters from `from` to `to` the format.

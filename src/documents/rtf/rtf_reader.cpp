@@ -1,6 +1,7 @@
 #include "documents/rtf/rtf_reader.h"
 
 #include "documents/rtf/rtf_code_page.h"
+#include "documents/rtf/rtf_tally.h"
 #include "documents/rtf/rtf_units.h"
 
 #include <QColor>
@@ -68,6 +69,20 @@ struct ParaState
     bool operator==(const ParaState &) const = default;
 };
 
+struct ParaStateHash
+{
+    size_t operator()(const ParaState &p) const noexcept
+    {
+        quint64 h = quint64(quint32(p.alignment.toInt())) << 32 ^ quint64(quint32(p.leftTwips)) ^ quint64(p.inTable) << 31;
+        h = (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL;
+        h ^= quint64(quint32(p.rightTwips)) << 32 ^ quint64(quint32(p.firstTwips));
+        h = (h ^ (h >> 31)) * 0x94d049bb133111ebULL;
+        h ^= quint64(quint32(p.beforeTwips)) << 32 ^ quint64(quint32(p.afterTwips));
+        h = (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL;
+        return size_t(h ^ (h >> 32));
+    }
+};
+
 enum class Dest : quint8 { Text, Skip, FontTable, ColorTable };
 
 struct GroupState
@@ -95,6 +110,15 @@ struct FormatTables
 QTextCharFormat makeCharFormat(const CharState &chars, const FormatTables &tables)
 {
     QTextCharFormat f;
+    // The colours first: a document compares a new format with those it holds
+    // property by property in the order they were set, and Qt's hash of a format
+    // sums its colours, so formats in many colour pairs share hashes. Colours
+    // set first part them at the first property rather than the last.
+    const auto &colors = tables.colors;
+    if (chars.foreground > 0 && size_t(chars.foreground) < colors.size() && colors[chars.foreground].isValid())
+        f.setForeground(colors[chars.foreground]);
+    if (chars.background > 0 && size_t(chars.background) < colors.size() && colors[chars.background].isValid())
+        f.setBackground(colors[chars.background]);
     const int font = chars.font >= 0 ? chars.font : tables.defaultFont;
     const auto it = tables.fonts.constFind(font);
     if (it != tables.fonts.constEnd() && !it->name.isEmpty())
@@ -104,11 +128,6 @@ QTextCharFormat makeCharFormat(const CharState &chars, const FormatTables &table
     f.setFontItalic(chars.italic);
     f.setFontUnderline(chars.underline);
     f.setFontStrikeOut(chars.strike);
-    const auto &colors = tables.colors;
-    if (chars.foreground > 0 && size_t(chars.foreground) < colors.size() && colors[chars.foreground].isValid())
-        f.setForeground(colors[chars.foreground]);
-    if (chars.background > 0 && size_t(chars.background) < colors.size() && colors[chars.background].isValid())
-        f.setBackground(colors[chars.background]);
     if (chars.vertical != QTextCharFormat::AlignNormal)
         f.setVerticalAlignment(chars.vertical);
     if (chars.hidden)
@@ -383,48 +402,12 @@ void RtfParser::finish()
     build();
 }
 
-namespace {
-
-// The most frequent of the states, by weight; a few distinct ones are counted.
-template<typename State>
-class Tally
-{
-public:
-    void add(const State &state, qsizetype weight)
-    {
-        for (auto &entry : m_entries) {
-            if (entry.first == state) {
-                entry.second += weight;
-                return;
-            }
-        }
-        if (m_entries.size() < 32)
-            m_entries.emplace_back(state, weight);
-    }
-    State top() const
-    {
-        State best{};
-        qsizetype weight = -1;
-        for (const auto &entry : m_entries)
-            if (entry.second > weight) {
-                best = entry.first;
-                weight = entry.second;
-            }
-        return best;
-    }
-
-private:
-    std::vector<std::pair<State, qsizetype>> m_entries;
-};
-
-} // namespace
-
 void RtfParser::build()
 {
-    Tally<CharState> chars;
+    Tally<CharState, CharStateHash> chars;
     for (const Run &run : m_runs)
         chars.add(run.chars, run.length);
-    Tally<ParaState> paras;
+    Tally<ParaState, ParaStateHash> paras;
     for (const ParaState &para : m_paras)
         paras.add(para, 1);
     const CharState commonChars = m_runs.empty() ? state().chars : chars.top();
@@ -446,38 +429,47 @@ void RtfParser::build()
     const auto format = [&](const Run &run) {
         formatRange(cursor, int(run.start), int(run.start + run.length), charFormat(run.chars));
     };
-    // The formats of a long document's later text may wait (see RtfLaterFormats).
-    std::vector<const Run *> later;
-    for (const Run &run : m_runs) {
+    // The formats of a long document's later text may wait (see RtfLaterFormats):
+    // past the part formatted at once, every run not in the common format.
+    size_t next = 0;
+    for (int atOnce = 0; next < m_runs.size(); ++next) {
+        const Run &run = m_runs[next];
         if (run.chars == commonChars)
             continue;
-        if (m_later && run.start >= m_later->atOnceCharacters())
-            later.push_back(&run);
-        else
-            format(run);
+        if (m_later && (run.start >= m_later->atOnceCharacters() || atOnce >= m_later->atOnceRuns()))
+            break;
+        format(run);
+        ++atOnce;
     }
-    if (!m_later || later.size() < size_t(qMax(0, m_later->minimum()))) {
-        for (const Run *run : later)
-            format(*run);
+    qsizetype later = 0;
+    if (m_later)
+        for (size_t i = next; i < m_runs.size(); ++i)
+            later += m_runs[i].chars != commonChars ? 1 : 0;
+    if (!m_later || later < qMax(0, m_later->minimum())) {
+        for (size_t i = next; i < m_runs.size(); ++i)
+            if (m_runs[i].chars != commonChars)
+                format(m_runs[i]);
     } else {
         // The formats are made as they are applied, each state's once (while
         // the states are few enough to remember): a crafted document may give
-        // every run a state of its own.
+        // every run a state of its own. The runs go along as they are, not
+        // copied: there may be hundreds of thousands.
         struct Later
         {
             FormatTables tables;
-            std::vector<CharState> states; // by range
+            std::vector<Run> runs; // a range's format is its run's state
             std::unordered_map<CharState, QTextCharFormat, CharStateHash> made;
         };
         auto data = std::make_shared<Later>();
         data->tables = m_tables;
-        data->states.reserve(later.size());
-        for (const Run *run : later) {
-            m_later->add(int(run->start), int(run->length), int(data->states.size()));
-            data->states.push_back(run->chars);
-        }
+        m_later->reserve(later);
+        for (size_t i = next; i < m_runs.size(); ++i)
+            if (m_runs[i].chars != commonChars)
+                m_later->add(int(m_runs[i].start), int(m_runs[i].length), int(i));
+        data->runs = std::move(m_runs);
+        m_runs.clear();
         m_later->setFormatMaker([data](int index) {
-            const CharState &chars = data->states[size_t(index)];
+            const CharState &chars = data->runs[size_t(index)].chars;
             if (const auto it = data->made.find(chars); it != data->made.end())
                 return it->second;
             const QTextCharFormat format = makeCharFormat(chars, data->tables);

@@ -39,7 +39,8 @@ inline constexpr int RtfHiddenTextProperty = QTextFormat::UserProperty + 0x52;
 RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document);
 
 // As above, but when `later` is given, the character formats of text past the
-// first `later->atOnceCharacters()` characters of a long document go into `later`
+// first `later->atOnceCharacters()` characters of a long document, or past its first
+// `later->atOnceRuns()` runs in other formats than the commonest, go into `later`
 // instead of the document.
 RtfReadResult readRtf(QByteArrayView rtf, QTextDocument *document, RtfLaterFormats *later);
 
