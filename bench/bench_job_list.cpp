@@ -4,6 +4,7 @@
 // (temporary) settings.
 
 #include "job_info_text.h"
+#include "temporary_settings.h"
 #include "platform/registry_settings.h"
 #include "platform/share_backend.h"
 #include "server_link/job_list_model.h"

@@ -10,6 +10,7 @@
 // sent to the Samba server by its `ShareMap` value in (temporary) settings.
 
 #include "job_info_text.h"
+#include "temporary_settings.h"
 #include "platform/registry_settings.h"
 #include "platform/share_backend.h"
 #include "samba_server.h"

@@ -9,6 +9,7 @@
 #include "core/task_file.h"
 #include "task_editor/environment_settings_page.h"
 #include "task_editor/tab_step.h"
+#include "temporary_settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,9 +175,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Settings (Recent, Profiles) go to a temporary folder, not the user's.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const qv::bench::TemporarySettings settings;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

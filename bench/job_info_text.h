@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSettings>
 #include <QString>
-#include <QTemporaryDir>
 
 namespace qv::bench {
 
@@ -26,20 +24,5 @@ inline QByteArray jobInfoText(const QString &id, int index)
         .arg(id, status)
         .toLatin1();
 }
-
-// The program's settings in a temporary folder for as long as the object lives, not
-// the user's.
-class TemporarySettings
-{
-public:
-    TemporarySettings()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 } // namespace qv::bench
