@@ -2,6 +2,7 @@
 
 #include "platform/qv_error.h"
 #include "platform/registry_settings.h"
+#include "platform/smb_client_library.h"
 #include "platform/smb_worker.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QUrl>
-
-#include <libsmbclient.h>
 
 #include <cerrno>
 #include <cstring>
@@ -43,6 +42,12 @@ struct SmbCredentials
 namespace {
 
 constexpr qint64 Chunk = 1 << 20;
+
+// The client library, for calls on a context it made (so it is loaded).
+const SmbClientLibrary &smb()
+{
+    return *SmbClientLibrary::load();
+}
 
 QString serverKey(const QString &server)
 {
@@ -108,7 +113,7 @@ QByteArray clientConfigPath()
 void authenticate(SMBCCTX *context, const char *, const char *, char *workgroup, int workgroupLength, char *user,
                   int userLength, char *password, int passwordLength)
 {
-    const auto *credentials = static_cast<const SmbCredentials *>(smbc_getOptionUserData(context));
+    const auto *credentials = static_cast<const SmbCredentials *>(smb().getOptionUserData(context));
     if (!credentials)
         return;
     auto copy = [](char *to, int length, const std::string &from) {
@@ -183,22 +188,27 @@ public:
             free(*it);
             m_sessions.erase(it);
         }
-        SMBCCTX *context = smbc_new_context();
+        const SmbClientLibrary *library = SmbClientLibrary::load();
+        if (!library) {
+            errno = ELIBACC;
+            return nullptr;
+        }
+        SMBCCTX *context = library->new_context();
         if (!context)
             return nullptr;
-        smbc_setOptionUserData(context, const_cast<SmbCredentials *>(t.credentials.get()));
-        smbc_setFunctionAuthDataWithContext(context, &authenticate);
-        smbc_setOptionNoAutoAnonymousLogin(context, true);
-        smbc_setOptionProtocols(context, "SMB2_02", "SMB3");
-        smbc_setOptionSmbEncryptionLevel(context, SMBC_ENCRYPTLEVEL_REQUEST);
-        smbc_setOptionUseKerberos(context, t.credentials->kerberos);
-        smbc_setOptionFallbackAfterKerberos(context, true);
-        smbc_setTimeout(context, m_timeoutMs);
+        smb().setOptionUserData(context, const_cast<SmbCredentials *>(t.credentials.get()));
+        smb().setFunctionAuthDataWithContext(context, &authenticate);
+        smb().setOptionNoAutoAnonymousLogin(context, true);
+        smb().setOptionProtocols(context, "SMB2_02", "SMB3");
+        smb().setOptionSmbEncryptionLevel(context, SMBC_ENCRYPTLEVEL_REQUEST);
+        smb().setOptionUseKerberos(context, t.credentials->kerberos);
+        smb().setOptionFallbackAfterKerberos(context, true);
+        smb().setTimeout(context, m_timeoutMs);
         const QByteArray config = clientConfigPath();
         if (!config.isEmpty())
-            smbc_setConfiguration(context, config.constData());
-        if (!smbc_init_context(context)) {
-            smbc_free_context(context, 1);
+            smb().setConfiguration(context, config.constData());
+        if (!smb().init_context(context)) {
+            smb().free_context(context, 1);
             return nullptr;
         }
         m_sessions.insert(t.key, {context, t.credentials});
@@ -247,7 +257,7 @@ private:
     static void free(const Session &s)
     {
         if (s.context)
-            smbc_free_context(s.context, 1);
+            smb().free_context(s.context, 1);
     }
 
     QHash<QString, Session> m_sessions;
@@ -400,7 +410,7 @@ int SmbShareBackend::connect(const QString &server, const QString &password, con
         int &code = *result;
         int error = 0;
         struct stat st = {};
-        if (sessions.call(root, [&](SMBCCTX *c) { return smbc_getFunctionStat(c)(c, rootUrl.constData(), &st) == 0; },
+        if (sessions.call(root, [&](SMBCCTX *c) { return smb().getFunctionStat(c)(c, rootUrl.constData(), &st) == 0; },
                           &error)) {
             code = ShareError::Success;
             return;
@@ -411,9 +421,9 @@ int SmbShareBackend::connect(const QString &server, const QString &password, con
             // Refused: the logon itself, or only this share? The server's share list
             // answers a good logon.
             SMBCCTX *c = sessions.context(root);
-            SMBCFILE *dir = c ? smbc_getFunctionOpendir(c)(c, serverUrl.constData()) : nullptr;
+            SMBCFILE *dir = c ? smb().getFunctionOpendir(c)(c, serverUrl.constData()) : nullptr;
             if (dir) {
-                smbc_getFunctionClosedir(c)(c, dir);
+                smb().getFunctionClosedir(c)(c, dir);
                 code = ShareError::AccessDenied;
             } else {
                 code = ShareError::LogonFailure;
@@ -497,7 +507,7 @@ std::optional<ShareEntry> SmbShareBackend::stat(const QString &path)
             int error = 0;
             struct stat st = {};
             if (sessions.call(
-                    target, [&](SMBCCTX *c) { return smbc_getFunctionStat(c)(c, url.constData(), &st) == 0; }, &error))
+                    target, [&](SMBCCTX *c) { return smb().getFunctionStat(c)(c, url.constData(), &st) == 0; }, &error))
                 *entry = entryOf(lastComponent(target.url), st);
         }))
         return std::nullopt;
@@ -523,16 +533,16 @@ QList<ShareEntry> SmbShareBackend::list(const QString &folder)
             target,
             [&](SMBCCTX *c) {
                 entries.clear();
-                SMBCFILE *dir = smbc_getFunctionOpendir(c)(c, url.constData());
+                SMBCFILE *dir = smb().getFunctionOpendir(c)(c, url.constData());
                 if (!dir)
                     return false;
                 struct stat st = {};
-                while (const libsmb_file_info *info = smbc_getFunctionReaddirPlus2(c)(c, dir, &st)) {
+                while (const libsmb_file_info *info = smb().getFunctionReaddirPlus2(c)(c, dir, &st)) {
                     if (!info->name || std::strcmp(info->name, ".") == 0 || std::strcmp(info->name, "..") == 0)
                         continue;
                     entries.append(entryOf(QString::fromUtf8(info->name), st));
                 }
-                smbc_getFunctionClosedir(c)(c, dir);
+                smb().getFunctionClosedir(c)(c, dir);
                 return true;
             },
             &error);
@@ -562,23 +572,23 @@ QByteArray SmbShareBackend::read(const QString &path, qint64 offset, qint64 maxB
             target,
             [&](SMBCCTX *c) {
                 bytes.clear();
-                SMBCFILE *f = smbc_getFunctionOpen(c)(c, url.constData(), O_RDONLY, 0);
+                SMBCFILE *f = smb().getFunctionOpen(c)(c, url.constData(), O_RDONLY, 0);
                 if (!f)
                     return false;
                 bool good = true;
                 struct stat st = {};
-                if (smbc_getFunctionFstat(c)(c, f, &st) != 0 || !S_ISREG(st.st_mode)) {
+                if (smb().getFunctionFstat(c)(c, f, &st) != 0 || !S_ISREG(st.st_mode)) {
                     errno = EISDIR;
                     good = false;
                 }
-                if (good && offset > 0 && smbc_getFunctionLseek(c)(c, f, off_t(offset), SEEK_SET) < 0)
+                if (good && offset > 0 && smb().getFunctionLseek(c)(c, f, off_t(offset), SEEK_SET) < 0)
                     good = false;
                 if (good) {
                     const qint64 size = std::max<qint64>(0, std::min<qint64>(wanted, qint64(st.st_size) - offset));
                     bytes.resize(size);
                     qint64 got = 0;
                     while (got < size) {
-                        const ssize_t n = smbc_getFunctionRead(c)(c, f, bytes.data() + got, size_t(size - got));
+                        const ssize_t n = smb().getFunctionRead(c)(c, f, bytes.data() + got, size_t(size - got));
                         if (n < 0) {
                             good = false;
                             break;
@@ -590,7 +600,7 @@ QByteArray SmbShareBackend::read(const QString &path, qint64 offset, qint64 maxB
                     bytes.truncate(got);
                 }
                 const int saved = errno;
-                smbc_getFunctionClose(c)(c, f);
+                smb().getFunctionClose(c)(c, f);
                 errno = saved;
                 return good;
             },
@@ -621,7 +631,7 @@ void SmbShareBackend::upload(const Target &target, const std::function<bool(QByt
             const bool ok = sessions.call(
                 target,
                 [&](SMBCCTX *c) {
-                    SMBCFILE *f = smbc_getFunctionOpen(c)(c, tempUrl.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    SMBCFILE *f = smb().getFunctionOpen(c)(c, tempUrl.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
                     if (!f)
                         return false;
                     bool good = true;
@@ -629,7 +639,7 @@ void SmbShareBackend::upload(const Target &target, const std::function<bool(QByt
                     while (good && source(&block) && !block.isEmpty()) {
                         qint64 put = 0;
                         while (put < block.size()) {
-                            const ssize_t n = smbc_getFunctionWrite(c)(c, f, block.constData() + put,
+                            const ssize_t n = smb().getFunctionWrite(c)(c, f, block.constData() + put,
                                                                        size_t(block.size() - put));
                             if (n <= 0) {
                                 good = false;
@@ -639,17 +649,17 @@ void SmbShareBackend::upload(const Target &target, const std::function<bool(QByt
                         }
                     }
                     int saved = errno;
-                    if (smbc_getFunctionClose(c)(c, f) != 0 && good) {
+                    if (smb().getFunctionClose(c)(c, f) != 0 && good) {
                         good = false;
                         saved = errno;
                     }
                     // The server's rename replaces what holds the final name.
-                    if (good && smbc_getFunctionRename(c)(c, tempUrl.constData(), c, finalUrl.constData()) != 0) {
+                    if (good && smb().getFunctionRename(c)(c, tempUrl.constData(), c, finalUrl.constData()) != 0) {
                         good = false;
                         saved = errno;
                     }
                     if (!good) {
-                        smbc_getFunctionUnlink(c)(c, tempUrl.constData());
+                        smb().getFunctionUnlink(c)(c, tempUrl.constData());
                         errno = saved == EEXIST ? EIO : saved; // never retried as a lost connection twice
                     }
                     return good;
@@ -733,7 +743,7 @@ NoReplaceRenameResult SmbShareBackend::renameNoReplace(const QString &from, cons
         int error = 0;
         struct stat st = {};
         const bool taken = sessions.call(
-            target, [&](SMBCCTX *c) { return smbc_getFunctionStat(c)(c, toUrl.constData(), &st) == 0; }, &error);
+            target, [&](SMBCCTX *c) { return smb().getFunctionStat(c)(c, toUrl.constData(), &st) == 0; }, &error);
         if (taken) {
             result = {Status::NameTaken, QStringLiteral("File already exists")};
             return;
@@ -744,7 +754,7 @@ NoReplaceRenameResult SmbShareBackend::renameNoReplace(const QString &from, cons
         }
         if (sessions.call(
                 source,
-                [&](SMBCCTX *c) { return smbc_getFunctionRename(c)(c, fromUrl.constData(), c, toUrl.constData()) == 0; },
+                [&](SMBCCTX *c) { return smb().getFunctionRename(c)(c, fromUrl.constData(), c, toUrl.constData()) == 0; },
                 &error))
             result = {Status::Renamed, QString()};
         else if (error == EEXIST)
@@ -767,7 +777,7 @@ bool SmbShareBackend::remove(const QString &path)
     auto gone = std::make_shared<bool>(false);
     run([gone, url, target = *t](SmbSessions &sessions) {
         int error = 0;
-        *gone = sessions.call(target, [&](SMBCCTX *c) { return smbc_getFunctionUnlink(c)(c, url.constData()) == 0; },
+        *gone = sessions.call(target, [&](SMBCCTX *c) { return smb().getFunctionUnlink(c)(c, url.constData()) == 0; },
                              &error)
             || error == ENOENT;
     });
@@ -785,12 +795,12 @@ void SmbShareBackend::makeFolder(const QString &path)
     auto failed = std::make_shared<int>(0);
     const bool done = run([failed, url, target = *t](SmbSessions &sessions) {
         int error = 0;
-        if (sessions.call(target, [&](SMBCCTX *c) { return smbc_getFunctionMkdir(c)(c, url.constData(), 0755) == 0; },
+        if (sessions.call(target, [&](SMBCCTX *c) { return smb().getFunctionMkdir(c)(c, url.constData(), 0755) == 0; },
                           &error))
             return;
         struct stat st = {};
         if (error == EEXIST
-            && sessions.call(target, [&](SMBCCTX *c) { return smbc_getFunctionStat(c)(c, url.constData(), &st) == 0; },
+            && sessions.call(target, [&](SMBCCTX *c) { return smb().getFunctionStat(c)(c, url.constData(), &st) == 0; },
                              &error)
             && S_ISDIR(st.st_mode))
             return;

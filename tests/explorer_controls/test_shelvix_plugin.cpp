@@ -132,6 +132,30 @@ private Q_SLOTS:
         QVERIFY(m_prompts.isEmpty());
     }
 
+    // The start searched the control folders again for the second control and read
+    // every library's metadata once more, though the library was loaded already.
+    void secondControlOfLoadedLibraryNeedsNoSearch()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString copy = dir.filePath(QStringLiteral("libshelvix.so"));
+        QVERIFY(QFile::copy(PluginDir + QStringLiteral("/libshelvix.so"), copy));
+        QWidget window;
+        auto *pane = new QWidget(&window);
+        new QVBoxLayout(pane);
+        auto *folderPane = new QWidget(&window);
+        new QVBoxLayout(folderPane);
+        ExplorerHost host;
+        host.setSearchPaths({dir.path()});
+        Sink sink, folderSink;
+        QVERIFY(host.create(QLatin1String(ExplorerViewProgId), pane, &sink));
+        // A search now would find nothing.
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(host.create(QLatin1String(VorFolderViewProgId), folderPane, &folderSink));
+        QVERIFY(host.create(QStringLiteral("Lumiscope.Missing"), pane, &sink) == nullptr);
+        host.release();
+    }
+
 private:
     QStringList m_prompts;
 };

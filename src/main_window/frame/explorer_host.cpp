@@ -22,6 +22,19 @@ namespace {
 // Which library file answered a ProgID: off unless asked for (QT_LOGGING_RULES
 // "qv.controls.info=true"), for an administrator checking an installed copy.
 Q_LOGGING_CATEGORY(lcControls, "qv.controls", QtWarningMsg)
+
+// Whether a library's metadata names it a control library offering `progId`.
+bool offersProgId(const QJsonObject &meta, const QString &progId)
+{
+    if (meta.value(QStringLiteral("IID")).toString() != QLatin1String(QvShelvixControlLibrary_iid))
+        return false;
+    const QJsonArray ids = meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("progIds")).toArray();
+    for (const auto &id : ids)
+        if (id.toString().compare(progId, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 ExplorerHost::ExplorerHost(QObject *parent)
@@ -45,6 +58,11 @@ ControlLibrary *ExplorerHost::findLibrary(const QString &progId)
 {
     if (m_provider)
         return m_provider(progId);
+    // A library loaded for one control serves its other ProgIDs without another search.
+    for (const auto &loader : m_loaders)
+        if (offersProgId(loader->metaData(), progId))
+            if (auto *library = qobject_cast<ControlLibrary *>(loader->instance()))
+                return library;
     for (const QString &path : std::as_const(m_searchPaths)) {
         const QDir dir(path);
         if (!dir.exists())
@@ -56,13 +74,7 @@ ControlLibrary *ExplorerHost::findLibrary(const QString &progId)
             auto loader = std::make_unique<QPluginLoader>(full);
             // Pick the library by its metadata before loading any code of it.
             const QJsonObject meta = loader->metaData();
-            if (meta.value(QStringLiteral("IID")).toString() != QLatin1String(QvShelvixControlLibrary_iid))
-                continue;
-            const QJsonArray ids = meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("progIds")).toArray();
-            bool offers = false;
-            for (const auto &id : ids)
-                offers = offers || id.toString().compare(progId, Qt::CaseInsensitive) == 0;
-            if (!offers)
+            if (!offersProgId(meta, progId))
                 continue;
             auto *library = qobject_cast<ControlLibrary *>(loader->instance());
             if (!library)
