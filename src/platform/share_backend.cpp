@@ -12,7 +12,9 @@
 #include <QSaveFile>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -153,12 +155,9 @@ struct FileStamp
     qint64 seconds = 0;
     qint64 nanoseconds = 0;
 
-    static FileStamp of(const QByteArray &path)
+    static FileStamp of(const struct stat &st)
     {
         FileStamp f;
-        struct stat st;
-        if (::stat(path.constData(), &st) != 0)
-            return f;
         f.exists = true;
         f.inode = quint64(st.st_ino);
         f.size = qint64(st.st_size);
@@ -167,6 +166,48 @@ struct FileStamp
         return f;
     }
     bool operator==(const FileStamp &) const = default;
+};
+
+// A file watched through a descriptor held open, so that a look costs no path look-up:
+// a file replaced (a new one renamed over it, as settings are saved) or removed has no
+// name left, and is then opened again by its name.
+class WatchedFile
+{
+public:
+    WatchedFile() = default;
+    WatchedFile(const WatchedFile &) = delete;
+    WatchedFile &operator=(const WatchedFile &) = delete;
+    ~WatchedFile() { close(); }
+
+    void watch(const QByteArray &path)
+    {
+        close();
+        m_path = path;
+    }
+
+    FileStamp stamp()
+    {
+        struct stat st;
+        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
+            return FileStamp::of(st);
+        close();
+        m_fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0)
+            return FileStamp::of(st);
+        close();
+        return {};
+    }
+
+private:
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
 };
 
 // Every share access asks for its server's `ShareMap` value: the section is kept as last
@@ -180,12 +221,12 @@ public:
         const QMutexLocker lock(&m_mutex);
         const quint64 changes = RegistryStore::changeCount();
         if (!m_read || changes != m_changes) {
-            m_file = QFile::encodeName(store().fileName());
+            m_file.watch(QFile::encodeName(store().fileName()));
             m_changes = changes;
             m_read = false;
         }
         // The stamp is taken before the reading: a change made meanwhile is seen next time.
-        const FileStamp stamp = FileStamp::of(m_file);
+        const FileStamp stamp = m_file.stamp();
         if (!m_read || stamp != m_stamp) {
             reload();
             m_stamp = stamp;
@@ -217,7 +258,7 @@ private:
     QMutex m_mutex;
     bool m_read = false;
     quint64 m_changes = 0;
-    QByteArray m_file;
+    WatchedFile m_file;
     FileStamp m_stamp;
     QHash<QString, QString> m_values; // by case-folded server name
 };
