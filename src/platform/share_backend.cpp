@@ -87,24 +87,11 @@ std::optional<QString> resolveLocalComponents(const QString &base, const QString
     if (relative.isEmpty())
         return current;
 
-    QStringList parts;
-    QString part;
-    for (QChar c : relative) {
-        if (isSeparator(c)) {
-            parts << part;
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts << part; // empty when the path ends in a separator
-    const bool trailingSeparator = parts.last().isEmpty();
-    if (trailingSeparator)
-        parts.removeLast();
-
-    for (const QString &p : parts)
-        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
-            return std::nullopt;
+    const auto components = shareComponents(relative);
+    if (!components)
+        return std::nullopt;
+    const QStringList &parts = *components;
+    const bool trailingSeparator = isSeparator(relative.back());
 
     // Nearly always the path exists as spelled: one look instead of one per component
     // (a job listing reads thousands of files this way).
@@ -116,8 +103,6 @@ std::optional<QString> resolveLocalComponents(const QString &base, const QString
 
     bool missing = false; // once a component is missing, nothing below it exists
     for (const QString &p : parts) {
-        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
-            return std::nullopt;
         const QString joined = current == QLatin1String("/") ? current + p : current + u'/' + p;
         if (missing || QFileInfo::exists(joined)) {
             current = joined;
@@ -472,13 +457,11 @@ void MappedFolderShareBackend::makeFolder(const QString &path)
         throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
 }
 
-namespace {
-
-// "\\SERVER\$JQ[\inside]": the server and what follows the share; false for any other path.
-// `hasInside` tells "\\SERVER\$JQ\" (an empty inside) from "\\SERVER\$JQ".
-bool splitQueueSharePath(const QString &windowsPath, QString &server, QString &inside, bool &hasInside)
+std::optional<QueueSharePath> splitQueueSharePath(const QString &windowsPath)
 {
-    const QString rest = windowsPath.mid(2);
+    if (!isSharePath(windowsPath))
+        return std::nullopt;
+    const QStringView rest = QStringView(windowsPath).mid(2);
     qsizetype sep = -1;
     for (qsizetype i = 0; i < rest.size(); ++i)
         if (isSeparator(rest[i])) {
@@ -486,9 +469,8 @@ bool splitQueueSharePath(const QString &windowsPath, QString &server, QString &i
             break;
         }
     if (sep <= 0)
-        return false;
-    server = rest.left(sep);
-    const QStringView afterServer = QStringView(rest).mid(sep + 1);
+        return std::nullopt;
+    const QStringView afterServer = rest.mid(sep + 1);
     qsizetype shareEnd = afterServer.size();
     for (qsizetype i = 0; i < afterServer.size(); ++i)
         if (isSeparator(afterServer[i])) {
@@ -496,11 +478,37 @@ bool splitQueueSharePath(const QString &windowsPath, QString &server, QString &i
             break;
         }
     if (afterServer.left(shareEnd).compare(QLatin1String("$JQ"), Qt::CaseInsensitive) != 0)
-        return false;
-    hasInside = shareEnd < afterServer.size();
-    inside = hasInside ? afterServer.mid(shareEnd + 1).toString() : QString();
-    return true;
+        return std::nullopt;
+    QueueSharePath split;
+    split.server = rest.left(sep).toString();
+    split.hasInside = shareEnd < afterServer.size();
+    if (split.hasInside)
+        split.inside = afterServer.mid(shareEnd + 1).toString();
+    return split;
 }
+
+std::optional<QStringList> shareComponents(const QString &inside)
+{
+    QStringList parts;
+    if (inside.isEmpty())
+        return parts;
+    QStringView rest(inside);
+    if (isSeparator(rest.back()))
+        rest.chop(1); // one trailing separator names the folder itself
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && !isSeparator(rest[i]))
+            continue;
+        const QStringView p = rest.mid(start, i - start);
+        if (p.isEmpty() || p == u"." || p == u"..")
+            return std::nullopt;
+        parts << p.toString();
+        start = i + 1;
+    }
+    return parts;
+}
+
+namespace {
 
 // Where `inside` is cut before its last two components ("TASK\000122\Info.pmi" -> 4), or
 // 0 when it has no more than two: a listing reads a file in each of thousands of folders
@@ -528,12 +536,13 @@ QString resolvedFolderKey(const QString &folder, QStringView parent)
 
 std::optional<QString> MappedFolderShareBackend::rememberedLocal(const QString &windowsPath) const
 {
-    if (m_resolvedFolders.isEmpty() || !isSharePath(windowsPath))
+    if (m_resolvedFolders.isEmpty())
         return std::nullopt;
-    QString server, inside;
-    bool hasInside = false;
-    if (!splitQueueSharePath(windowsPath, server, inside, hasInside))
+    const auto split = splitQueueSharePath(windowsPath);
+    if (!split)
         return std::nullopt;
+    const QString &server = split->server;
+    const QString &inside = split->inside;
     const qsizetype cut = parentCut(inside);
     if (cut <= 0)
         return std::nullopt;
@@ -577,11 +586,11 @@ std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsP
         return resolveLocalComponents(QStringLiteral("/"), windowsPath.mid(1));
     }
 
-    // "\\SERVER\SHARE[\rest]"
-    QString server, inside;
-    bool hasInside = false;
-    if (!splitQueueSharePath(windowsPath, server, inside, hasInside))
+    const auto split = splitQueueSharePath(windowsPath);
+    if (!split)
         return std::nullopt;
+    const QString &server = split->server;
+    const QString &inside = split->inside;
 
     const QString folder = mappedFolder(server);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -611,7 +620,7 @@ std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsP
     }
     if (!local)
         local = resolveLocalComponents(root, inside);
-    if (local && hasInside && inside.isEmpty() && !local->endsWith(u'/'))
+    if (local && split->hasInside && inside.isEmpty() && !local->endsWith(u'/'))
         *local += u'/';
     return local;
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -205,5 +206,19 @@ std::optional<QString> resolveLocalComponents(const QString &base, const QString
 
 // True when `windowsPath` starts with two separators (a share path).
 bool isSharePath(const QString &windowsPath);
+
+// A path "\\SERVER\$JQ[\inside]" (either separator) taken apart; `hasInside` tells
+// "\\SERVER\$JQ\" (an empty inside) from "\\SERVER\$JQ".
+struct QueueSharePath
+{
+    QString server;
+    QString inside;
+    bool hasInside = false;
+};
+// Nothing for a path on any other share, or without a server.
+std::optional<QueueSharePath> splitQueueSharePath(const QString &windowsPath);
+// The components of `inside` (one trailing separator names the folder itself); nothing
+// when one is empty, "." or "..".
+std::optional<QStringList> shareComponents(const QString &inside);
 
 } // namespace qv

@@ -54,11 +54,6 @@ QString serverKey(const QString &server)
     return server.toUpper();
 }
 
-bool isSeparator(QChar c)
-{
-    return c == u'\\' || c == u'/';
-}
-
 // "DOMAIN\user" or "user@domain" or "user".
 void splitUser(const QString &given, std::string *domain, std::string *user)
 {
@@ -342,34 +337,17 @@ bool SmbShareBackend::run(const std::function<void(SmbSessions &)> &work, int ex
 
 std::optional<SmbShareBackend::Target> SmbShareBackend::targetOf(const QString &path) const
 {
-    if (!isSharePath(path))
+    const auto split = splitQueueSharePath(path);
+    if (!split)
         return std::nullopt;
-    const QString rest = path.mid(2);
-    QStringList parts;
-    QString part;
-    for (QChar c : rest) {
-        if (isSeparator(c)) {
-            parts << part;
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts << part;
-    const bool trailing = parts.size() > 2 && parts.last().isEmpty();
-    if (trailing)
-        parts.removeLast();
-    if (parts.size() < 2 || parts[0].isEmpty() || parts[1].compare(QLatin1String("$JQ"), Qt::CaseInsensitive) != 0)
+    const auto parts = shareComponents(split->inside);
+    if (!parts)
         return std::nullopt;
-    const QString server = parts[0];
+    const QString &server = split->server;
     QString url = shareUrl(server);
-    for (qsizetype i = 2; i < parts.size(); ++i) {
-        const QString &p = parts[i];
-        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
-            return std::nullopt;
+    for (const QString &p : *parts)
         url += u'/' + QString::fromLatin1(QUrl::toPercentEncoding(p, "!$&'()*+,;=@ "));
-    }
-    if (parts.size() == 2)
+    if (parts->isEmpty())
         url += u'/';
 
     const QMutexLocker lock(&m_mutex);
