@@ -4,6 +4,7 @@
 #include "core/text_scramblers.h"
 #include "platform/ansi_codec.h"
 #include "desktop/separator_line.h"
+#include "named_child.h"
 #include "recording_main_window.h"
 #include "server_link/logon_session.h"
 #include "server_link_fixture.h"
@@ -69,10 +70,7 @@ class TestLogonDialog : public QObject
     template<typename T>
     static T *child(frmLogin &dlg, const char *name)
     {
-        T *w = dlg.findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
+        return test::namedChild<T>(dlg, name);
     }
     static QComboBox *combo(frmLogin &dlg, const char *name) { return child<QComboBox>(dlg, name); }
     // Clicks near the left edge: a radio button or check box takes clicks on its

@@ -4,6 +4,7 @@
 
 #include "core/common_helpers.h"
 #include "core/settings_store.h"
+#include "named_child.h"
 #include "platform/share_backend.h"
 #include "recording_main_window.h"
 #include "server_link/logon_dialog.h"
@@ -28,10 +29,7 @@ class TestLogonOverSmb : public QObject
     template<typename T>
     static T *child(frmLogin &dlg, const char *name)
     {
-        T *w = dlg.findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
+        return test::namedChild<T>(dlg, name);
     }
     static void logOn(frmLogin &dlg, const QString &password)
     {

@@ -2,6 +2,7 @@
 
 #include "core/common_helpers.h"
 #include "desktop/form_helpers.h"
+#include "named_child.h"
 #include "recording_main_window.h"
 #include "server_link_fixture.h"
 
@@ -48,10 +49,7 @@ class TestPasswordRequest : public QObject
     template<typename T>
     static T *child(QVServPassRequest &dlg, const char *name)
     {
-        T *w = dlg.findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
+        return test::namedChild<T>(dlg, name);
     }
     static void click(QVServPassRequest &dlg, const char *name)
     {

@@ -9,6 +9,7 @@
 #include "main_window/auxiliary/dialog_commands.h"
 #include "main_window/network_drives/disconnect_drive_dialog.h"
 #include "main_window/network_drives/map_drive_dialog.h"
+#include "named_child.h"
 #include "recording_prompts.h"
 #include "recording_share_backend.h"
 #include "temp_settings.h"
@@ -35,10 +36,7 @@ class TestNetworkDriveDialogs : public test::ExploTest
     template<typename T>
     static T *child(QWidget &dialog, const char *name)
     {
-        T *w = dialog.findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
+        return test::namedChild<T>(dialog, name);
     }
     static void fill(QDialog &dialog, const QString &server, const QString &user, const QString &domain,
                      const QString &password, bool remember)
