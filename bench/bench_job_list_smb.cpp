@@ -3,11 +3,9 @@
 // beside the floor of opening, reading and closing the same Info.pmi files with
 // Samba's client library directly.
 //
-// The listing is the job loader's own (ListJobsOfProject over the SMB share) when it
-// reads through the share backend; where it still needs a local folder, the same work
-// is measured at the backend: list the task folder, read each job's Info.pmi. The
-// share is reached as the program reaches it: the default share access, with the server
-// sent to the Samba server by its `ShareMap` value in (temporary) settings.
+// The listing is the job loader's own (ListJobsOfProject over the SMB share). The share
+// is reached as the program reaches it: the default share access, with the server sent
+// to the Samba server by its `ShareMap` value in (temporary) settings.
 
 #include "job_info_text.h"
 #include "temporary_settings.h"
@@ -140,7 +138,7 @@ void BM_FloorReadInfoFilesWithLibsmbclient(benchmark::State &state)
 
 // --- the listing -------------------------------------------------------------------
 
-// The loader's listing over SMB, when it reads through the backend.
+// The loader's listing over SMB; true when every job was listed.
 bool loaderListsOverTheShare(int jobs)
 {
     qv::JobMonitorState monitor;
@@ -148,38 +146,29 @@ bool loaderListsOverTheShare(int jobs)
     return qv::ListJobsOfProject(monitor, taskKey(jobs)) && monitor.jobList().rowCount() == jobs;
 }
 
-// The same work at the backend: the task folder's entries, then each Info.pmi.
-qint64 backendListing(qv::ShareBackend &share, int jobs)
+// The share is there and a first listing finds every job; the benchmark is skipped
+// with the reason otherwise.
+bool listingWorks(benchmark::State &state, int jobs)
 {
-    qint64 bytes = 0;
-    const QString folder = taskKey(jobs);
-    const QList<qv::ShareEntry> entries = share.list(folder);
-    for (const qv::ShareEntry &e : entries)
-        if (e.kind == qv::ShareEntry::Kind::Folder)
-            bytes += share.read(folder + u'\\' + e.name + QStringLiteral("\\Info.pmi"), 0, 65536).size();
-    return bytes;
+    const Fixture &fx = fixture();
+    if (!fx.error.isEmpty()) {
+        state.SkipWithError(fx.error.toLocal8Bit().constData());
+        return false;
+    }
+    if (!loaderListsOverTheShare(jobs)) {
+        state.SkipWithError("not every job was listed");
+        return false;
+    }
+    return true;
 }
 
 void BM_JobListingOverSmb(benchmark::State &state)
 {
-    Fixture &fx = fixture();
-    if (!fx.error.isEmpty()) {
-        state.SkipWithError(fx.error.toLocal8Bit().constData());
-        return;
-    }
     const int jobs = int(state.range(0));
-    const bool loader = loaderListsOverTheShare(jobs);
-    state.SetLabel(loader ? "ListJobsOfProject" : "backend list + read (the loader needs a local folder)");
-    for (auto _ : state) {
-        if (loader) {
-            benchmark::DoNotOptimize(loaderListsOverTheShare(jobs));
-        } else {
-            const qint64 bytes = backendListing(qv::ShareBackend::instance(), jobs);
-            if (bytes == 0)
-                state.SkipWithError("nothing was read");
-            benchmark::DoNotOptimize(bytes);
-        }
-    }
+    if (!listingWorks(state, jobs))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loaderListsOverTheShare(jobs));
     state.SetItemsProcessed(state.iterations() * jobs);
 }
 
@@ -187,13 +176,9 @@ void BM_JobListingOverSmb(benchmark::State &state)
 // lists the task folder.
 void BM_PaintGapDuringListing(benchmark::State &state)
 {
-    Fixture &fx = fixture();
-    if (!fx.error.isEmpty()) {
-        state.SkipWithError(fx.error.toLocal8Bit().constData());
-        return;
-    }
     const int jobs = int(state.range(0));
-    const bool loader = loaderListsOverTheShare(jobs);
+    if (!listingWorks(state, jobs))
+        return;
     qint64 longest = 0;
     for (auto _ : state) {
         QElapsedTimer sinceTick;
@@ -204,15 +189,11 @@ void BM_PaintGapDuringListing(benchmark::State &state)
             gap = std::max(gap, sinceTick.restart());
         });
         paint.start(10);
-        if (loader)
-            benchmark::DoNotOptimize(loaderListsOverTheShare(jobs));
-        else
-            benchmark::DoNotOptimize(backendListing(qv::ShareBackend::instance(), jobs));
+        benchmark::DoNotOptimize(loaderListsOverTheShare(jobs));
         gap = std::max(gap, sinceTick.elapsed());
         longest = std::max(longest, gap);
     }
     state.counters["longest_gap_ms"] = double(longest);
-    state.SetLabel(loader ? "ListJobsOfProject" : "backend list + read");
 }
 
 BENCHMARK(BM_FloorReadInfoFilesWithLibsmbclient)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,14 +10,13 @@
 #include "main_window/frame/explo.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/frame/workstation_program.h"
+#include "shown_reporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -37,26 +36,6 @@ namespace {
 constexpr const char WorkstationMode[] = "--start-workstation";
 constexpr const char Self[] = "/proc/self/exe";
 
-// In the child: ends the process the moment `window` is first exposed, after telling
-// the parent on standard output.
-class ShownReporter final : public QObject
-{
-public:
-    QPointer<QWidget> window;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && window && watched->isWindowType()
-            && watched == window->windowHandle() && static_cast<QWindow *>(watched)->isExposed()) {
-            const char line[] = "shown\n";
-            [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, line, sizeof line - 1);
-            ::_exit(0);
-        }
-        return false;
-    }
-};
-
 // The pauses of the load let pending events run and return at once.
 class NoPause final : public qv::PollWaiter
 {
@@ -71,7 +50,7 @@ int runWorkstation(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brennix"));
     QApplication::setApplicationName(QStringLiteral("Quorvane Workstation"));
-    ShownReporter reporter;
+    qv::bench::ShownReporter reporter;
     app.installEventFilter(&reporter);
     NoPause noPause;
     qv::PollWaiter::setInstance(&noPause);

@@ -2,42 +2,19 @@
 // menu bar and a status bar. It writes "shown" on standard output when the window is
 // first exposed and ends there.
 
+#include "shown_reporter.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QWindow>
-
-#include <unistd.h>
-
-namespace {
-
-class ShownReporter final : public QObject
-{
-public:
-    QWidget *window = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && window && watched->isWindowType()
-            && watched == window->windowHandle() && static_cast<QWindow *>(watched)->isExposed()) {
-            const char line[] = "shown\n";
-            [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, line, sizeof line - 1);
-            ::_exit(0);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ShownReporter reporter;
+    qv::bench::ShownReporter reporter;
     app.installEventFilter(&reporter);
     QMainWindow window;
     window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
