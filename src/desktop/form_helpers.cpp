@@ -49,7 +49,12 @@ void ApplyFormFont(QWidget *window)
         return;
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     widgets.prepend(window);
-    for (QWidget *w : widgets) {
+    // The list holds every widget before its children; going through it backwards
+    // sets each child before its parent, so that a parent's new font stops at
+    // children that have theirs already instead of being handed down the whole
+    // tree below it once per parent. Every widget ends with the same font either way.
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        QWidget *w = *it;
         QFont font = w->font();
         font.setFamily(ProgramFontFamily);
         w->setFont(font);

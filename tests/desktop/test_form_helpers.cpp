@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTreeWidget>
 #include <QUrl>
@@ -73,6 +74,64 @@ private Q_SLOTS:
         QCOMPARE(label->font().pointSize(), 17);
         QVERIFY(label->font().bold());
         ApplyFormFont(nullptr);
+    }
+
+    void applyFormFontEndsAsSettingEachWidgetAfterItsParent()
+    {
+        // The form font goes on children before their parents (so a parent's new font
+        // is not handed down the whole tree again); every widget must end with the
+        // font, and the same explicitly set properties, as when set parent first.
+        auto form = [](QWidget &window) {
+            auto *frame = new QWidget(&window);
+            frame->setObjectName(QStringLiteral("frame"));
+            QFont big = frame->font();
+            big.setPointSize(15);
+            frame->setFont(big);
+            auto *label = new QLabel(QStringLiteral("Name"), frame);
+            label->setObjectName(QStringLiteral("label"));
+            QFont italic = label->font();
+            italic.setItalic(true);
+            label->setFont(italic);
+            (new QCheckBox(QStringLiteral("Copy"), label))->setObjectName(QStringLiteral("inner"));
+            (new QLineEdit(&window))->setObjectName(QStringLiteral("edit"));
+        };
+        QWidget expected;
+        form(expected);
+        QList<QWidget *> parentFirst = expected.findChildren<QWidget *>();
+        parentFirst.prepend(&expected);
+        for (QWidget *w : std::as_const(parentFirst)) {
+            QFont font = w->font();
+            font.setFamily(ProgramFontFamily);
+            w->setFont(font);
+        }
+        QWidget actual;
+        form(actual);
+        ApplyFormFont(&actual);
+
+        auto compareAll = [&] {
+            QCOMPARE(actual.font(), expected.font());
+            for (QWidget *w : actual.findChildren<QWidget *>()) {
+                if (w->objectName().isEmpty())
+                    continue;
+                auto *twin = expected.findChild<QWidget *>(w->objectName());
+                QVERIFY(twin);
+                QCOMPARE(w->font(), twin->font());
+                QCOMPARE(w->font().resolveMask(), twin->font().resolveMask());
+                QCOMPARE(w->testAttribute(Qt::WA_SetFont), twin->testAttribute(Qt::WA_SetFont));
+            }
+        };
+        compareAll();
+        if (QTest::currentTestFailed())
+            return;
+        // A later change of the form's own font reaches the same widgets either way.
+        for (QWidget *root : {static_cast<QWidget *>(&actual), static_cast<QWidget *>(&expected)}) {
+            QFont bold = root->font();
+            bold.setBold(true);
+            bold.setPointSize(21);
+            root->setFont(bold);
+        }
+        compareAll();
+        QCOMPARE(actual.findChild<QLabel *>(QStringLiteral("label"))->font().family(), ProgramFontFamily);
     }
 
     void flatColumnHeaderToggles()

@@ -24,6 +24,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -126,10 +127,14 @@ void Explo::fillFontCombos()
 
     setReportViewerFont();
 
+    QSet<QString> keys;
+    keys.reserve(list.size());
     for (const QString &name : std::as_const(list)) {
         // A name whose key is taken already is skipped; keys ignore case.
-        if (names->findData(name, Qt::UserRole, Qt::MatchFixedString) >= 0)
+        const QString key = name.toCaseFolded();
+        if (keys.contains(key))
             continue;
+        keys.insert(key);
         names->addItem(name, name);
         names->setItemData(names->count() - 1, QStringLiteral("Fonts"), Qt::UserRole + 1);
     }

@@ -321,6 +321,7 @@ ReportView::Position ReportView::positionAt(const QPoint &p) const
 
 void ReportView::updateScrollBars()
 {
+    m_scrollBarsStale = false;
     const int page = visibleLineCount();
     const qsizetype lines = m_text.lineCount();
     verticalScrollBar()->setRange(0, int(std::clamp<qsizetype>(lines - page, 0, INT_MAX)));
@@ -404,9 +405,21 @@ void ReportView::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         viewport()->setFont(font());
+        // Measuring a new font loads it: a hidden view waits until it is shown.
+        if (!isVisible()) {
+            m_scrollBarsStale = true;
+            return;
+        }
         updateScrollBars();
         viewport()->update();
     }
+}
+
+void ReportView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (m_scrollBarsStale)
+        updateScrollBars();
 }
 
 void ReportView::focusInEvent(QFocusEvent *event)

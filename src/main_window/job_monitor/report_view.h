@@ -89,6 +89,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -128,6 +129,8 @@ private:
     QTimer *m_loadTimer = nullptr;
     Position m_caret;
     Position m_anchor;
+    // The font changed while the view was hidden; the scroll bars follow when shown.
+    bool m_scrollBarsStale = false;
 };
 
 } // namespace qv

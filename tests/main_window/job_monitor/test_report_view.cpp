@@ -190,6 +190,25 @@ private Q_SLOTS:
         QCOMPARE(view.toPlainText(), QStringLiteral("not available"));
     }
 
+    void aFontSetWhileHiddenSizesTheScrollBarsWhenShown()
+    {
+        // A hidden view takes a new font without measuring it; showing it brings the
+        // scroll bars to the new line height.
+        ReportView view;
+        view.resize(400, 200);
+        view.setPlainText(plain(numberedReport(100)));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.hide();
+        QFont big = view.font();
+        big.setPixelSize(40);
+        view.setFont(big);
+        view.show();
+        const int page = view.viewport()->height() / QFontMetrics(big).lineSpacing();
+        QCOMPARE(view.verticalScrollBar()->pageStep(), std::max(1, page));
+        QCOMPARE(view.verticalScrollBar()->maximum(), 101 - std::max(1, page));
+    }
+
     void caretSelectionAndCopy()
     {
         ReportView view;
