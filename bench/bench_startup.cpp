@@ -10,6 +10,7 @@
 #include "main_window/frame/explo.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/frame/workstation_program.h"
+#include "platform/font_config_warmup.h"
 #include "shown_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,8 @@ int runWorkstation(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's own entry point does.
+    qv::FontConfigWarmup::start();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brennix"));
     QApplication::setApplicationName(QStringLiteral("Quorvane Workstation"));

@@ -49,8 +49,9 @@ frmSplash::frmSplash(QWidget *parent)
 void frmSplash::setStatus(const QString &text)
 {
     m_status->setText(text);
+    // The status line is all that changed: the splash is repainted there, at once.
     if (isVisible())
-        repaint();
+        repaint(m_status->geometry());
 }
 
 QString frmSplash::status() const

@@ -8,6 +8,7 @@
 #include "core/ports/ui_prompts.h"
 #include "core/single_instance.h"
 #include "documents/frm_splash.h"
+#include "platform/font_config_warmup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,6 +83,9 @@ StartOutcome Main(const QStringList &arguments, const MainWindowLoader &loadMain
     qApp->setProperty("qvHelpFile", HelpFilePath());
     loadKeyMaterial();
 
+    // The first window measures text: the font configuration read beside the start
+    // must be complete first, or the font system would read it a second time.
+    FontConfigWarmup::wait();
     auto splash = std::make_unique<frmSplash>();
     splash->show();
     splash->repaint();
