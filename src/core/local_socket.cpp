@@ -116,8 +116,9 @@ FileDescriptor connectLocal(const QString &path, QDeadlineTimer deadline, int *e
         }
         if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
             break;
-        if (errno != EINTR || deadline.hasExpired())
-            return fail(errno == EINPROGRESS ? EAGAIN : errno);
+        const int reason = errno;
+        if (reason != EINTR || deadline.hasExpired())
+            return fail(reason == EINPROGRESS ? EAGAIN : reason);
     }
     const timeval none{0, 0};
     if (::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none) != 0 || !setNonBlocking(fd.get()))
