@@ -4,15 +4,17 @@
 #include "core/ports/main_window_port.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QtEndian>
 
+#include <cerrno>
 #include <utility>
 
-#ifdef Q_OS_UNIX
 #include <unistd.h>
-#endif
 
 namespace qv {
 
@@ -30,11 +32,7 @@ SingleInstance *&currentRelay()
 
 QString userTag()
 {
-#ifdef Q_OS_UNIX
     return QString::number(::getuid());
-#else
-    return qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
-#endif
 }
 
 // The file system path behind a local server name.
@@ -129,135 +127,153 @@ QString MakePathsAbsolute(const QString &line, const QString &workingDirectory)
 
 // ---- SingleInstance -------------------------------------------------------------
 
+namespace {
+
+// Set on a connection while its frames are being handled (see readFrames).
+constexpr char HandlingProperty[] = "qvHandlingFrames";
+
+bool isHandling(const LocalConnection *connection)
+{
+    return connection->property(HandlingProperty).toBool();
+}
+
+} // namespace
+
 SingleInstance::SingleInstance(const QString &serverName, QObject *parent)
     : QObject(parent), m_serverName(serverName)
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
 }
 
 SingleInstance::~SingleInstance()
 {
     if (currentRelay() == this)
         currentRelay() = nullptr;
-    if (m_peer) {
-        m_peer->abort();
-        delete m_peer;
+    m_peer.reset();
+    if (m_listener.isValid()) {
+        m_acceptNotifier->setEnabled(false);
+        // Only our own socket file: a later instance may have taken the name over.
+        const QString path = socketPath(m_serverName);
+        if (fileIdentity(path) == m_socketFile)
+            ::unlink(QFile::encodeName(path).constData());
+        m_listener.reset();
     }
-    m_server.close();
 }
 
 bool SingleInstance::endpointIsOurs() const
 {
-#ifdef Q_OS_UNIX
     // In the shared temporary folder another user could have planted the name; never
     // hand our file names to a socket we do not own.
     const QFileInfo info(socketPath(m_serverName));
     return !info.exists() || info.ownerId() == ::getuid();
-#else
-    return true;
-#endif
 }
 
 int SingleInstance::ActivatePrevInstance(int timeoutMs)
 {
-    if (m_peer) {
-        m_peer->abort();
-        delete m_peer;
-        m_peer = nullptr;
-    }
+    m_peer.reset();
     if (!endpointIsOurs())
         return 0;
-    auto *socket = new QLocalSocket;
-    socket->connectToServer(m_serverName);
-    if (!socket->waitForConnected(timeoutMs)) {
-        delete socket;
+    FileDescriptor peer = connectLocal(socketPath(m_serverName), QDeadlineTimer(timeoutMs));
+    if (!peer.isValid() || !peerIsThisUser(peer.get()))
         return 0;
-    }
-    m_peer = socket;
+    m_peer = std::move(peer);
     return 1;
 }
 
 void SingleInstance::SendToRunningInstance(const QString &text, int timeoutMs)
 {
-    if (text.isEmpty() || !m_peer || m_peer->state() != QLocalSocket::ConnectedState)
+    if (text.isEmpty() || !m_peer.isValid())
         return;
-    m_peer->write(packCopyData(CopyDataCommandLine, text.toUtf8()));
-    if (!m_peer->waitForBytesWritten(timeoutMs))
+    if (!writeAll(m_peer.get(), packCopyData(CopyDataCommandLine, text.toUtf8()), QDeadlineTimer(timeoutMs)))
         return;
     // Wait for the answer: the running instance has opened the files by then.
-    QByteArray answer;
-    while (answer.size() < HeaderSize) {
-        if (m_peer->bytesAvailable() == 0 && !m_peer->waitForReadyRead(timeoutMs))
-            return;
-        answer += m_peer->readAll();
-    }
+    readExactly(m_peer.get(), HeaderSize, QDeadlineTimer(timeoutMs));
 }
 
 bool SingleInstance::listen()
 {
-    if (m_server.isListening())
+    if (m_listener.isValid())
         return true;
     if (!endpointIsOurs())
         return false;
     // The name may be held by a live instance, or by the socket file of one that was
-    // killed; only a live one answers. (Listening would silently replace the socket
-    // of a live instance, so ask first.)
-    QLocalSocket probe;
-    probe.connectToServer(m_serverName);
-    if (probe.waitForConnected(1000)) {
-        probe.abort();
+    // killed; only a live one answers. A name nobody answers at for another reason
+    // (a full backlog, no access) is not taken over.
+    const QString path = socketPath(m_serverName);
+    int error = 0;
+    if (connectLocal(path, QDeadlineTimer(1000), &error).isValid())
         return false;
-    }
-    QLocalServer::removeServer(m_serverName);
-    return m_server.listen(m_serverName);
+    if (error == ECONNREFUSED)
+        ::unlink(QFile::encodeName(path).constData());
+    else if (error != ENOENT)
+        return false;
+    std::optional<LocalListener> listener = listenLocal(path);
+    if (!listener)
+        return false;
+    m_listener = std::move(listener->fd);
+    m_socketFile = listener->file;
+    m_acceptNotifier = new QSocketNotifier(m_listener.get(), QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    return true;
 }
 
 bool SingleInstance::isListening() const
 {
-    return m_server.isListening();
+    return m_listener.isValid();
 }
 
 void SingleInstance::acceptConnections()
 {
-    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-        socket->setParent(this);
-        socket->setProperty("qvBuffer", QByteArray());
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrames(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    for (;;) {
+        FileDescriptor fd = acceptLocal(m_listener.get());
+        if (!fd.isValid())
+            return;
+        auto *connection = new LocalConnection(std::move(fd), this);
+        connect(connection, &LocalConnection::readyRead, this, [this, connection] { readFrames(connection); });
+        // While its frames are handled the connection stays: readFrames frees it after.
+        connect(connection, &LocalConnection::disconnected, connection, [connection] {
+            if (!isHandling(connection))
+                connection->deleteLater();
+        });
         Q_EMIT activationRequested();
-        if (socket->bytesAvailable() > 0)
-            readFrames(socket);
     }
 }
 
-void SingleInstance::readFrames(QLocalSocket *socket)
+void SingleInstance::readFrames(LocalConnection *connection)
 {
-    // The buffer lives on the socket, written back before each delivery: opening
-    // files may run a nested event loop that calls this again for the same socket.
-    QPointer<QLocalSocket> guard(socket);
-    socket->setProperty("qvBuffer", socket->property("qvBuffer").toByteArray() + socket->readAll());
+    // Opening the files of a frame may run a nested event loop that reads more of the
+    // same connection and calls here again: that call only leaves the bytes in the
+    // buffer, and this one carries on with them, so frames are handled one at a time,
+    // in order, and a sender that left meanwhile still has its earlier frames handled.
+    if (isHandling(connection))
+        return;
+    QPointer<LocalConnection> guard(connection);
+    connection->setProperty(HandlingProperty, true);
+    const auto done = qScopeGuard([&guard] {
+        if (!guard)
+            return;
+        guard->setProperty(HandlingProperty, false);
+        if (!guard->isOpen())
+            guard->deleteLater();
+    });
     for (;;) {
-        QByteArray buffer = socket->property("qvBuffer").toByteArray();
+        const QByteArray &buffer = connection->received();
         if (buffer.size() < HeaderSize)
             return;
         const quint32 dwData = qFromLittleEndian<quint32>(buffer.constData());
         const quint32 length = qFromLittleEndian<quint32>(buffer.constData() + 4);
         if (length > MaxPayload) {
-            socket->abort();
+            connection->abort();
             return;
         }
         if (quint32(buffer.size() - HeaderSize) < length)
             return;
         const QByteArray payload = buffer.mid(HeaderSize, length);
-        buffer.remove(0, HeaderSize + qsizetype(length));
-        socket->setProperty("qvBuffer", buffer);
+        connection->take(HeaderSize + qsizetype(length));
         if (dwData == CopyDataCommandLine)
             deliver(TrimAtNull(QString::fromUtf8(payload)));
-        if (!guard) // the sender went away meanwhile
+        if (!guard) // freed meanwhile: the relay itself went away
             return;
-        socket->write(packCopyData(0, {}));
-        socket->flush();
+        connection->write(packCopyData(0, {}));
     }
 }
 

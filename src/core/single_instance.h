@@ -1,15 +1,14 @@
 #pragma once
 
 #include "core/app_info.h"
+#include "core/local_socket.h"
 
 #include <QByteArray>
-#include <QLocalServer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace qv {
 
@@ -97,13 +96,15 @@ Q_SIGNALS:
 
 private:
     void acceptConnections();
-    void readFrames(QLocalSocket *socket);
+    void readFrames(LocalConnection *connection);
     void deliver(const QString &line);
     bool endpointIsOurs() const;
 
     QString m_serverName;
-    QLocalServer m_server;
-    QLocalSocket *m_peer = nullptr; // the running instance, on a second start
+    FileDescriptor m_listener;
+    FileIdentity m_socketFile; // the file made by listen(), to remove only that one
+    QSocketNotifier *m_acceptNotifier = nullptr;
+    FileDescriptor m_peer; // the running instance, on a second start
     bool m_hooked = false;
     QStringList m_pending;
 };

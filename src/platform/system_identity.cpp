@@ -1,13 +1,19 @@
 #include "platform/system_identity.h"
 
 #include <QFileInfo>
-#include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QSysInfo>
 
-#include <pwd.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <vector>
+
+#include <ifaddrs.h>
+#include <netpacket/packet.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -56,20 +62,38 @@ QString LinuxIdentitySource::hostName() const
 
 std::optional<QList<NetworkAdapter>> LinuxIdentitySource::adapters() const
 {
+    ifaddrs *entries = nullptr;
+    if (::getifaddrs(&entries) != 0)
+        return std::nullopt;
+    const auto release = qScopeGuard([entries] { ::freeifaddrs(entries); });
     QList<NetworkAdapter> list;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &iface : interfaces) {
-        NetworkAdapter adapter;
-        adapter.name = iface.name();
-        adapter.loopback = iface.flags().testFlag(QNetworkInterface::IsLoopBack)
-                           || iface.type() == QNetworkInterface::Loopback;
-        // A device link in sysfs marks real hardware; bridges, tunnels and
-        // container links have none.
-        adapter.physical = QFileInfo::exists(QStringLiteral("/sys/class/net/%1/device").arg(iface.name()));
-        const QString text = iface.hardwareAddress();
-        if (!text.isEmpty())
-            adapter.hardwareAddress = QByteArray::fromHex(text.toLatin1().replace(':', "").replace('-', ""));
-        list.append(adapter);
+    // Every interface comes first as its link entry (AF_PACKET, or no address when it
+    // has no hardware address), in the kernel's order, then once per IP address; only
+    // the link entries make adapters, as an address may carry a label such as "eth0:1".
+    for (const ifaddrs *entry = entries; entry; entry = entry->ifa_next) {
+        const bool link = !entry->ifa_addr || entry->ifa_addr->sa_family == AF_PACKET;
+        if (!entry->ifa_name || !link)
+            continue;
+        const QString name = QString::fromLocal8Bit(entry->ifa_name);
+        auto adapter = std::find_if(list.begin(), list.end(), [&name](const NetworkAdapter &a) { return a.name == name; });
+        if (adapter == list.end()) {
+            NetworkAdapter added;
+            added.name = name;
+            // A device link in sysfs marks real hardware; bridges, tunnels and
+            // container links have none.
+            added.physical = QFileInfo::exists(QStringLiteral("/sys/class/net/%1/device").arg(name));
+            list.append(added);
+            adapter = list.end() - 1;
+        }
+        if (entry->ifa_flags & IFF_LOOPBACK)
+            adapter->loopback = true;
+        if (entry->ifa_addr) {
+            const auto *hardware = reinterpret_cast<const sockaddr_ll *>(entry->ifa_addr);
+            if (hardware->sll_hatype == ARPHRD_LOOPBACK)
+                adapter->loopback = true;
+            const int size = qMin<int>(hardware->sll_halen, int(sizeof hardware->sll_addr));
+            adapter->hardwareAddress = QByteArray(reinterpret_cast<const char *>(hardware->sll_addr), size);
+        }
     }
     return list;
 }

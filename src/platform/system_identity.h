@@ -39,7 +39,7 @@ public:
     static void setInstance(const SystemIdentitySource *source);
 };
 
-// getpwuid, the process environment, QSysInfo and QNetworkInterface.
+// getpwuid, the process environment, QSysInfo and getifaddrs.
 class LinuxIdentitySource : public SystemIdentitySource
 {
 public:

@@ -7,15 +7,121 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qv;
 
 namespace {
+
+// The frame the running instance answers with.
+const QByteArray Answer("\0\0\0\0\0\0\0\0", 8);
+
+bool fillAddress(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+// A client as any other program would write it: a bare local socket, no Qt.
+class RawPeer
+{
+public:
+    explicit RawPeer(const QString &path)
+    {
+        sockaddr_un address;
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && (!fillAddress(path, address)
+                          || ::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~RawPeer()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RawPeer(const RawPeer &) = delete;
+    RawPeer &operator=(const RawPeer &) = delete;
+
+    bool isConnected() const { return m_fd >= 0; }
+    bool send(const QByteArray &bytes) const
+    {
+        return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // Collects what arrived without waiting; true once the other side closed.
+    bool poll()
+    {
+        char chunk[256];
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                m_received.append(chunk, n);
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                m_closed = true;
+            return m_closed;
+        }
+    }
+    QByteArray received()
+    {
+        poll();
+        return m_received;
+    }
+
+private:
+    int m_fd = -1;
+    QByteArray m_received;
+    bool m_closed = false;
+};
+
+// A listener that takes connections into its backlog and never serves them.
+class DeafListener
+{
+public:
+    DeafListener(const QString &path, int backlog)
+    {
+        sockaddr_un address;
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && (!fillAddress(path, address)
+                          || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+                          || ::listen(m_fd, backlog) != 0)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~DeafListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    DeafListener(const DeafListener &) = delete;
+    DeafListener &operator=(const DeafListener &) = delete;
+    bool isListening() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 // The same test binary started again plays the other process.
 const char *const SecondStartArg = "--qv-second-start";
@@ -199,6 +305,195 @@ private Q_SLOTS:
         QCOMPARE(m_window.ipcLines, QStringList{QStringLiteral("/tmp/x.qvf")});
         // Each frame is answered once it was handled.
         QTRY_VERIFY(sender.bytesAvailable() >= 16 || sender.waitForReadyRead(100));
+    }
+
+    void frameInPiecesFromAPlainSocketIsHandledOnceComplete()
+    {
+        SingleInstance first(serverName(QStringLiteral("pieces")));
+        QVERIFY(first.listen());
+        first.HookMainWindow();
+        QSignalSpy raised(&first, &SingleInstance::activationRequested);
+        QSignalSpy received(&first, &SingleInstance::commandLineReceived);
+        RawPeer peer(first.serverName());
+        QVERIFY(peer.isConnected());
+        QTRY_COMPARE(raised.count(), 1);
+
+        const QByteArray frame = packCopyData(CopyDataCommandLine, "/tmp/in pieces.qvf");
+        for (const auto &[from, size] : {std::pair{0, 1}, std::pair{1, 6}, std::pair{7, 5}}) {
+            QVERIFY(peer.send(frame.mid(from, size)));
+            QCoreApplication::processEvents();
+            QCOMPARE(received.count(), 0);
+            QVERIFY(peer.received().isEmpty());
+        }
+        QVERIFY(peer.send(frame.mid(12)));
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(m_window.ipcLines, QStringList{QStringLiteral("/tmp/in pieces.qvf")});
+        QTRY_COMPARE(peer.received(), Answer);
+    }
+
+    void oversizedLengthDropsTheSenderAndServingGoesOn()
+    {
+        SingleInstance first(serverName(QStringLiteral("oversized")));
+        QVERIFY(first.listen());
+        first.HookMainWindow();
+        QSignalSpy received(&first, &SingleInstance::commandLineReceived);
+
+        RawPeer flooder(first.serverName());
+        QVERIFY(flooder.isConnected());
+        QByteArray header = packCopyData(CopyDataCommandLine, {});
+        header[4] = '\x01'; // 1 MiB + 1: longer than any command line
+        header[6] = '\x10';
+        QVERIFY(flooder.send(header + QByteArray(100, 'x')));
+        QTRY_VERIFY(flooder.poll());
+        QVERIFY(flooder.received().isEmpty());
+
+        RawPeer next(first.serverName());
+        QVERIFY(next.isConnected());
+        QVERIFY(next.send(packCopyData(CopyDataCommandLine, "/tmp/after.qvf")));
+        QTRY_COMPARE(next.received(), Answer);
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(m_window.ipcLines, QStringList{QStringLiteral("/tmp/after.qvf")});
+    }
+
+    void frameArrivingWhileTheFirstIsOpenedIsHandledAfterIt()
+    {
+        SingleInstance first(serverName(QStringLiteral("nested")));
+        QVERIFY(first.listen());
+        first.HookMainWindow();
+        RawPeer peer(first.serverName());
+        QVERIFY(peer.isConnected());
+
+        // Opening a file can run a nested event loop (a message box, a slow load); the
+        // sender's next frame arrives during it.
+        QStringList steps;
+        connect(&first, &SingleInstance::commandLineReceived, this, [&](const QString &line) {
+            steps.append(QStringLiteral("open ") + line);
+            if (line == QLatin1String("/tmp/one.qvf")) {
+                QVERIFY(peer.send(packCopyData(CopyDataCommandLine, "/tmp/two.qvf")));
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+            }
+            steps.append(QStringLiteral("done ") + line);
+        });
+        QVERIFY(peer.send(packCopyData(CopyDataCommandLine, "/tmp/one.qvf")));
+        QTRY_COMPARE(steps.size(), 4);
+        QCOMPARE(steps, (QStringList{QStringLiteral("open /tmp/one.qvf"), QStringLiteral("done /tmp/one.qvf"),
+                                     QStringLiteral("open /tmp/two.qvf"), QStringLiteral("done /tmp/two.qvf")}));
+        QTRY_COMPARE(peer.received(), Answer + Answer);
+    }
+
+    void socketFileIsForThisUserOnly()
+    {
+        QTemporaryDir folder(m_dir.filePath(QStringLiteral("modeXXXXXX")));
+        QVERIFY(folder.isValid());
+        const QString server = folder.filePath(QStringLiteral("qv.sock"));
+        const mode_t previous = ::umask(0); // what the user's umask would leave open
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        SingleInstance first(server);
+        QVERIFY(first.listen());
+
+        struct stat info{};
+        QCOMPARE(::lstat(QFile::encodeName(server).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_mode & 0077, mode_t(0));
+        QCOMPARE(info.st_uid, ::getuid());
+        // Nothing is left of the private folder it was made in.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("qv.sock")});
+    }
+
+    void destroyedInstanceLeavesItsSuccessorsSocketFile()
+    {
+        const QString server = serverName(QStringLiteral("successor"));
+        auto first = std::make_unique<SingleInstance>(server);
+        QVERIFY(first->listen());
+        // The name was freed meanwhile (a start that found it unanswered) and taken over.
+        QVERIFY(QFile::remove(server));
+        SingleInstance successor(server);
+        QVERIFY(successor.listen());
+
+        first.reset();
+        QVERIFY(QFileInfo::exists(server));
+        SingleInstance second(server);
+        QCOMPARE(second.ActivatePrevInstance(5000), 1);
+    }
+
+    void destroyedInstanceRemovesItsOwnSocketFile()
+    {
+        const QString server = serverName(QStringLiteral("own"));
+        {
+            SingleInstance first(server);
+            QVERIFY(first.listen());
+            QVERIFY(QFileInfo::exists(server));
+        }
+        QVERIFY(!QFileInfo::exists(server));
+    }
+
+    void peerOfAnotherUserIsDropped()
+    {
+        QVERIFY2(::geteuid() == 0, "needs a second user to connect: run the tests as root (./qv test does)");
+        QTemporaryDir folder(m_dir.filePath(QStringLiteral("otherXXXXXX")));
+        QVERIFY(folder.isValid());
+        const QString server = folder.filePath(QStringLiteral("qv.sock"));
+        SingleInstance first(server);
+        QVERIFY(first.listen());
+        first.HookMainWindow();
+        QSignalSpy raised(&first, &SingleInstance::activationRequested);
+        // Open the way to the socket, as a careless folder or a passed-on descriptor would.
+        for (const QString &path : {m_dir.path(), folder.path()})
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0711) == 0);
+        QVERIFY(::chmod(QFile::encodeName(server).constData(), 0666) == 0);
+
+        const QByteArray frame = packCopyData(CopyDataCommandLine, "/tmp/planted.qvf");
+        sockaddr_un address;
+        QVERIFY(fillAddress(server, address));
+        // The other user's process: connects, sends a line, and reports through a pipe
+        // whether it was answered ('A') or cut off ('C'); 'N' when it could not connect.
+        // (Its exit status is no use: Qt's child-process handling may reap it first.)
+        int report[2];
+        QVERIFY(::pipe2(report, O_CLOEXEC | O_NONBLOCK) == 0);
+        const auto closeReport = qScopeGuard([&report] {
+            ::close(report[0]);
+            ::close(report[1]);
+        });
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const auto tell = [&report](char what) {
+                ::write(report[1], &what, 1);
+                ::_exit(0);
+            };
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                tell('U');
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+                tell('N');
+            if (::send(fd, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL) != ssize_t(frame.size()))
+                tell('C');
+            char answer[8];
+            tell(::recv(fd, answer, sizeof answer, MSG_WAITALL) > 0 ? 'A' : 'C');
+        }
+        char outcome = 0;
+        const auto reported = [&] { return outcome != 0 || ::read(report[0], &outcome, 1) == 1; };
+        QTRY_VERIFY_WITH_TIMEOUT(reported(), 20000);
+        ::waitpid(child, nullptr, WNOHANG);
+        QCOMPARE(outcome, 'C');
+        QCOMPARE(raised.count(), 0);
+        QVERIFY(m_window.ipcLines.isEmpty());
+    }
+
+    void clientGivesUpAtItsTimeouts()
+    {
+        const QString server = serverName(QStringLiteral("deaf"));
+        DeafListener deaf(server, 0);
+        QVERIFY(deaf.isListening());
+        // Taken into the backlog, never answered: the text is sent, the answer never comes.
+        SingleInstance second(server);
+        QCOMPARE(second.ActivatePrevInstance(5000), 1);
+        second.SendToRunningInstance(QStringLiteral("/tmp/unanswered.qvf"), 20);
+        // The backlog is full now: connecting waits for room, and not longer than asked.
+        SingleInstance third(server);
+        QCOMPARE(third.ActivatePrevInstance(20), 0);
     }
 
     void frameLayout()
