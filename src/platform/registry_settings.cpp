@@ -137,7 +137,13 @@ qint32 RegistryStore::write(const QString &section, const QString &name, const Q
     if (!s.isWritable())
         return RegResult::AccessDenied;
     s.beginGroup(encodeName(section));
-    s.setValue(encodeName(name), stored);
+    const QString key = encodeName(name);
+    // Storing what is there already leaves the file alone: the program saves some
+    // settings at every start, and rewriting the file each time gains nothing.
+    if (const QVariant current = s.value(key); current.isValid() && current.typeId() == stored.typeId()
+                                                && current == stored)
+        return RegResult::Success;
+    s.setValue(key, stored);
     s.endGroup();
     s.sync();
     ++changes();

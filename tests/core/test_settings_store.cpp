@@ -1,8 +1,11 @@
 #include "core/settings_store.h"
 #include "temp_settings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace qv;
 
@@ -283,6 +286,36 @@ private Q_SLOTS:
                  RegResult::Success);
         QVERIFY(workstationSettings().sectionExists(QStringLiteral("ShareMap")));
         QVERIFY(QFile::exists(m_settings->userFolder() + QStringLiteral("/Brennix/Quorvane Workstation.ini")));
+    }
+
+    void savingTheStoredValueAgainLeavesTheFileAlone()
+    {
+        // The settings file is replaced as a whole when written; the same value saved
+        // again (as the program does at every start) must not replace it.
+        RegistryStore store = workstationSettings();
+        const QString section = QStringLiteral("StartSet");
+        const QString file = store.fileName();
+        auto identity = [&file] {
+            struct stat info{};
+            return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        QCOMPARE(store.setText(section, QStringLiteral("Timer"), QStringLiteral("15")), RegResult::Success);
+        QCOMPARE(store.setNumber(section, QStringLiteral("Count"), 15), RegResult::Success);
+        const ino_t first = identity();
+        const quint64 changes = RegistryStore::changeCount();
+        QVERIFY(first != 0);
+        QCOMPARE(store.setText(section, QStringLiteral("Timer"), QStringLiteral("15")), RegResult::Success);
+        QCOMPARE(store.setNumber(section, QStringLiteral("Count"), 15), RegResult::Success);
+        QCOMPARE(identity(), first);
+        QCOMPARE(RegistryStore::changeCount(), changes);
+        // A different value, or the same digits as the other kind, is written.
+        QCOMPARE(store.setNumber(section, QStringLiteral("Timer"), 15), RegResult::Success);
+        QVERIFY(identity() != first);
+        QCOMPARE(store.value(section, QStringLiteral("Timer")), QVariant(15));
+        const ino_t second = identity();
+        QCOMPARE(store.setNumber(section, QStringLiteral("Count"), 16), RegResult::Success);
+        QVERIFY(identity() != second);
+        QCOMPARE(store.value(section, QStringLiteral("Count")), QVariant(16));
     }
 
     void machineStoreIsReadOnly()
