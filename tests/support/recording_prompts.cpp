@@ -33,7 +33,7 @@ QStringList RecordingPrompts::messageTexts() const
 MsgAnswer RecordingPrompts::message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title,
                                    int defaultButton)
 {
-    m_prompts.append({Kind::Message, text, icon, buttons, title, defaultButton});
+    m_prompts.append({Kind::Message, text, icon, buttons, title, defaultButton, {}});
     if (onMessage)
         onMessage(m_prompts.constLast());
     if (!m_messageAnswers.isEmpty())
@@ -45,7 +45,7 @@ MsgAnswer RecordingPrompts::message(const QString &text, MsgIcon icon, MsgButton
 
 std::optional<QString> RecordingPrompts::inputBox(const QString &prompt, const QString &title, const QString &)
 {
-    m_prompts.append({Kind::InputBox, prompt, MsgIcon::None, MsgButtons::OkCancel, title, 0});
+    m_prompts.append({Kind::InputBox, prompt, MsgIcon::None, MsgButtons::OkCancel, title, 0, {}});
     if (!m_inputAnswers.isEmpty())
         return m_inputAnswers.dequeue();
     return std::nullopt;
@@ -96,7 +96,7 @@ QString RecordingPrompts::folderName(const QString &caption, const QString &)
 
 bool RecordingPrompts::printSetup(QPrinter *)
 {
-    m_prompts.append({Kind::PrintSetup, {}, MsgIcon::None, MsgButtons::OkCancel, {}, 0});
+    m_prompts.append({Kind::PrintSetup, {}, MsgIcon::None, MsgButtons::OkCancel, {}, 0, {}});
     return m_printAnswers.isEmpty() ? false : m_printAnswers.dequeue();
 }
 
