@@ -2,26 +2,19 @@
 // the workstation beside a bare Qt window with a menu bar and a status bar (the small
 // program startup_bare_window), measured in turn in the same run. The workstation's two
 // splash pauses of 200 ms are left out: its pause waiter lets pending events run and
-// returns at once. The workstation starts as this program run again in a child mode,
-// which links what the program links, with its own settings and data folders and its
-// own single-instance endpoint; both on the offscreen platform, or the display given.
-
-#include "core/ports/poll_waiter.h"
-#include "main_window/frame/explo.h"
-#include "main_window/frame/explorer_host.h"
-#include "main_window/frame/workstation_program.h"
-#include "platform/font_config_warmup.h"
-#include "shown_reporter.h"
+// returns at once. The workstation starts as the small program startup_workstation,
+// which links what the program links and nothing more, with its own settings and data
+// folders and its own single-instance endpoint; both on the offscreen platform, or the
+// display given.
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QtGlobal>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,37 +26,6 @@
 extern char **environ;
 
 namespace {
-
-constexpr const char WorkstationMode[] = "--start-workstation";
-constexpr const char Self[] = "/proc/self/exe";
-
-// The pauses of the load let pending events run and return at once.
-class NoPause final : public qv::PollWaiter
-{
-public:
-    void wait(int) override { QCoreApplication::processEvents(); }
-};
-
-int runWorkstation(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // As the program's own entry point does.
-    qv::FontConfigWarmup::start();
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Brennix"));
-    QApplication::setApplicationName(QStringLiteral("Quorvane Workstation"));
-    qv::bench::ShownReporter reporter;
-    app.installEventFilter(&reporter);
-    NoPause noPause;
-    qv::PollWaiter::setInstance(&noPause);
-    qv::StartupOptions options;
-    options.serverName = QStringLiteral("qv-bench-startup-%1").arg(QCoreApplication::applicationPid());
-    return qv::RunWorkstation({}, options, [&reporter](qv::Explo &window) {
-        window.explorerHost().setSearchPaths({QStringLiteral(QV_CONTROLS_DIR)});
-        reporter.window = &window;
-    });
-}
 
 struct StartTime
 {
@@ -155,7 +117,7 @@ void BM_StartWorkstation(benchmark::State &state)
     IsolatedHome home;
     // One start registers the file type and writes the settings, as any start after
     // the first finds them.
-    timeStart(Self, WorkstationMode, state);
+    timeStart(QV_WORKSTATION_PROGRAM, nullptr, state);
     StartTime bareTotal;
     double cpu = 0;
     std::vector<double> ratios;
@@ -164,7 +126,7 @@ void BM_StartWorkstation(benchmark::State &state)
         state.PauseTiming();
         const StartTime bare = timeStart(QV_BARE_WINDOW_PROGRAM, nullptr, state);
         state.ResumeTiming();
-        const StartTime workstation = timeStart(Self, WorkstationMode, state);
+        const StartTime workstation = timeStart(QV_WORKSTATION_PROGRAM, nullptr, state);
         state.SetIterationTime(workstation.wall);
         bareTotal.wall += bare.wall;
         bareTotal.cpu += bare.cpu;
@@ -189,8 +151,6 @@ BENCHMARK(BM_StartWorkstation)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], WorkstationMode) == 0)
-        return runWorkstation(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
