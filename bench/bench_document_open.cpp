@@ -13,7 +13,7 @@
 #include "documents/document_file.h"
 #include "documents/rtb.h"
 #include "documents/rtf/rtf_writer.h"
-#include "temporary_settings.h"
+#include "temp_settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -273,7 +273,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Opened documents go to Recent: the settings of the run, not the user's.
-    const qv::bench::TemporarySettings settings;
+    const qv::test::TempSettings settings;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

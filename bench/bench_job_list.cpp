@@ -4,7 +4,7 @@
 // (temporary) settings.
 
 #include "job_info_text.h"
-#include "temporary_settings.h"
+#include "temp_settings.h"
 #include "platform/registry_settings.h"
 #include "platform/share_backend.h"
 #include "server_link/job_list_model.h"
@@ -115,7 +115,7 @@ BENCHMARK(BM_ListJobsRefreshUnchanged)->Unit(benchmark::kMillisecond)->MinTime(2
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const qv::bench::TemporarySettings settings;
+    const qv::test::TempSettings settings;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -8,7 +8,7 @@
 // to the Samba server by its `ShareMap` value in (temporary) settings.
 
 #include "job_info_text.h"
-#include "temporary_settings.h"
+#include "temp_settings.h"
 #include "platform/registry_settings.h"
 #include "platform/share_backend.h"
 #include "samba_server.h"
@@ -205,7 +205,7 @@ BENCHMARK(BM_PaintGapDuringListing)->Arg(10000)->Unit(benchmark::kMillisecond)->
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const qv::bench::TemporarySettings settings;
+    const qv::test::TempSettings settings;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

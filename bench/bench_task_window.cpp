@@ -9,7 +9,7 @@
 #include "core/task_file.h"
 #include "task_editor/environment_settings_page.h"
 #include "task_editor/tab_step.h"
-#include "temporary_settings.h"
+#include "temp_settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,7 +175,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Settings (Recent, Profiles) go to a temporary folder, not the user's.
-    const qv::bench::TemporarySettings settings;
+    const qv::test::TempSettings settings;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -10,6 +10,41 @@
 
 namespace qv {
 
+namespace {
+
+// A descriptor open for reading on a regular file, with the file's size; or -1 with
+// why not (and the system's error number when the opening itself failed).
+struct OpenedRegular
+{
+    int fd = -1;
+    qint64 size = 0;
+    OpenFailure failure = OpenFailure::None;
+    int error = 0;
+};
+
+OpenedRegular openRegular(const QString &path)
+{
+    OpenedRegular opened;
+    // O_NONBLOCK: opening a pipe must not wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        opened.error = errno;
+        opened.failure = opened.error == ENOENT || opened.error == ENOTDIR ? OpenFailure::Missing : OpenFailure::Other;
+        return opened;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        opened.failure = OpenFailure::NotRegular;
+        return opened;
+    }
+    opened.fd = fd;
+    opened.size = qint64(st.st_size);
+    return opened;
+}
+
+} // namespace
+
 std::unique_ptr<QFile> openRegularFile(const QString &path, OpenFailure *failure, QString *errorText)
 {
     const auto fail = [&](OpenFailure why, const QString &text) {
@@ -19,18 +54,12 @@ std::unique_ptr<QFile> openRegularFile(const QString &path, OpenFailure *failure
             *errorText = text;
         return std::unique_ptr<QFile>();
     };
-    // O_NONBLOCK: opening a pipe must not wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        return fail(error == ENOENT || error == ENOTDIR ? OpenFailure::Missing : OpenFailure::Other,
-                    qt_error_string(error));
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    const OpenedRegular opened = openRegular(path);
+    if (opened.failure == OpenFailure::NotRegular)
         return fail(OpenFailure::NotRegular, QStringLiteral("Not a regular file."));
-    }
+    if (opened.fd < 0)
+        return fail(opened.failure, qt_error_string(opened.error));
+    const int fd = opened.fd;
     if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     auto file = std::make_unique<QFile>(path);
@@ -51,19 +80,13 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 offset, qi
             *failure = why;
         return std::optional<QByteArray>();
     };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        return fail(error == ENOENT || error == ENOTDIR ? OpenFailure::Missing : OpenFailure::Other);
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(OpenFailure::NotRegular);
-    }
+    const OpenedRegular opened = openRegular(path);
+    if (opened.fd < 0)
+        return fail(opened.failure);
+    const int fd = opened.fd;
     // O_NONBLOCK has no effect on reading a regular file, so it stays set.
     const qint64 start = std::max<qint64>(offset, 0);
-    const qint64 wanted = std::min(std::max<qint64>(maxBytes, 0), std::max<qint64>(qint64(st.st_size) - start, 0));
+    const qint64 wanted = std::min(std::max<qint64>(maxBytes, 0), std::max<qint64>(opened.size - start, 0));
     QByteArray bytes(wanted, Qt::Uninitialized);
     qint64 done = 0;
     while (done < wanted) {

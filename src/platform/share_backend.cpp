@@ -487,7 +487,7 @@ std::optional<QueueSharePath> splitQueueSharePath(const QString &windowsPath)
     return split;
 }
 
-std::optional<QStringList> shareComponents(const QString &inside)
+std::optional<QStringList> shareComponents(QStringView inside)
 {
     QStringList parts;
     if (inside.isEmpty())
@@ -555,23 +555,15 @@ std::optional<QString> MappedFolderShareBackend::rememberedLocal(const QString &
     if (known == m_resolvedFolders.constEnd())
         return std::nullopt;
 
-    // The last two components as spelled, each a plain name.
-    QString local = *known;
-    qsizetype start = cut + 1;
-    for (int part = 0; part < 2; ++part) {
-        qsizetype end = start;
-        while (end < inside.size() && !isSeparator(inside[end]))
-            ++end;
-        const QStringView name = QStringView(inside).mid(start, end - start);
-        if (name.isEmpty() || name == u"." || name == u"..")
-            return std::nullopt;
-        local += u'/';
-        local += name;
-        start = end + 1;
-    }
-    if (start <= inside.size())
-        return std::nullopt; // a trailing separator: a folder, looked for the long way
-    return local;
+    // The last two components as spelled, each a plain name; a trailing separator (a
+    // folder) is looked for the long way.
+    const QStringView last = QStringView(inside).mid(cut + 1);
+    if (last.isEmpty() || isSeparator(last.back()))
+        return std::nullopt;
+    const auto names = shareComponents(last);
+    if (!names || names->size() != 2)
+        return std::nullopt;
+    return *known + u'/' + names->join(u'/');
 }
 
 std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsPath) const

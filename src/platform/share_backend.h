@@ -219,6 +219,6 @@ struct QueueSharePath
 std::optional<QueueSharePath> splitQueueSharePath(const QString &windowsPath);
 // The components of `inside` (one trailing separator names the folder itself); nothing
 // when one is empty, "." or "..".
-std::optional<QStringList> shareComponents(const QString &inside);
+std::optional<QStringList> shareComponents(QStringView inside);
 
 } // namespace qv

@@ -29,6 +29,20 @@ public:
     QList<QPair<DispId, QVariantList>> events;
 };
 
+// A window with a pane for each of the library's two controls.
+struct Panes
+{
+    QWidget window;
+    QWidget *pane = new QWidget(&window);
+    QWidget *folderPane = new QWidget(&window);
+
+    Panes()
+    {
+        new QVBoxLayout(pane);
+        new QVBoxLayout(folderPane);
+    }
+};
+
 } // namespace
 
 class TestShelvixPlugin : public QObject
@@ -87,11 +101,9 @@ private Q_SLOTS:
         }
         QDir(dir.path()).mkdir(QStringLiteral("sub"));
 
-        QWidget window;
-        auto *pane = new QWidget(&window);
-        new QVBoxLayout(pane);
-        auto *folderPane = new QWidget(&window);
-        new QVBoxLayout(folderPane);
+        Panes window;
+        QWidget *pane = window.pane;
+        QWidget *folderPane = window.folderPane;
         ExplorerHost host;
         host.setSearchPaths({PluginDir});
         Sink sink, folderSink;
@@ -140,11 +152,9 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         const QString copy = dir.filePath(QStringLiteral("libshelvix.so"));
         QVERIFY(QFile::copy(PluginDir + QStringLiteral("/libshelvix.so"), copy));
-        QWidget window;
-        auto *pane = new QWidget(&window);
-        new QVBoxLayout(pane);
-        auto *folderPane = new QWidget(&window);
-        new QVBoxLayout(folderPane);
+        Panes window;
+        QWidget *pane = window.pane;
+        QWidget *folderPane = window.folderPane;
         ExplorerHost host;
         host.setSearchPaths({dir.path()});
         Sink sink, folderSink;
