@@ -6,7 +6,6 @@
 
 #include "core/ports/poll_waiter.h"
 #include "main_window/frame/explo.h"
-#include "main_window/frame/explorer_host.h"
 #include "main_window/frame/workstation_program.h"
 #include "platform/font_config_warmup.h"
 #include "shown_reporter.h"
@@ -38,8 +37,5 @@ int main(int argc, char **argv)
     qv::PollWaiter::setInstance(&noPause);
     qv::StartupOptions options;
     options.serverName = QStringLiteral("qv-bench-startup-%1").arg(QCoreApplication::applicationPid());
-    return qv::RunWorkstation({}, options, [&reporter](qv::Explo &window) {
-        window.explorerHost().setSearchPaths({QStringLiteral(QV_CONTROLS_DIR)});
-        reporter.window = &window;
-    });
+    return qv::RunWorkstation({}, options, [&reporter](qv::Explo &window) { reporter.window = &window; });
 }

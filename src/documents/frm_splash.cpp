@@ -54,6 +54,12 @@ void frmSplash::setStatus(const QString &text)
         repaint(m_status->geometry());
 }
 
+void frmSplash::paintEvent(QPaintEvent *event)
+{
+    m_painted = true;
+    QWidget::paintEvent(event);
+}
+
 QString frmSplash::status() const
 {
     return m_status->text();

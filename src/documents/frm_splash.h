@@ -20,9 +20,15 @@ public:
     // running while the main window loads.
     void setStatus(const QString &text);
     QString status() const;
+    // Whether the window has painted itself since it was made.
+    bool isPainted() const { return m_painted; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *m_status = nullptr;
+    bool m_painted = false;
 };
 
 } // namespace qv

@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -164,6 +166,76 @@ private Q_SLOTS:
         QVERIFY(host.create(QLatin1String(VorFolderViewProgId), folderPane, &folderSink));
         QVERIFY(host.create(QStringLiteral("Lumiscope.Missing"), pane, &sink) == nullptr);
         host.release();
+    }
+
+    // Loaded beside the start: the host searching the same folders takes the library
+    // without a search of its own.
+    void aPreloadedLibraryServesTheHostWithoutASearch()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString copy = dir.filePath(QStringLiteral("libshelvix.so"));
+        QVERIFY(QFile::copy(PluginDir + QStringLiteral("/libshelvix.so"), copy));
+        ControlLibraryPreload preload(QLatin1String(ExplorerViewProgId), {dir.path()});
+        preload.wait();
+        QVERIFY(QLibrary(copy).isLoaded());
+        // A search now would find nothing.
+        QVERIFY(QFile::remove(copy));
+        Panes window;
+        ExplorerHost host;
+        host.setSearchPaths({dir.path()});
+        host.setPreload(&preload);
+        Sink sink, folderSink;
+        QVERIFY(host.create(QLatin1String(ExplorerViewProgId), window.pane, &sink));
+        QVERIFY(host.create(QLatin1String(VorFolderViewProgId), window.folderPane, &folderSink));
+        host.release();
+    }
+
+    void thePreloadIsTakenOnlyForItsOwnSearch_data()
+    {
+        QTest::addColumn<QString>("progId");
+        QTest::addColumn<bool>("sameFolders");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("same search") << QString::fromLatin1(ExplorerViewProgId) << true << true;
+        QTest::newRow("ProgID in another case") << QString::fromLatin1(ExplorerViewProgId).toUpper() << true << true;
+        QTest::newRow("other folders") << QString::fromLatin1(ExplorerViewProgId) << false << false;
+        QTest::newRow("other ProgID") << QString::fromLatin1(VorFolderViewProgId) << true << false;
+    }
+    void thePreloadIsTakenOnlyForItsOwnSearch()
+    {
+        QFETCH(QString, progId);
+        QFETCH(bool, sameFolders);
+        QFETCH(bool, taken);
+        const QStringList folders{PluginDir};
+        ControlLibraryPreload preload(QLatin1String(ExplorerViewProgId), folders);
+        const QStringList asked = sameFolders ? folders : QStringList{PluginDir, QDir::tempPath()};
+        std::unique_ptr<QPluginLoader> loader = preload.take(progId, asked);
+        QCOMPARE(loader != nullptr, taken);
+        if (loader) {
+            QVERIFY(loader->isLoaded());
+            QVERIFY(qobject_cast<ControlLibrary *>(loader->instance()));
+            QCOMPARE(loader->thread(), QThread::currentThread());
+        }
+        // Handed over once at most.
+        QVERIFY(preload.take(progId, asked) == nullptr);
+    }
+
+    void aPreloadFindingNoLibraryHandsOverNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile other(dir.filePath(QStringLiteral("libother.so")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("not a library");
+        other.close();
+        ControlLibraryPreload preload(QLatin1String(ExplorerViewProgId), {dir.path(), dir.filePath(QStringLiteral("missing"))});
+        QVERIFY(preload.take(QLatin1String(ExplorerViewProgId), {dir.path(), dir.filePath(QStringLiteral("missing"))}) == nullptr);
+        Panes window;
+        ExplorerHost host;
+        host.setSearchPaths({dir.path()});
+        host.setPreload(&preload);
+        Sink sink;
+        QVERIFY(host.create(QLatin1String(ExplorerViewProgId), window.pane, &sink) == nullptr);
     }
 
 private:

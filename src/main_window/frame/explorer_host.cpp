@@ -12,6 +12,7 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QPluginLoader>
+#include <QThread>
 #include <QWidget>
 
 namespace qv {
@@ -35,7 +36,71 @@ bool offersProgId(const QJsonObject &meta, const QString &progId)
     return false;
 }
 
+// Goes through the libraries in `searchPaths` whose metadata offers `progId`, in order,
+// until `accept` takes one (it gets the loader before any code of the library is loaded);
+// returns the loader taken, nullptr when none was.
+std::unique_ptr<QPluginLoader> findOffering(const QString &progId, const QStringList &searchPaths,
+                                            const std::function<bool(QPluginLoader &)> &accept)
+{
+    for (const QString &path : searchPaths) {
+        const QDir dir(path);
+        if (!dir.exists())
+            continue;
+        for (const QString &file : dir.entryList(QDir::Files)) {
+            const QString full = dir.absoluteFilePath(file);
+            if (!QLibrary::isLibrary(full))
+                continue;
+            auto loader = std::make_unique<QPluginLoader>(full);
+            if (offersProgId(loader->metaData(), progId) && accept(*loader))
+                return loader;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+ControlLibraryPreload::ControlLibraryPreload(const QString &progId, const QStringList &searchPaths)
+    : m_progId(progId)
+    , m_searchPaths(searchPaths)
+{
+    QThread *mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr;
+    try {
+        m_thread = std::thread([this, mainThread] {
+            std::unique_ptr<QPluginLoader> loader = findOffering(m_progId, m_searchPaths, [](QPluginLoader &l) {
+                // Every reference bound now, on this thread, rather than at its first call.
+                l.setLoadHints(l.loadHints() | QLibrary::ResolveAllSymbolsHint);
+                return l.load();
+            });
+            // The host that takes it lives on the main thread.
+            if (loader && mainThread)
+                loader->moveToThread(mainThread);
+            m_loader = std::move(loader);
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare: the host searches when it needs the library, as without this.
+    }
+}
+
+ControlLibraryPreload::~ControlLibraryPreload()
+{
+    wait();
+}
+
+void ControlLibraryPreload::wait()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::unique_ptr<QPluginLoader> ControlLibraryPreload::take(const QString &progId, const QStringList &searchPaths)
+{
+    wait();
+    if (progId.compare(m_progId, Qt::CaseInsensitive) != 0 || searchPaths != m_searchPaths)
+        return nullptr;
+    return std::move(m_loader);
+}
 
 ExplorerHost::ExplorerHost(QObject *parent)
     : QObject(parent)
@@ -63,28 +128,19 @@ ControlLibrary *ExplorerHost::findLibrary(const QString &progId)
         if (offersProgId(loader->metaData(), progId))
             if (auto *library = qobject_cast<ControlLibrary *>(loader->instance()))
                 return library;
-    for (const QString &path : std::as_const(m_searchPaths)) {
-        const QDir dir(path);
-        if (!dir.exists())
-            continue;
-        for (const QString &file : dir.entryList(QDir::Files)) {
-            const QString full = dir.absoluteFilePath(file);
-            if (!QLibrary::isLibrary(full))
-                continue;
-            auto loader = std::make_unique<QPluginLoader>(full);
-            // Pick the library by its metadata before loading any code of it.
-            const QJsonObject meta = loader->metaData();
-            if (!offersProgId(meta, progId))
-                continue;
-            auto *library = qobject_cast<ControlLibrary *>(loader->instance());
-            if (!library)
-                continue;
-            qCInfo(lcControls).noquote() << "control library for" << progId << "loaded from" << full;
-            m_loaders.push_back(std::move(loader));
-            return library;
-        }
-    }
-    return nullptr;
+    // A library loaded beside the start for this search, else the search; either picks
+    // the library by its metadata before loading any code of it.
+    std::unique_ptr<QPluginLoader> loader = m_preload ? m_preload->take(progId, m_searchPaths) : nullptr;
+    if (!loader || !qobject_cast<ControlLibrary *>(loader->instance()))
+        loader = findOffering(progId, m_searchPaths, [](QPluginLoader &l) {
+            return qobject_cast<ControlLibrary *>(l.instance()) != nullptr;
+        });
+    if (!loader)
+        return nullptr;
+    auto *library = qobject_cast<ControlLibrary *>(loader->instance());
+    qCInfo(lcControls).noquote() << "control library for" << progId << "loaded from" << loader->fileName();
+    m_loaders.push_back(std::move(loader));
+    return library;
 }
 
 DispatchControl *ExplorerHost::create(const QString &progId, QWidget *container, EventSink *sink)

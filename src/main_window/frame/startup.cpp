@@ -88,7 +88,11 @@ StartOutcome Main(const QStringList &arguments, const MainWindowLoader &loadMain
     FontConfigWarmup::wait();
     auto splash = std::make_unique<frmSplash>();
     splash->show();
-    splash->repaint();
+    // Showing a splash window runs the pending events, which paint it where the window
+    // system exposes it at once; otherwise it is painted here, before the load blocks
+    // the event loop.
+    if (!splash->isPainted())
+        splash->repaint();
     QPointer<frmSplash> splashGuard(splash.get());
     setSplashStatusSink([splashGuard](const QString &text) {
         if (splashGuard)

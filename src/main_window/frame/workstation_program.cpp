@@ -2,12 +2,14 @@
 
 #include "desktop/qt_ui_prompts.h"
 #include "main_window/frame/explo.h"
+#include "main_window/frame/explorer_host.h"
 #include "main_window/frame/program_windows.h"
 #include "main_window/job_monitor/task_commands.h"
 
 #include <QApplication>
 
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -22,11 +24,15 @@ int RunWorkstation(const QStringList &arguments, const StartupOptions &options,
 
     int rc = 0;
     {
+        std::optional<ControlLibraryPreload> controlsPreload;
         std::unique_ptr<Explo> window;
         const StartOutcome outcome = Main(
             arguments,
             [&](const QString &commandLine) -> QWidget * {
+                // The explorer's control library loads beside the building of the window.
+                controlsPreload.emplace(QLatin1String(shelvix::ExplorerViewProgId), ExplorerHost::defaultSearchPaths());
                 window = std::make_unique<Explo>();
+                window->explorerHost().setPreload(&*controlsPreload);
                 // Before the load, which opens the files of the command line.
                 window->setChildWindowFactory(&childWindows);
                 window->taskCommands().setDialogs(&taskDialogs);

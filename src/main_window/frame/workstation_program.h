@@ -14,8 +14,7 @@ class Explo;
 // prompts, child windows and task dialogs of the program installed, the start routine
 // with `arguments` (the command line without the program's name), then the event loop
 // while the main window lives. Returns the process's exit code. `prepare` may set up
-// the new main window before its load (the start-up benchmark points it at the
-// control library of the build).
+// the new main window before its load.
 int RunWorkstation(const QStringList &arguments, const StartupOptions &options = {},
                    const std::function<void(Explo &)> &prepare = {});
 

@@ -63,6 +63,21 @@ QString splashStatus()
     return QStringLiteral("<no splash>");
 }
 
+// Counts the paint events the splash window itself receives.
+class SplashPaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("frmSplash"))
+            ++paints;
+        return false;
+    }
+};
+
 // A child window that notes when it is asked to close and may keep itself open.
 class RecordingChild final : public QWidget
 {
@@ -179,6 +194,26 @@ private Q_SLOTS:
         QCOMPARE(qApp->property("qvHelpFile").toString(), LocateHelpFolder());
         QVERIFY(QFileInfo(qApp->property("qvHelpFile").toString() + QStringLiteral("/index.html")).isFile());
         QVERIFY(prompts.messages().isEmpty());
+    }
+
+    // Showing the splash ran the pending events, which painted it, and then it was
+    // painted whole a second time before the load.
+    void theSplashIsPaintedOnceBeforeTheLoad()
+    {
+        test::RecordingPrompts prompts;
+        SplashPaintCounter counter;
+        qApp->installEventFilter(&counter);
+        std::unique_ptr<QWidget> window;
+        int paintsBeforeLoad = -1;
+        QCOMPARE(Main({}, [&](const QString &) -> QWidget * {
+                     paintsBeforeLoad = counter.paints;
+                     window = std::make_unique<QWidget>();
+                     return window.get();
+                 },
+                 {nextServer(), {}}),
+                 StartOutcome::MainWindowShown);
+        qApp->removeEventFilter(&counter);
+        QCOMPARE(paintsBeforeLoad, 1);
     }
 
     void secondStartBringsTheWindowBack_data()
