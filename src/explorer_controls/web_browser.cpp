@@ -31,13 +31,52 @@ WebBrowser::WebBrowser(QString homeName, QWidget *parent)
     : QWidget(parent)
     , m_homeName(std::move(homeName))
     , m_stack(new QStackedLayout(this))
-    , m_list(new FolderListView(this))
-    , m_document(new QTextBrowser(this))
     , m_notice(new QLabel(this))
 {
     setObjectName(QStringLiteral("WebBrowser1"));
     m_stack->setContentsMargins(0, 0, 0, 0);
+    m_notice->setObjectName(QStringLiteral("NoticePage"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setAutoFillBackground(true);
+    m_notice->setBackgroundRole(QPalette::Base);
+    m_stack->addWidget(m_notice);
+    m_stack->setCurrentWidget(m_notice);
+    connect(qApp, &QApplication::focusChanged, this, &WebBrowser::onFocusChanged);
+}
+
+FolderListView *WebBrowser::folderPage()
+{
+    if (m_list)
+        return m_list;
+    // The pages keep their order in the stack: the folder, the document, the notice.
+    m_list = new FolderListView(this);
+    m_stack->insertWidget(0, m_list);
+    connect(m_list, &FolderListView::itemActivated, this, [this](int row) {
+        // The shell's default for a folder is to open it in place; documents go to the
+        // owner's open command, which never runs programs.
+        if (m_list->model()->isFolder(row))
+            Navigate(m_list->model()->filePath(row));
+    });
+    connect(m_list, &FolderListView::reloaded, this, [this] {
+        // A folder that could be read before but not now shows the notice, through a
+        // navigation of its own so that the status bar is cleared as for any other.
+        if (m_page == Page::Folder && !m_list->model()->isReadable())
+            load(m_locationUrl, HistoryMove::None);
+        else
+            reportStatus();
+    });
+    return m_list;
+}
+
+QTextBrowser *WebBrowser::documentPage()
+{
+    if (m_document)
+        return m_document;
+    m_document = new QTextBrowser(this);
     m_document->setObjectName(QStringLiteral("DocumentView"));
+    m_stack->insertWidget(m_stack->indexOf(m_notice), m_document);
     // Links inside a shown page come back here as navigations, never to other programs.
     m_document->setOpenLinks(false);
     m_document->setOpenExternalLinks(false);
@@ -47,31 +86,7 @@ WebBrowser::WebBrowser(QString homeName, QWidget *parent)
         else if (url.isRelative() && IsPathLocation(m_locationUrl))
             Navigate(QFileInfo(m_locationUrl).dir().filePath(url.path()));
     });
-    m_notice->setObjectName(QStringLiteral("NoticePage"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_notice->setWordWrap(true);
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setAutoFillBackground(true);
-    m_notice->setBackgroundRole(QPalette::Base);
-    m_stack->addWidget(m_list);
-    m_stack->addWidget(m_document);
-    m_stack->addWidget(m_notice);
-    m_stack->setCurrentWidget(m_notice);
-    connect(m_list, &FolderListView::itemActivated, this, [this](int row) {
-        // The shell's default for a folder is to open it in place; documents go to the
-        // owner's open command, which never runs programs.
-        if (m_list->model()->isFolder(row))
-            Navigate(m_list->model()->filePath(row));
-    });
-    connect(qApp, &QApplication::focusChanged, this, &WebBrowser::onFocusChanged);
-    connect(m_list, &FolderListView::reloaded, this, [this] {
-        // A folder that could be read before but not now shows the notice, through a
-        // navigation of its own so that the status bar is cleared as for any other.
-        if (m_page == Page::Folder && !m_list->model()->isReadable())
-            load(m_locationUrl, HistoryMove::None);
-        else
-            reportStatus();
-    });
+    return m_document;
 }
 
 WebBrowser::~WebBrowser()
@@ -194,13 +209,15 @@ bool WebBrowser::load(const QString &urlIn, HistoryMove move)
         const QFileInfo info(url);
         if (info.isDir() && !FolderListModel::CanListFolder(url)) {
             // No permission or a dropped share: say so, not an empty folder.
-            m_list->setFolder(QString());
+            if (m_list)
+                m_list->setFolder(QString());
             showNotice(UnreadableFolderText(url));
         } else if (info.isDir()) {
-            m_list->setFolder(url);
-            m_stack->setCurrentWidget(m_list);
+            FolderListView *list = folderPage();
+            list->setFolder(url);
+            m_stack->setCurrentWidget(list);
             m_page = Page::Folder;
-            createdList = m_list;
+            createdList = list;
         } else if (!info.exists()) {
             showNotice(QStringLiteral("The folder or file \"%1\" cannot be found.").arg(url));
         } else {
@@ -213,12 +230,13 @@ bool WebBrowser::load(const QString &urlIn, HistoryMove move)
                 QFile file(url);
                 if (file.open(QIODevice::ReadOnly)) {
                     const QByteArray bytes = file.read(MaxDocumentBytes);
-                    m_document->clear();
+                    QTextBrowser *document = documentPage();
+                    document->clear();
                     if (html)
-                        m_document->setHtml(QString::fromUtf8(bytes));
+                        document->setHtml(QString::fromUtf8(bytes));
                     else
-                        m_document->setPlainText(QString::fromUtf8(bytes));
-                    m_stack->setCurrentWidget(m_document);
+                        document->setPlainText(QString::fromUtf8(bytes));
+                    m_stack->setCurrentWidget(document);
                     m_page = Page::Document;
                 } else {
                     showNotice(QStringLiteral("\"%1\" cannot be read.").arg(url));
@@ -252,12 +270,13 @@ bool WebBrowser::load(const QString &urlIn, HistoryMove move)
 FolderListView *WebBrowser::loadShareLocation(const QString &url)
 {
     // A server's share is listed and read by the host, over its own connection.
-    if (m_list->setFolder(url)) {
-        m_stack->setCurrentWidget(m_list);
+    FolderListView *list = folderPage();
+    if (list->setFolder(url)) {
+        m_stack->setCurrentWidget(list);
         m_page = Page::Folder;
-        return m_list;
+        return list;
     }
-    m_list->setFolder(QString());
+    list->setFolder(QString());
     FolderListingProvider *provider = LibraryHooks::listing();
     const std::optional<ListedEntry> entry = provider ? provider->stat(url) : std::nullopt;
     if (!entry) {
@@ -281,12 +300,13 @@ FolderListView *WebBrowser::loadShareLocation(const QString &url)
         showNotice(QStringLiteral("\"%1\" cannot be read.").arg(url));
         return nullptr;
     }
-    m_document->clear();
+    QTextBrowser *document = documentPage();
+    document->clear();
     if (html)
-        m_document->setHtml(QString::fromUtf8(*bytes));
+        document->setHtml(QString::fromUtf8(*bytes));
     else
-        m_document->setPlainText(QString::fromUtf8(*bytes));
-    m_stack->setCurrentWidget(m_document);
+        document->setPlainText(QString::fromUtf8(*bytes));
+    m_stack->setCurrentWidget(document);
     m_page = Page::Document;
     return nullptr;
 }

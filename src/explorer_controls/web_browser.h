@@ -63,8 +63,10 @@ public:
     Page page() const { return m_page; }
     // A document (or blank page) is shown rather than a folder.
     bool showsDocument() const { return m_page == Page::Document || m_page == Page::Blank || m_page == Page::Notice; }
-    FolderListView *listView() const { return m_list; }
-    QTextBrowser *documentView() const { return m_document; }
+    // The folder page and the document page; each is made when it is first needed (a
+    // browser that shows no folder, or no document, never builds that page).
+    FolderListView *listView() { return folderPage(); }
+    QTextBrowser *documentView() { return documentPage(); }
     bool canGoBack() const { return !m_back.isEmpty(); }
     bool canGoForward() const { return !m_forward.isEmpty(); }
 
@@ -84,6 +86,8 @@ Q_SIGNALS:
 
 private:
     enum class HistoryMove { Push, None };
+    FolderListView *folderPage();
+    QTextBrowser *documentPage();
     bool load(const QString &url, HistoryMove move);
     void showNotice(const QString &text);
     // Shows a share location through the host's lister; the list when it is a folder.
@@ -93,8 +97,8 @@ private:
 
     QString m_homeName;
     QStackedLayout *m_stack;
-    FolderListView *m_list;
-    QTextBrowser *m_document;
+    FolderListView *m_list = nullptr;
+    QTextBrowser *m_document = nullptr;
     QLabel *m_notice;
     Page m_page = Page::None;
     QString m_locationName;

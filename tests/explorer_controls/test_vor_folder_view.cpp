@@ -12,6 +12,8 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStackedLayout>
+#include <QTextBrowser>
 #include <QTest>
 
 using namespace qv::shelvix;
@@ -252,6 +254,44 @@ private:
         QCOMPARE(f.sink.of(VorFolderViewEvent::NavigateComplete).size(), 1);
         QCOMPARE(f.location(), locked);
     }
+    // The browser builds its folder page for the first folder it shows and its document
+    // page for the first document; the pages keep their order in the stack whichever
+    // comes first.
+    void theBrowsersPagesAreBuiltWhenFirstShown()
+    {
+        QWidget window;
+        WebBrowser browser(QStringLiteral("Home Folder"), &window);
+        browser.Navigate(QStringLiteral("about:blank"));
+        QVERIFY(!browser.findChild<FolderListView *>());
+        QVERIFY(!browser.findChild<QTextBrowser *>());
+        auto *stack = qobject_cast<QStackedLayout *>(browser.layout());
+        QVERIFY(stack);
+        QCOMPARE(stack->count(), 1);
+
+        browser.Navigate(m_user + QStringLiteral("/task1/Report.txt"));
+        QCOMPARE(browser.page(), WebBrowser::Page::Document);
+        auto *document = browser.findChild<QTextBrowser *>();
+        QVERIFY(document);
+        QCOMPARE(stack->currentWidget(), document);
+        QCOMPARE(document->toPlainText(), QStringLiteral("report"));
+        QVERIFY(!browser.findChild<FolderListView *>());
+
+        browser.Navigate(m_user);
+        QCOMPARE(browser.page(), WebBrowser::Page::Folder);
+        auto *list = browser.findChild<FolderListView *>();
+        QVERIFY(list);
+        QCOMPARE(list, browser.listView());
+        QCOMPARE(stack->currentWidget(), list);
+        QCOMPARE(list->itemCount(), 1);
+        QCOMPARE(stack->indexOf(list), 0);
+        QCOMPARE(stack->indexOf(document), 1);
+        QCOMPARE(stack->indexOf(browser.findChild<QLabel *>(QStringLiteral("NoticePage"))), 2);
+        // Going back shows the same document page again.
+        QVERIFY(browser.GoBack());
+        QCOMPARE(stack->currentWidget(), document);
+        QCOMPARE(browser.findChildren<QTextBrowser *>().size(), 1);
+    }
+
     // A blank page or a document in place of the list ends the list's hooks, which
     // name this control as owner and must not outlive it.
     void aBlankPageEndsTheListsHooks()
