@@ -1,7 +1,9 @@
 #include "platform/font_config_warmup.h"
 
+#include "platform/background_step.h"
+
 #include <mutex>
-#include <thread>
+#include <optional>
 
 #include <dlfcn.h>
 
@@ -22,16 +24,9 @@ void loadFontConfiguration()
 struct Warmup
 {
     std::mutex mutex;
-    std::thread thread;
-    bool started = false;
-
-    ~Warmup()
-    {
-        // A start that ended early (a second instance handing over) still lets the
-        // thread finish before the process's libraries go.
-        if (thread.joinable())
-            thread.join();
-    }
+    // A start that ends early (a second instance handing over) still lets the reading
+    // finish before the process's libraries go.
+    std::optional<BackgroundStep> step;
 };
 
 Warmup &warmup()
@@ -46,22 +41,16 @@ void FontConfigWarmup::start(std::function<void()> work)
 {
     Warmup &w = warmup();
     const std::lock_guard lock(w.mutex);
-    if (w.started)
-        return;
-    w.started = true;
-    try {
-        w.thread = std::thread(work ? std::move(work) : std::function<void()>(loadFontConfiguration));
-    } catch (const std::system_error &) {
-        // No thread to spare: the fonts are read when first needed, as without this.
-    }
+    if (!w.step)
+        w.step.emplace(work ? std::move(work) : std::function<void()>(loadFontConfiguration));
 }
 
 void FontConfigWarmup::wait()
 {
     Warmup &w = warmup();
     const std::lock_guard lock(w.mutex);
-    if (w.thread.joinable())
-        w.thread.join();
+    if (w.step)
+        w.step->wait();
 }
 
 } // namespace qv

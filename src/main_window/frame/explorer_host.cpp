@@ -63,36 +63,21 @@ std::unique_ptr<QPluginLoader> findOffering(const QString &progId, const QString
 ControlLibraryPreload::ControlLibraryPreload(const QString &progId, const QStringList &searchPaths)
     : m_progId(progId)
     , m_searchPaths(searchPaths)
-{
-    QThread *mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr;
-    try {
-        m_thread = std::thread([this, mainThread] {
-            std::unique_ptr<QPluginLoader> loader = findOffering(m_progId, m_searchPaths, [](QPluginLoader &l) {
-                // Every reference bound now, on this thread, rather than at its first call.
-                l.setLoadHints(l.loadHints() | QLibrary::ResolveAllSymbolsHint);
-                return l.load();
-            });
-            // The host that takes it lives on the main thread.
-            if (loader && mainThread)
-                loader->moveToThread(mainThread);
-            m_loader = std::move(loader);
+    , m_step([this, mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr] {
+        std::unique_ptr<QPluginLoader> loader = findOffering(m_progId, m_searchPaths, [](QPluginLoader &l) {
+            // Every reference bound now, on this thread, rather than at its first call.
+            l.setLoadHints(l.loadHints() | QLibrary::ResolveAllSymbolsHint);
+            return l.load();
         });
-    } catch (const std::system_error &) {
-        // No thread to spare: the host searches when it needs the library, as without this.
-    }
+        // The host that takes it lives on the main thread.
+        if (loader && mainThread)
+            loader->moveToThread(mainThread);
+        m_loader = std::move(loader);
+    })
+{
 }
 
-ControlLibraryPreload::~ControlLibraryPreload()
-{
-    wait();
-}
-
-void ControlLibraryPreload::wait()
-{
-    const std::lock_guard lock(m_mutex);
-    if (m_thread.joinable())
-        m_thread.join();
-}
+ControlLibraryPreload::~ControlLibraryPreload() = default;
 
 std::unique_ptr<QPluginLoader> ControlLibraryPreload::take(const QString &progId, const QStringList &searchPaths)
 {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "explorer_controls/explorer_contract.h"
+#include "platform/background_step.h"
 
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 class QPluginLoader;
 class QWidget;
@@ -28,23 +27,20 @@ public:
     ControlLibraryPreload(const QString &progId, const QStringList &searchPaths);
     // Waits for the thread. A library loaded and not taken stays loaded, as any plugin.
     ~ControlLibraryPreload();
-    ControlLibraryPreload(const ControlLibraryPreload &) = delete;
-    ControlLibraryPreload &operator=(const ControlLibraryPreload &) = delete;
 
     // Waits for the thread, then hands over what it loaded if it was started for
     // `progId` and `searchPaths`; nullptr otherwise, when it found nothing, and after
     // the first hand-over.
     std::unique_ptr<QPluginLoader> take(const QString &progId, const QStringList &searchPaths);
     // Returns once the thread has finished.
-    void wait();
+    void wait() { m_step.wait(); }
 
 private:
-
     const QString m_progId;
     const QStringList m_searchPaths;
-    std::mutex m_mutex;
-    std::thread m_thread;
     std::unique_ptr<QPluginLoader> m_loader;
+    // Last: it goes first, waiting for the thread that fills the members above.
+    BackgroundStep m_step;
 };
 
 // Finds the explorer control library by ProgID and hosts its two controls on the

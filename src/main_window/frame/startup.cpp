@@ -8,10 +8,13 @@
 #include "core/ports/ui_prompts.h"
 #include "core/single_instance.h"
 #include "documents/frm_splash.h"
+#include "platform/background_step.h"
 #include "platform/font_config_warmup.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -51,6 +54,17 @@ void loadKeyMaterial()
         showMessage(QStringLiteral("The key material failed its check:\n\n%1").arg(checkError), MsgIcon::Exclamation);
 }
 
+// The image format plugins are loaded the first time an image is read: the style's first
+// standard picture (the menu bar's) asks every plugin whether it can read it. Asking for
+// an image no plugin knows loads them all, here rather than in the building of the window.
+void loadImageFormatPlugins()
+{
+    QBuffer none;
+    none.setData(QByteArrayLiteral("no image"));
+    none.open(QIODevice::ReadOnly);
+    QImageReader(&none).canRead();
+}
+
 } // namespace
 
 QString HelpFilePath()
@@ -79,6 +93,7 @@ StartOutcome Main(const QStringList &arguments, const MainWindowLoader &loadMain
     relay->setParent(qApp);
     SingleInstance *relayPtr = relay.release();
     SingleInstance::setCurrent(relayPtr);
+    const BackgroundStep imageFormats(loadImageFormatPlugins);
 
     qApp->setProperty("qvHelpFile", HelpFilePath());
     loadKeyMaterial();
