@@ -1,6 +1,7 @@
 // The font configuration read beside the start: begun once, waited for before the
-// first window.
+// first window; and the background step it runs on.
 
+#include "platform/background_step.h"
 #include "platform/font_config_warmup.h"
 
 #include <QTest>
@@ -36,6 +37,39 @@ private Q_SLOTS:
         QCOMPARE(runs.load(), 1);
         FontConfigWarmup::wait(); // a second wait has nothing left to wait for
         QCOMPARE(runs.load(), 1);
+    }
+
+    // The step's work runs on a thread of its own; waiting, or the step going, waits
+    // for it to finish.
+    void aBackgroundStepRunsBesideAndIsWaitedFor()
+    {
+        std::atomic<bool> release = false;
+        std::atomic<bool> done = false;
+        std::thread::id ranOn;
+        {
+            BackgroundStep step([&] {
+                ranOn = std::this_thread::get_id();
+                while (!release.load())
+                    std::this_thread::yield();
+                done = true;
+            });
+            // The work is held until here: it runs beside this thread, not in the constructor.
+            QVERIFY(!done.load());
+            release = true;
+            step.wait();
+            QVERIFY(done.load());
+            QVERIFY(ranOn != std::this_thread::get_id());
+            step.wait();
+        }
+        std::atomic<int> value = 0;
+        {
+            const BackgroundStep step([&] {
+                while (!release.load())
+                    std::this_thread::yield();
+                value = 7;
+            });
+        }
+        QCOMPARE(value.load(), 7);
     }
 };
 
