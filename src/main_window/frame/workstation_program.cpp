@@ -1,6 +1,7 @@
 #include "main_window/frame/workstation_program.h"
 
 #include "desktop/qt_ui_prompts.h"
+#include "desktop/tool_bar_style.h"
 #include "main_window/frame/explo.h"
 #include "main_window/frame/explorer_host.h"
 #include "main_window/frame/program_windows.h"
@@ -16,6 +17,7 @@ namespace qv {
 int RunWorkstation(const QStringList &arguments, const StartupOptions &options,
                    const std::function<void(Explo &)> &prepare)
 {
+    UseToolBarStyle();
     QtUiPrompts prompts;
     UiPrompts::setInstance(&prompts);
 
