@@ -66,8 +66,14 @@ ControlLibraryPreload::ControlLibraryPreload(const QString &progId, const QStrin
     , m_step([this, mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr] {
         std::unique_ptr<QPluginLoader> loader = findOffering(m_progId, m_searchPaths, [](QPluginLoader &l) {
             // Every reference bound now, on this thread, rather than at its first call.
-            l.setLoadHints(l.loadHints() | QLibrary::ResolveAllSymbolsHint);
-            return l.load();
+            const QLibrary::LoadHints hints = l.loadHints();
+            l.setLoadHints(hints | QLibrary::ResolveAllSymbolsHint);
+            if (l.load())
+                return true;
+            // One that loads only with its references bound as they are called is left to
+            // the host, which loads it so.
+            l.setLoadHints(hints);
+            return false;
         });
         // The host that takes it lives on the main thread.
         if (loader && mainThread)
