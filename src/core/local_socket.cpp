@@ -126,40 +126,45 @@ FileDescriptor connectLocal(const QString &path, QDeadlineTimer deadline, int *e
     return fd;
 }
 
-bool writeAll(int fd, const QByteArray &data, QDeadlineTimer deadline)
+namespace {
+
+// Moves `size` bytes through `fd` with `step` (one send or receive of what is left after
+// `done` bytes), waiting for `events` while the socket is full or empty; false when the
+// peer closed, the socket failed or the deadline passed first.
+template<typename Step>
+bool transferAll(int fd, qsizetype size, short events, QDeadlineTimer deadline, Step step)
 {
     qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::send(fd, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
+    while (done < size) {
+        const ssize_t n = step(done);
         if (n > 0) {
             done += n;
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline))
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, events, deadline))
             continue;
         return false;
     }
     return true;
 }
 
+} // namespace
+
+bool writeAll(int fd, const QByteArray &data, QDeadlineTimer deadline)
+{
+    return transferAll(fd, data.size(), POLLOUT, deadline, [&](qsizetype done) {
+        return ::send(fd, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
+    });
+}
+
 std::optional<QByteArray> readExactly(int fd, qsizetype size, QDeadlineTimer deadline)
 {
     QByteArray data(size, Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::recv(fd, data.data() + done, size_t(size - done), 0);
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLIN, deadline))
-            continue;
+    if (!transferAll(fd, size, POLLIN, deadline,
+                     [&](qsizetype done) { return ::recv(fd, data.data() + done, size_t(size - done), 0); }))
         return std::nullopt; // closed, failed or too late
-    }
     return data;
 }
 

@@ -1,4 +1,5 @@
 #include "core/ports/main_window_port.h"
+#include "core/local_socket.h"
 #include "core/single_instance.h"
 #include "recording_main_window.h"
 
@@ -48,32 +49,23 @@ public:
     explicit RawPeer(const QString &path)
     {
         sockaddr_un address;
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_fd >= 0 && (!fillAddress(path, address)
-                          || ::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
+        FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (fd.isValid() && fillAddress(path, address)
+            && ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            m_fd = std::move(fd);
     }
-    ~RawPeer()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    RawPeer(const RawPeer &) = delete;
-    RawPeer &operator=(const RawPeer &) = delete;
 
-    bool isConnected() const { return m_fd >= 0; }
+    bool isConnected() const { return m_fd.isValid(); }
     bool send(const QByteArray &bytes) const
     {
-        return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == ssize_t(bytes.size());
+        return ::send(m_fd.get(), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == ssize_t(bytes.size());
     }
     // Collects what arrived without waiting; true once the other side closed.
     bool poll()
     {
         char chunk[256];
         for (;;) {
-            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            const ssize_t n = ::recv(m_fd.get(), chunk, sizeof chunk, MSG_DONTWAIT);
             if (n > 0) {
                 m_received.append(chunk, n);
                 continue;
@@ -90,7 +82,7 @@ public:
     }
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd;
     QByteArray m_received;
     bool m_closed = false;
 };
@@ -102,25 +94,16 @@ public:
     DeafListener(const QString &path, int backlog)
     {
         sockaddr_un address;
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_fd >= 0 && (!fillAddress(path, address)
-                          || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-                          || ::listen(m_fd, backlog) != 0)) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
+        FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (fd.isValid() && fillAddress(path, address)
+            && ::bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+            && ::listen(fd.get(), backlog) == 0)
+            m_fd = std::move(fd);
     }
-    ~DeafListener()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    DeafListener(const DeafListener &) = delete;
-    DeafListener &operator=(const DeafListener &) = delete;
-    bool isListening() const { return m_fd >= 0; }
+    bool isListening() const { return m_fd.isValid(); }
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd;
 };
 
 // The same test binary started again plays the other process.

@@ -121,14 +121,16 @@ ControlLibrary *ExplorerHost::findLibrary(const QString &progId)
                 return library;
     // A library loaded beside the start for this search, else the search; either picks
     // the library by its metadata before loading any code of it.
+    ControlLibrary *library = nullptr;
+    const auto instantiate = [&library](QPluginLoader &l) {
+        library = qobject_cast<ControlLibrary *>(l.instance());
+        return library != nullptr;
+    };
     std::unique_ptr<QPluginLoader> loader = m_preload ? m_preload->take(progId, m_searchPaths) : nullptr;
-    if (!loader || !qobject_cast<ControlLibrary *>(loader->instance()))
-        loader = findOffering(progId, m_searchPaths, [](QPluginLoader &l) {
-            return qobject_cast<ControlLibrary *>(l.instance()) != nullptr;
-        });
+    if (!loader || !instantiate(*loader))
+        loader = findOffering(progId, m_searchPaths, instantiate);
     if (!loader)
         return nullptr;
-    auto *library = qobject_cast<ControlLibrary *>(loader->instance());
     qCInfo(lcControls).noquote() << "control library for" << progId << "loaded from" << loader->fileName();
     m_loaders.push_back(std::move(loader));
     return library;
