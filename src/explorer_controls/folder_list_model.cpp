@@ -1,5 +1,6 @@
 #include "explorer_controls/folder_list_model.h"
 
+#include "desktop/theme_icons.h"
 #include "explorer_controls/library_hooks.h"
 #include "explorer_controls/shell_helpers.h"
 
@@ -215,7 +216,7 @@ QIcon FolderListModel::iconOf(const Entry &e) const
         return *it;
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(e.info, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), StandardItemIcon(QFileIconProvider::File)));
+    QIcon icon = ThemeIcons::icon(type.iconName(), ThemeIcons::icon(type.genericIconName(), StandardItemIcon(QFileIconProvider::File)));
     m_iconByType.insert(suffix, icon);
     return icon;
 }

@@ -171,7 +171,7 @@ QVariant FolderTreeModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (n->root)
             return n->path == QDir::homePath()
-                ? QIcon::fromTheme(QStringLiteral("user-home"), StandardItemIcon(QFileIconProvider::Folder))
+                ? HomeFolderIcon()
                 : StandardItemIcon(QFileIconProvider::Drive);
         return StandardItemIcon(QFileIconProvider::Folder);
     default:

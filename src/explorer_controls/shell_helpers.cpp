@@ -1,11 +1,12 @@
 #include "explorer_controls/shell_helpers.h"
 
+#include "desktop/deferred_icon.h"
+#include "desktop/theme_icons.h"
 #include "explorer_controls/library_hooks.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHash>
-#include <QIconEngine>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
@@ -144,61 +145,9 @@ bool SingleClickOpens()
 
 namespace {
 
-// Stands for the style's picture until it is first drawn or measured: the style decodes
-// several sizes of it from files, which the hidden and the not yet painted views of the
-// controls do not need while they are set up.
-class DeferredIconEngine final : public QIconEngine
-{
-public:
-    explicit DeferredIconEngine(QFileIconProvider::IconType type)
-        : m_type(type)
-    {
-    }
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        // Laying items out asks for sizes long before anything is drawn; the pictures
-        // are square and come in every size up to the largest, so the size asked is
-        // the size given.
-        if (!m_made && size.width() == size.height() && size.width() <= LargestSide)
-            return size;
-        return icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return icon().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    QString iconName() override { return icon().name(); }
-    bool isNull() override { return false; }
-    QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
-
-    static constexpr int LargestSide = 128;
-
-private:
-    const QIcon &icon()
-    {
-        if (!m_made) {
-            m_icon = QFileIconProvider().icon(m_type);
-            m_made = true;
-        }
-        return m_icon;
-    }
-
-    QFileIconProvider::IconType m_type;
-    bool m_made = false;
-    QIcon m_icon;
-};
+// The largest side the pictures of items are drawn at; the style's pictures and the
+// theme's come in, or scale down to, every square size up to it.
+constexpr int LargestItemIconSide = 128;
 
 } // namespace
 
@@ -215,9 +164,27 @@ QIcon StandardItemIcon(QFileIconProvider::IconType type)
         return icons;
     }();
     auto it = made->constFind(int(type));
-    if (it == made->constEnd())
-        it = made->insert(int(type), QIcon(new DeferredIconEngine(type)));
+    if (it == made->constEnd()) {
+        // Made when first drawn, or measured at a size over the largest they come in:
+        // the style decodes several sizes of each from files, which the hidden and the
+        // not yet painted views of the controls do not need while they are set up.
+        it = made->insert(int(type), DeferredIcon([type] { return QFileIconProvider().icon(type); }, LargestItemIconSide));
+    }
     return *it;
+}
+
+QIcon HomeFolderIcon()
+{
+    // The theme is searched when the picture is first drawn; the answer is kept by the
+    // theme's cache, which searches again when the theme changes.
+    static QIcon *icon = [] {
+        auto *made = new QIcon(DeferredIcon(
+            [] { return ThemeIcons::icon(QStringLiteral("user-home"), StandardItemIcon(QFileIconProvider::Folder)); },
+            LargestItemIconSide, DeferredIconEngine::Keep::NotKept));
+        qAddPostRoutine([] { *icon = QIcon(); });
+        return made;
+    }();
+    return *icon;
 }
 
 } // namespace qv::shelvix

@@ -56,4 +56,7 @@ bool SingleClickOpens();
 // tree would otherwise repeat while the controls are set up.
 QIcon StandardItemIcon(QFileIconProvider::IconType type);
 
+// The picture of the user's home folder: the desktop's icon theme's, or the folder's.
+QIcon HomeFolderIcon();
+
 } // namespace qv::shelvix

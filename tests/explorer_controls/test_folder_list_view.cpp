@@ -9,6 +9,8 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPixmap>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace qv::shelvix;
@@ -94,6 +96,38 @@ private Q_SLOTS:
         for (int row = 0; row < model.rowCount(top); ++row)
             kids << model.displayName(model.index(row, 0, top));
         QCOMPARE(kids, (QStringList{"Apple", "banana", "Date", "Elder", "Zest"}));
+    }
+
+    // The home root shows the icon theme's picture of a home folder where the theme has
+    // one, else the folder's; the theme is asked when the picture is drawn.
+    void theHomeRootShowsTheThemesHomePicture()
+    {
+        TempFolder themes;
+        themes.folder(QStringLiteral("qvhome/16x16"));
+        themes.file(QStringLiteral("qvhome/index.theme"),
+                    "[Icon Theme]\nName=qvhome\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n");
+        QPixmap picture(16, 16);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(themes.path() + QStringLiteral("/qvhome/16x16/user-home.png")));
+        const QStringList oldPaths = QIcon::themeSearchPaths();
+        const QString oldTheme = QIcon::themeName();
+        auto restore = qScopeGuard([&] {
+            QIcon::setThemeSearchPaths(oldPaths);
+            QIcon::setThemeName(oldTheme);
+        });
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("qvhome"));
+
+        FolderTreeModel model({{QStringLiteral("Home"), QDir::homePath()}, {QStringLiteral("Top"), themes.path()}});
+        const QIcon home = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>();
+        QCOMPARE(home.name(), QStringLiteral("user-home"));
+        QCOMPARE(home.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::darkGreen));
+        QVERIFY(model.data(model.index(1, 0), Qt::DecorationRole).value<QIcon>().name() != QStringLiteral("user-home"));
+
+        QIcon::setThemeName(QStringLiteral("no-such-theme"));
+        const QIcon folder = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>();
+        QVERIFY(folder.name() != QStringLiteral("user-home"));
+        QVERIFY(!folder.pixmap(16, 16).isNull());
     }
 };
 

@@ -1,17 +1,16 @@
 #include "main_window/frame/main_bars.h"
 
+#include "desktop/deferred_icon.h"
+#include "desktop/theme_icons.h"
 #include "main_window/frame/command_state.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
-#include <QIconEngine>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <functional>
 
 namespace qv {
 
@@ -123,53 +122,6 @@ constexpr BarSpec Bars[] = {
     {"Toolbar3", TaskButtons},      {"Toolbar4", JobButtons},  {"Toolbar5", SideButtons},
 };
 
-// A picture made when it is first drawn or measured: the style's own pictures are
-// decoded from files, and most bars are hidden when the window first shows.
-class LazyIconEngine final : public QIconEngine
-{
-public:
-    explicit LazyIconEngine(std::function<QIcon()> make)
-        : m_make(std::move(make))
-    {
-    }
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return icon().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    QString iconName() override { return icon().name(); }
-    bool isNull() override { return false; } // made only for pictures that exist
-    QIconEngine *clone() const override { return new LazyIconEngine(*this); }
-
-private:
-    const QIcon &icon()
-    {
-        if (m_make) {
-            m_icon = m_make();
-            m_make = nullptr;
-        }
-        return m_icon;
-    }
-
-    std::function<QIcon()> m_make;
-    QIcon m_icon;
-};
-
 // The pictures of the bars: a theme icon where the desktop has one, else one of the
 // style's own, else none (the button then shows its tool tip text).
 QIcon imageIcon(const QString &image)
@@ -216,15 +168,18 @@ QIcon imageIcon(const QString &image)
             continue;
         const QString theme = QLatin1String(pic.theme);
         // Without a picture of the style's own, only the theme can give one.
-        if (pic.fallback == QStyle::SP_CustomBase && !QIcon::hasThemeIcon(theme))
+        if (pic.fallback == QStyle::SP_CustomBase && !ThemeIcons::has(theme))
             return {};
         const QStyle::StandardPixmap fallback = pic.fallback;
-        return QIcon(new LazyIconEngine([theme, fallback] {
+        // Made when first drawn: the style's own pictures are decoded from files, and
+        // most bars are hidden when the window first shows. Never null: the theme has the
+        // picture, or the style has one.
+        return DeferredIcon([theme, fallback] {
             QIcon standard;
             if (fallback != QStyle::SP_CustomBase)
                 standard = QApplication::style()->standardIcon(fallback);
-            return QIcon::fromTheme(theme, standard);
-        }));
+            return ThemeIcons::icon(theme, standard);
+        });
     }
     return {};
 }

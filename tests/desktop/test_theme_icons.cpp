@@ -1,0 +1,142 @@
+// The icon theme's answers, kept per name while the theme stays the same, and pictures
+// made when first drawn.
+
+#include "desktop/deferred_icon.h"
+#include "desktop/theme_icons.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qv;
+
+namespace {
+
+// A theme of one folder of 16x16 pictures, under `base`.
+bool makeTheme(const QString &base, const QString &theme, const QStringList &pictures)
+{
+    const QString folder = base + QLatin1Char('/') + theme;
+    if (!QDir().mkpath(folder + QStringLiteral("/16x16")))
+        return false;
+    QFile index(folder + QStringLiteral("/index.theme"));
+    if (!index.open(QIODevice::WriteOnly))
+        return false;
+    index.write("[Icon Theme]\nName=" + theme.toUtf8() + "\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n");
+    for (const QString &name : pictures) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::darkGreen);
+        if (!pixmap.save(folder + QStringLiteral("/16x16/") + name + QStringLiteral(".png")))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestThemeIcons : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_themes;
+    QStringList m_oldPaths;
+    QString m_oldTheme;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_themes.isValid());
+        QVERIFY(makeTheme(m_themes.path(), QStringLiteral("qvtest"),
+                          {QStringLiteral("edit-cut"), QStringLiteral("document")}));
+        QVERIFY(makeTheme(m_themes.path(), QStringLiteral("qvother"), {QStringLiteral("media-eject")}));
+        m_oldPaths = QIcon::themeSearchPaths();
+        m_oldTheme = QIcon::themeName();
+    }
+    void init()
+    {
+        QIcon::setThemeSearchPaths({m_themes.path()});
+        QIcon::setThemeName(QStringLiteral("qvtest"));
+    }
+    void cleanupTestCase()
+    {
+        QIcon::setThemeSearchPaths(m_oldPaths);
+        QIcon::setThemeName(m_oldTheme);
+    }
+
+    void theAnswersAreQtsOwn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("in the theme") << QStringLiteral("edit-cut");
+        QTest::newRow("only a shorter form in the theme") << QStringLiteral("document-print");
+        QTest::newRow("not in the theme") << QStringLiteral("media-eject");
+    }
+    void theAnswersAreQtsOwn()
+    {
+        QFETCH(QString, name);
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        const QIcon fallback(picture);
+        for (int round = 0; round < 2; ++round) { // found, then kept
+            QCOMPARE(ThemeIcons::has(name), QIcon::hasThemeIcon(name));
+            QCOMPARE(ThemeIcons::icon(name).isNull(), QIcon::fromTheme(name).isNull());
+            QCOMPARE(ThemeIcons::icon(name).name(), QIcon::fromTheme(name).name());
+            QCOMPARE(ThemeIcons::icon(name, fallback).cacheKey() == fallback.cacheKey(),
+                     QIcon::fromTheme(name, fallback).cacheKey() == fallback.cacheKey());
+        }
+    }
+
+    void aNameIsSearchedForOncePerTheme()
+    {
+        const QString name = QStringLiteral("edit-paste");
+        QVERIFY(!ThemeIcons::has(name));
+        QVERIFY(ThemeIcons::icon(name).isNull());
+        // The picture arrives in the theme: Qt, which searches again for what it did not
+        // find, sees it; the kept answer stands while the theme is the same.
+        QVERIFY(makeTheme(m_themes.path(), QStringLiteral("qvtest"), {name}));
+        QVERIFY(QIcon::hasThemeIcon(name));
+        QVERIFY(!ThemeIcons::has(name));
+        // Another theme, or other folders to find themes in, are searched anew.
+        QIcon::setThemeName(QStringLiteral("qvother"));
+        QVERIFY(ThemeIcons::has(QStringLiteral("media-eject")));
+        QVERIFY(!ThemeIcons::has(name));
+        QIcon::setThemeName(QStringLiteral("qvtest"));
+        QVERIFY(ThemeIcons::has(name));
+        QIcon::setThemeSearchPaths({m_themes.path(), QDir::tempPath()});
+        QVERIFY(ThemeIcons::has(name));
+        QVERIFY(!ThemeIcons::has(QStringLiteral("media-eject")));
+    }
+
+    void aDeferredPictureIsMadeWhenFirstDrawn_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept") << true;
+        QTest::newRow("asked each time") << false;
+    }
+    void aDeferredPictureIsMadeWhenFirstDrawn()
+    {
+        QFETCH(bool, kept);
+        int made = 0;
+        QPixmap picture(16, 16);
+        picture.fill(Qt::blue);
+        const QIcon icon = DeferredIcon(
+            [&] {
+                ++made;
+                return QIcon(picture);
+            },
+            32, kept ? DeferredIconEngine::Keep::Once : DeferredIconEngine::Keep::NotKept);
+        QVERIFY(!icon.isNull());
+        // Measured at the sizes it is known to come in: not made.
+        QCOMPARE(icon.actualSize(QSize(16, 16)), QSize(16, 16));
+        QCOMPARE(icon.actualSize(QSize(32, 32)), QSize(32, 32));
+        QCOMPARE(made, 0);
+        // Measured over them, or drawn: made.
+        QCOMPARE(icon.actualSize(QSize(64, 64)), QSize(16, 16));
+        QCOMPARE(made, 1);
+        QCOMPARE(icon.pixmap(16, 16).toImage(), picture.toImage());
+        QCOMPARE(made, kept ? 1 : 2);
+    }
+};
+
+QTEST_MAIN(TestThemeIcons)
+#include "test_theme_icons.moc"
