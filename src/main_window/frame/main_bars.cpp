@@ -3,6 +3,7 @@
 #include "desktop/deferred_icon.h"
 #include "desktop/theme_icons.h"
 #include "main_window/frame/command_state.h"
+#include "main_window/job_monitor/tool_images.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,14 +124,15 @@ constexpr BarSpec Bars[] = {
 };
 
 // The pictures of the bars: a theme icon where the desktop has one, else one of the
-// style's own, else none (the button then shows its tool tip text).
+// style's own, else one drawn here (the style has no cut, copy, paste or print). An
+// image of no picture gives none: the button then shows its tool tip text.
 QIcon imageIcon(const QString &image)
 {
     struct Pic
     {
         const char *image;
         const char *theme;
-        QStyle::StandardPixmap fallback;
+        QStyle::StandardPixmap fallback; // SP_CustomBase: drawn here
     };
     static const Pic pics[] = {
         {"back", "go-previous", QStyle::SP_ArrowBack},
@@ -167,18 +169,14 @@ QIcon imageIcon(const QString &image)
         if (image != QLatin1String(pic.image))
             continue;
         const QString theme = QLatin1String(pic.theme);
-        // Without a picture of the style's own, only the theme can give one.
-        if (pic.fallback == QStyle::SP_CustomBase && !ThemeIcons::has(theme))
-            return {};
+        if (pic.fallback == QStyle::SP_CustomBase)
+            return ToolImages::themed(theme);
         const QStyle::StandardPixmap fallback = pic.fallback;
         // Made when first drawn: the style's own pictures are decoded from files, and
         // most bars are hidden when the window first shows. Never null: the theme has the
         // picture, or the style has one.
         return DeferredIcon([theme, fallback] {
-            QIcon standard;
-            if (fallback != QStyle::SP_CustomBase)
-                standard = QApplication::style()->standardIcon(fallback);
-            return ThemeIcons::icon(theme, standard);
+            return ThemeIcons::icon(theme, QApplication::style()->standardIcon(fallback));
         });
     }
     return {};

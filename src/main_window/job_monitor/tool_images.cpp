@@ -18,6 +18,21 @@ const QString FolderName = QStringLiteral("folder");
 const QString ErrorName = QStringLiteral("dialog-error");
 const QString InformationName = QStringLiteral("dialog-information");
 const QString DocumentName = QStringLiteral("text-x-generic");
+// The pictures of the main window's bars that the style has none of.
+const QString CutName = QStringLiteral("edit-cut");
+const QString CopyName = QStringLiteral("edit-copy");
+const QString PasteName = QStringLiteral("edit-paste");
+const QString PrintName = QStringLiteral("document-print");
+
+void drawPage(QPainter &p, const QRectF &page)
+{
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(page);
+    p.setPen(QPen(QColor(140, 140, 140), 1));
+    for (double y = page.top() + 3; y < page.bottom() - 1; y += 2)
+        p.drawLine(QPointF(page.left() + 2, y), QPointF(page.right() - 2, y));
+}
 
 // Draws the image of `name` on a square of side 16 (the painter is scaled).
 void draw(QPainter &p, const QString &name)
@@ -69,14 +84,38 @@ void draw(QPainter &p, const QString &name)
             p.drawPoint(QPointF(8, 4.5));
             p.drawLine(QPointF(8, 7.5), QPointF(8, 11.5));
         }
+    } else if (name == CutName) {
+        // Open scissors: two blades crossing above two rings.
+        p.setPen(QPen(QColor(60, 60, 60), 1.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5.5, 10), QPointF(11, 1.5));
+        p.drawLine(QPointF(10.5, 10), QPointF(5, 1.5));
+        p.setPen(QPen(QColor(200, 40, 40), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(4.5, 12), 2.5, 2.5);
+        p.drawEllipse(QPointF(11.5, 12), 2.5, 2.5);
+    } else if (name == CopyName) {
+        // Two pages, one over the other.
+        drawPage(p, QRectF(1.5, 1.5, 8, 10));
+        drawPage(p, QRectF(6.5, 4.5, 8, 10));
+    } else if (name == PasteName) {
+        // A clipboard with a page on it.
+        p.setPen(outline);
+        p.setBrush(QColor(190, 150, 90));
+        p.drawRoundedRect(QRectF(2.5, 2.5, 11, 12.5), 1, 1);
+        drawPage(p, QRectF(4.5, 5.5, 7, 8));
+        p.setPen(outline);
+        p.setBrush(QColor(170, 170, 175));
+        p.drawRect(QRectF(5.5, 1.5, 5, 2.5));
+    } else if (name == PrintName) {
+        // A printer with a page in and a page out.
+        drawPage(p, QRectF(4.5, 1.5, 7, 6));
+        p.setPen(outline);
+        p.setBrush(QColor(170, 170, 175));
+        p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1, 1);
+        drawPage(p, QRectF(4.5, 10.5, 7, 4.5));
     } else {
         // A page with lines of text.
-        p.setPen(outline);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(3.5, 1.5, 9, 13));
-        p.setPen(QPen(QColor(140, 140, 140), 1));
-        for (double y = 4.5; y < 13; y += 2)
-            p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+        drawPage(p, QRectF(3.5, 1.5, 9, 13));
     }
 }
 

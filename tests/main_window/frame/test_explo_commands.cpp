@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace qv;
 
@@ -379,6 +380,29 @@ private Q_SLOTS:
                  QStringLiteral("Go To Reports"));
         QCOMPARE(m_window->commands().action(QStringLiteral("tbToolBar:OpenTXT"))->toolTip(),
                  QStringLiteral("Open Selected Files In Editor"));
+    }
+
+    // Buttons without captions always have a picture, the style having none of these:
+    // the desktop's icon theme's, or one drawn by the program.
+    void editButtonsHaveAPictureAndNoCaption_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *command : {"tbToolBar:Cut", "tbToolBar:Copy", "tbToolBar:Paste", "Toolbar1:Print",
+                                    "Toolbar1:Cut", "Toolbar1:Copy", "Toolbar1:Paste", "Toolbar4:Print"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+    void editButtonsHaveAPictureAndNoCaption()
+    {
+        QFETCH(QString, command);
+        QAction *action = m_window->commands().action(command);
+        QVERIFY(action);
+        QVERIFY(action->text().isEmpty());
+        QVERIFY(!action->icon().isNull());
+        QVERIFY(!action->icon().pixmap(16, 16).isNull());
+        auto *bar = m_window->findChild<QToolBar *>(command.section(QLatin1Char(':'), 0, 0));
+        auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+        QVERIFY(button);
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
     }
 
 private:
