@@ -4,8 +4,9 @@
 // splash pauses of 200 ms are left out: its pause waiter lets pending events run and
 // returns at once. The workstation starts as the small program startup_workstation,
 // which links what the program links and nothing more, with its own settings and data
-// folders and its own single-instance endpoint; both on the offscreen platform, or the
-// display given.
+// folders and its own single-instance endpoint. Both are measured on Qt's offscreen
+// platform and on an X display: the caller's (DISPLAY), or a virtual one started here
+// (Xvfb), as the program shows where no display is given.
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +16,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -86,7 +89,96 @@ StartTime timeStart(const char *program, const char *mode, benchmark::State &sta
     return {std::chrono::duration<double>(shown - start).count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
-// Every start gets fresh settings and data folders, as a first start on a new account.
+// Where the windows show.
+enum class Screen { Offscreen, X11 };
+
+// An X server of the benchmark's own on a free display number, for as long as the
+// program runs.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        // Xvfb writes the number of the display it took, once it accepts clients.
+        std::string fd = std::to_string(ready[1]);
+        std::string program = "Xvfb";
+        std::string displayFd = "-displayfd", screen = "-screen", zero = "0", size = "1280x1024x24",
+                    noTcp = "-nolisten", tcp = "tcp";
+        char *args[] = {program.data(), displayFd.data(), fd.data(), screen.data(), zero.data(), size.data(),
+                        noTcp.data(), tcp.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, args, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        if (spawned != 0) {
+            m_pid = 0;
+            ::close(ready[0]);
+            return;
+        }
+        std::string number;
+        char c = 0;
+        while (::read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ready[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~VirtualDisplay()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+
+    // ":N", or "" when it could not start.
+    const std::string &name() const { return m_name; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_name;
+};
+
+// The display the caller gave, read before any benchmark changes the environment.
+const std::string &callersDisplay()
+{
+    static const std::string display = qEnvironmentVariable("DISPLAY").toStdString();
+    return display;
+}
+
+// Points the programs started next at `screen`; false (and the benchmark skipped with
+// the reason) when there is no X display to be had.
+bool useScreen(Screen screen, benchmark::State &state)
+{
+    if (screen == Screen::Offscreen) {
+        // Without a display: the offscreen platform would otherwise connect to it.
+        qunsetenv("DISPLAY");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    std::string display = callersDisplay();
+    if (display.empty()) {
+        static VirtualDisplay virtualDisplay;
+        display = virtualDisplay.name();
+    }
+    if (display.empty()) {
+        state.SkipWithError("no X display: none was given (DISPLAY) and Xvfb could not be started");
+        return false;
+    }
+    qputenv("DISPLAY", QByteArray::fromStdString(display));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}
+
+// The benchmark's own settings and data folders, as a new account's.
 struct IsolatedHome
 {
     QTemporaryDir dir;
@@ -98,8 +190,10 @@ struct IsolatedHome
     }
 };
 
-void BM_StartBareWindow(benchmark::State &state)
+void BM_StartBareWindow(benchmark::State &state, Screen screen)
 {
+    if (!useScreen(screen, state))
+        return;
     double cpu = 0;
     for (auto _ : state) {
         const StartTime t = timeStart(QV_BARE_WINDOW_PROGRAM, nullptr, state);
@@ -112,8 +206,10 @@ void BM_StartBareWindow(benchmark::State &state)
 // The workstation, with a bare window started just before it in every iteration. The
 // counters: the bare window's mean times, and the medians of the per-iteration ratios of
 // workstation to bare window, in elapsed time (x_bare) and in processor time (x_bare_cpu).
-void BM_StartWorkstation(benchmark::State &state)
+void BM_StartWorkstation(benchmark::State &state, Screen screen)
 {
+    if (!useScreen(screen, state))
+        return;
     IsolatedHome home;
     // One start registers the file type and writes the settings, as any start after
     // the first finds them.
@@ -146,13 +242,17 @@ void BM_StartWorkstation(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_StartBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(BM_StartWorkstation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+// Seven starts of each, the bare window and the workstation in turn.
+#define QV_STARTS(bm, name, screen) \
+    BENCHMARK_CAPTURE(bm, name, screen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7)
+QV_STARTS(BM_StartBareWindow, offscreen, Screen::Offscreen);
+QV_STARTS(BM_StartWorkstation, offscreen, Screen::Offscreen);
+QV_STARTS(BM_StartBareWindow, x11, Screen::X11);
+QV_STARTS(BM_StartWorkstation, x11, Screen::X11);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    callersDisplay();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
