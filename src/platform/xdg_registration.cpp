@@ -1,9 +1,10 @@
 #include "platform/xdg_registration.h"
 
+#include "platform/detached_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -201,7 +202,7 @@ XdgRegistration::ToolRunner XdgRegistration::defaultToolRunner()
     return [](const QString &program, const QStringList &arguments) {
         const QString path = QStandardPaths::findExecutable(program);
         if (!path.isEmpty())
-            QProcess::startDetached(path, arguments);
+            StartDetachedProcess(path, arguments);
     };
 }
 
