@@ -3,66 +3,31 @@
 
 #include "desktop/deferred_icon.h"
 #include "desktop/theme_icons.h"
+#include "icon_theme_folder.h"
 
 #include <QDir>
 #include <QPixmap>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace qv;
-
-namespace {
-
-// A theme of one folder of 16x16 pictures, under `base`.
-bool makeTheme(const QString &base, const QString &theme, const QStringList &pictures)
-{
-    const QString folder = base + QLatin1Char('/') + theme;
-    if (!QDir().mkpath(folder + QStringLiteral("/16x16")))
-        return false;
-    QFile index(folder + QStringLiteral("/index.theme"));
-    if (!index.open(QIODevice::WriteOnly))
-        return false;
-    index.write("[Icon Theme]\nName=" + theme.toUtf8() + "\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n");
-    for (const QString &name : pictures) {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::darkGreen);
-        if (!pixmap.save(folder + QStringLiteral("/16x16/") + name + QStringLiteral(".png")))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 class TestThemeIcons : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_themes;
-    QStringList m_oldPaths;
-    QString m_oldTheme;
+    std::unique_ptr<test::IconThemeFolder> m_themes;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_themes.isValid());
-        QVERIFY(makeTheme(m_themes.path(), QStringLiteral("qvtest"),
-                          {QStringLiteral("edit-cut"), QStringLiteral("document")}));
-        QVERIFY(makeTheme(m_themes.path(), QStringLiteral("qvother"), {QStringLiteral("media-eject")}));
-        m_oldPaths = QIcon::themeSearchPaths();
-        m_oldTheme = QIcon::themeName();
+        m_themes = std::make_unique<test::IconThemeFolder>();
+        QVERIFY(m_themes->add(QStringLiteral("qvtest"), {QStringLiteral("edit-cut"), QStringLiteral("document")}));
+        QVERIFY(m_themes->add(QStringLiteral("qvother"), {QStringLiteral("media-eject")}));
     }
-    void init()
-    {
-        QIcon::setThemeSearchPaths({m_themes.path()});
-        QIcon::setThemeName(QStringLiteral("qvtest"));
-    }
-    void cleanupTestCase()
-    {
-        QIcon::setThemeSearchPaths(m_oldPaths);
-        QIcon::setThemeName(m_oldTheme);
-    }
+    void init() { m_themes->use(QStringLiteral("qvtest")); }
+    void cleanupTestCase() { m_themes.reset(); }
 
     void theAnswersAreQtsOwn_data()
     {
@@ -93,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(ThemeIcons::icon(name).isNull());
         // The picture arrives in the theme: Qt, which searches again for what it did not
         // find, sees it; the kept answer stands while the theme is the same.
-        QVERIFY(makeTheme(m_themes.path(), QStringLiteral("qvtest"), {name}));
+        QVERIFY(m_themes->add(QStringLiteral("qvtest"), {name}));
         QVERIFY(QIcon::hasThemeIcon(name));
         QVERIFY(!ThemeIcons::has(name));
         // Another theme, or other folders to find themes in, are searched anew.
@@ -102,7 +67,7 @@ private Q_SLOTS:
         QVERIFY(!ThemeIcons::has(name));
         QIcon::setThemeName(QStringLiteral("qvtest"));
         QVERIFY(ThemeIcons::has(name));
-        QIcon::setThemeSearchPaths({m_themes.path(), QDir::tempPath()});
+        QIcon::setThemeSearchPaths({m_themes->path(), QDir::tempPath()});
         QVERIFY(ThemeIcons::has(name));
         QVERIFY(!ThemeIcons::has(QStringLiteral("media-eject")));
     }

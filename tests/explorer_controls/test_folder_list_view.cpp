@@ -4,13 +4,12 @@
 
 #include "explorer_controls/folder_list_view.h"
 #include "explorer_controls/folder_tree_model.h"
+#include "icon_theme_folder.h"
 #include "shelvix_test_support.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <QPixmap>
-#include <QScopeGuard>
 #include <QTest>
 
 using namespace qv::shelvix;
@@ -102,21 +101,9 @@ private Q_SLOTS:
     // one, else the folder's; the theme is asked when the picture is drawn.
     void theHomeRootShowsTheThemesHomePicture()
     {
-        TempFolder themes;
-        themes.folder(QStringLiteral("qvhome/16x16"));
-        themes.file(QStringLiteral("qvhome/index.theme"),
-                    "[Icon Theme]\nName=qvhome\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n");
-        QPixmap picture(16, 16);
-        picture.fill(Qt::darkGreen);
-        QVERIFY(picture.save(themes.path() + QStringLiteral("/qvhome/16x16/user-home.png")));
-        const QStringList oldPaths = QIcon::themeSearchPaths();
-        const QString oldTheme = QIcon::themeName();
-        auto restore = qScopeGuard([&] {
-            QIcon::setThemeSearchPaths(oldPaths);
-            QIcon::setThemeName(oldTheme);
-        });
-        QIcon::setThemeSearchPaths({themes.path()});
-        QIcon::setThemeName(QStringLiteral("qvhome"));
+        qv::test::IconThemeFolder themes;
+        QVERIFY(themes.add(QStringLiteral("qvhome"), {QStringLiteral("user-home")}));
+        themes.use(QStringLiteral("qvhome"));
 
         FolderTreeModel model({{QStringLiteral("Home"), QDir::homePath()}, {QStringLiteral("Top"), themes.path()}});
         const QIcon home = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>();

@@ -1,16 +1,15 @@
 // The job monitor on its own: built on a plain window through JobMonitorHost, with no
 // main window class linked in.
 
+#include "icon_theme_folder.h"
 #include "job_monitor_harness.h"
 #include "test_files.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QIcon>
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -185,24 +184,11 @@ private Q_SLOTS:
 
     void imagesComeFromTheDesktopsIconTheme()
     {
-        QTemporaryDir themes;
-        const QString base = themes.filePath(QStringLiteral("qvtest"));
-        QVERIFY(QDir().mkpath(base + QStringLiteral("/16x16")));
-        QVERIFY(test::writeAll(base + QStringLiteral("/index.theme"),
-                               "[Icon Theme]\nName=qvtest\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n"));
-        for (const char *name : {"network-server", "user-identity", "folder", "dialog-information", "text-x-generic"}) {
-            QPixmap pixmap(16, 16);
-            pixmap.fill(Qt::green);
-            QVERIFY(pixmap.save(base + QStringLiteral("/16x16/") + QLatin1String(name) + QStringLiteral(".png")));
-        }
-        const QStringList oldPaths = QIcon::themeSearchPaths();
-        const QString oldTheme = QIcon::themeName();
-        auto restore = qScopeGuard([&] {
-            QIcon::setThemeSearchPaths(oldPaths);
-            QIcon::setThemeName(oldTheme);
-        });
-        QIcon::setThemeSearchPaths({themes.path()});
-        QIcon::setThemeName(QStringLiteral("qvtest"));
+        test::IconThemeFolder themes;
+        QVERIFY(themes.add(QStringLiteral("qvtest"),
+                           {QStringLiteral("network-server"), QStringLiteral("user-identity"), QStringLiteral("folder"),
+                            QStringLiteral("dialog-information"), QStringLiteral("text-x-generic")}));
+        themes.use(QStringLiteral("qvtest"));
 
         const QStringList ids = listTwoJobs();
         QCOMPARE(ids.size(), 2);
