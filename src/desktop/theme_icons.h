@@ -42,9 +42,18 @@ private:
         bool exact = false;
     };
 
+    // What the answers were found in.
+    struct Theme
+    {
+        QString name;
+        QStringList searchPaths;
+        QString fallbackName;
+        QStringList fallbackPaths;
+    };
+
     struct Cache
     {
-        QStringList theme; // what the answers were found in
+        Theme theme;
         QHash<QString, Entry> entries;
     };
 
@@ -57,11 +66,14 @@ private:
             qAddPostRoutine([] { cache->entries.clear(); });
             return made;
         }();
-        QStringList theme = QIcon::themeSearchPaths();
-        theme << QIcon::themeName() << QIcon::fallbackThemeName() << QIcon::fallbackSearchPaths();
-        if (theme != cache->theme) {
+        // Drawing asks for every picture each time: the theme is compared piece by piece,
+        // with the lists Qt shares out, so that nothing is allocated on the way.
+        Theme &theme = cache->theme;
+        if (QIcon::themeName() != theme.name || QIcon::themeSearchPaths() != theme.searchPaths
+            || QIcon::fallbackThemeName() != theme.fallbackName || QIcon::fallbackSearchPaths() != theme.fallbackPaths) {
             cache->entries.clear();
-            cache->theme = std::move(theme);
+            theme = {QIcon::themeName(), QIcon::themeSearchPaths(), QIcon::fallbackThemeName(),
+                     QIcon::fallbackSearchPaths()};
         }
         auto it = cache->entries.constFind(name);
         if (it == cache->entries.constEnd()) {

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <functional>
+
 namespace qv::shelvix {
 
 int StatusPartForText(const QString &text)
@@ -149,12 +151,10 @@ namespace {
 // theme's come in, or scale down to, every square size up to it.
 constexpr int LargestItemIconSide = 128;
 
-} // namespace
-
-QIcon StandardItemIcon(QFileIconProvider::IconType type)
+// The library's pictures by key, one each for the whole library, kept until the
+// application ends, when the pictures still may be freed; made by `make` when first asked.
+QIcon keptIcon(int key, const std::function<QIcon()> &make)
 {
-    // One picture per kind for the whole library, kept until the application ends,
-    // when the pictures still may be freed.
     static QHash<int, QIcon> *made = [] {
         auto *icons = new QHash<int, QIcon>;
         qAddPostRoutine([] {
@@ -163,28 +163,36 @@ QIcon StandardItemIcon(QFileIconProvider::IconType type)
         });
         return icons;
     }();
-    auto it = made->constFind(int(type));
-    if (it == made->constEnd()) {
-        // Made when first drawn, or measured at a size over the largest they come in:
-        // the style decodes several sizes of each from files, which the hidden and the
-        // not yet painted views of the controls do not need while they are set up.
-        it = made->insert(int(type), DeferredIcon([type] { return QFileIconProvider().icon(type); }, LargestItemIconSide));
-    }
+    auto it = made->constFind(key);
+    if (it == made->constEnd())
+        it = made->insert(key, make());
     return *it;
+}
+
+// Beside the kinds of QFileIconProvider::IconType.
+constexpr int HomeFolderKey = -1;
+
+} // namespace
+
+QIcon StandardItemIcon(QFileIconProvider::IconType type)
+{
+    // Made when first drawn, or measured at a size over the largest they come in: the
+    // style decodes several sizes of each from files, which the hidden and the not yet
+    // painted views of the controls do not need while they are set up.
+    return keptIcon(int(type), [type] {
+        return DeferredIcon([type] { return QFileIconProvider().icon(type); }, LargestItemIconSide);
+    });
 }
 
 QIcon HomeFolderIcon()
 {
     // The theme is searched when the picture is first drawn; the answer is kept by the
     // theme's cache, which searches again when the theme changes.
-    static QIcon *icon = [] {
-        auto *made = new QIcon(DeferredIcon(
+    return keptIcon(HomeFolderKey, [] {
+        return DeferredIcon(
             [] { return ThemeIcons::icon(QStringLiteral("user-home"), StandardItemIcon(QFileIconProvider::Folder)); },
-            LargestItemIconSide, DeferredIconEngine::Keep::NotKept));
-        qAddPostRoutine([] { *icon = QIcon(); });
-        return made;
-    }();
-    return *icon;
+            LargestItemIconSide, DeferredIconEngine::Keep::NotKept);
+    });
 }
 
 } // namespace qv::shelvix
