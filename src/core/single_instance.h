@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app_info.h"
-#include "core/local_socket.h"
+#include "platform/local_socket.h"
 
 #include <QByteArray>
 #include <QObject>

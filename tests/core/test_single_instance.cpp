@@ -1,6 +1,6 @@
 #include "core/ports/main_window_port.h"
-#include "core/local_socket.h"
 #include "core/single_instance.h"
+#include "platform/local_socket.h"
 #include "recording_main_window.h"
 
 #include <QCoreApplication>

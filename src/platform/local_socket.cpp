@@ -1,4 +1,4 @@
-#include "core/local_socket.h"
+#include "platform/local_socket.h"
 
 #include "platform/no_replace_rename.h"
 
