@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
@@ -20,9 +22,13 @@ namespace qv {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcInstance, "qv.instance")
+
 constexpr int HeaderSize = 8;
-// A command line is a few paths; anything bigger is not from a second start.
-constexpr quint32 MaxPayload = 1024 * 1024;
+// Out of descriptors or memory, a connection waits in the queue this long before the
+// next try; a starter waits this long at most for others that check the name.
+constexpr int AcceptRetryMs = 100;
+constexpr int EndpointLockWaitMs = 5000;
 
 SingleInstance *&currentRelay()
 {
@@ -41,6 +47,37 @@ QString socketPath(const QString &serverName)
     if (QDir::isAbsolutePath(serverName))
         return serverName;
     return QDir::tempPath() + QLatin1Char('/') + serverName;
+}
+
+bool isBlankOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The tokens of a command line as TakeFirstToken finds them (separated by blanks and
+// tabs, a blank between double quotes belongs to the token, the quotes too), in one
+// pass: the line of a start with a whole folder's files can hold tens of thousands.
+QList<QStringView> commandLineTokens(QStringView line)
+{
+    QList<QStringView> tokens;
+    const qsizetype size = line.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        while (pos < size && isBlankOrTab(line[pos]))
+            ++pos;
+        const qsizetype start = pos;
+        bool inQuotes = false;
+        for (; pos < size; ++pos) {
+            const QChar c = line[pos];
+            if (c == u'"')
+                inQuotes = !inQuotes;
+            else if (!inQuotes && isBlankOrTab(c))
+                break;
+        }
+        if (pos > start)
+            tokens.append(line.sliced(start, pos - start));
+    }
+    return tokens;
 }
 
 } // namespace
@@ -67,6 +104,31 @@ QByteArray packCopyData(quint32 dwData, const QByteArray &payload)
     return frame;
 }
 
+QList<QByteArray> CommandLineFrames(const QString &line, qsizetype maxPayload)
+{
+    QByteArray whole = line.toUtf8();
+    if (whole.size() <= maxPayload)
+        return {whole};
+    QList<QByteArray> frames;
+    QByteArray frame;
+    for (QStringView token : commandLineTokens(line)) {
+        const QByteArray name = token.toUtf8();
+        if (name.size() > maxPayload) {
+            qCWarning(lcInstance, "A name of %lld bytes on the command line was left out: no file has one so long",
+                      qlonglong(name.size()));
+            continue;
+        }
+        if (!frame.isEmpty() && frame.size() + 1 + name.size() > maxPayload)
+            frames.append(std::exchange(frame, {}));
+        if (!frame.isEmpty())
+            frame += ' ';
+        frame += name;
+    }
+    if (!frame.isEmpty())
+        frames.append(frame);
+    return frames;
+}
+
 bool IsLockToken(const QString &token)
 {
     QString t = token;
@@ -77,9 +139,8 @@ bool IsLockToken(const QString &token)
 CommandLineItems SplitCommandLine(const QString &line)
 {
     CommandLineItems items;
-    QString rest = line;
-    QString token;
-    while (TakeFirstToken(rest, token)) {
+    for (QStringView view : commandLineTokens(line)) {
+        QString token = view.toString();
         if (IsLockToken(token)) {
             items.lockOptions = true;
             continue;
@@ -105,10 +166,9 @@ QString JoinCommandLine(const QStringList &arguments)
 QString MakePathsAbsolute(const QString &line, const QString &workingDirectory)
 {
     QStringList out;
-    QString rest = line;
-    QString token;
     const QDir base(workingDirectory);
-    while (TakeFirstToken(rest, token)) {
+    for (QStringView view : commandLineTokens(line)) {
+        const QString token = view.toString();
         QString path = token;
         StripQuotes(path);
         const bool quoted = path != token;
@@ -183,10 +243,14 @@ void SingleInstance::SendToRunningInstance(const QString &text, int timeoutMs)
 {
     if (text.isEmpty() || !m_peer.isValid())
         return;
-    if (!writeAll(m_peer.get(), packCopyData(CopyDataCommandLine, text.toUtf8()), QDeadlineTimer(timeoutMs)))
-        return;
-    // Wait for the answer: the running instance has opened the files by then.
-    readExactly(m_peer.get(), HeaderSize, QDeadlineTimer(timeoutMs));
+    for (const QByteArray &payload : CommandLineFrames(text)) {
+        const QDeadlineTimer deadline(timeoutMs);
+        if (!writeAll(m_peer.get(), packCopyData(CopyDataCommandLine, payload), deadline))
+            return;
+        // Wait for the answer: the running instance has opened the files by then.
+        if (!readExactly(m_peer.get(), HeaderSize, deadline))
+            return;
+    }
 }
 
 bool SingleInstance::listen()
@@ -199,6 +263,12 @@ bool SingleInstance::listen()
     // killed; only a live one answers. A name nobody answers at for another reason
     // (a full backlog, no access) is not taken over.
     const QString path = socketPath(m_serverName);
+    // Held from the probe through the listen: two starters that both found a stale
+    // file would otherwise both remove it, the later one its successor's new socket,
+    // and both would listen.
+    const FileDescriptor lock = lockExclusive(path + QStringLiteral(".lock"), QDeadlineTimer(EndpointLockWaitMs));
+    if (!lock.isValid())
+        return false;
     int error = 0;
     if (connectLocal(path, QDeadlineTimer(1000), &error).isValid())
         return false;
@@ -213,6 +283,10 @@ bool SingleInstance::listen()
     m_socketFile = listener->file;
     m_acceptNotifier = new QSocketNotifier(m_listener.get(), QSocketNotifier::Read, this);
     connect(m_acceptNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    m_acceptRetry = new QTimer(this);
+    m_acceptRetry->setSingleShot(true);
+    m_acceptRetry->setInterval(AcceptRetryMs);
+    connect(m_acceptRetry, &QTimer::timeout, this, &SingleInstance::retryAccepting);
     return true;
 }
 
@@ -224,10 +298,22 @@ bool SingleInstance::isListening() const
 void SingleInstance::acceptConnections()
 {
     for (;;) {
-        FileDescriptor fd = acceptLocal(m_listener.get());
-        if (!fd.isValid())
+        int error = 0;
+        FileDescriptor fd = acceptLocal(m_listener.get(), &error);
+        if (!fd.isValid()) {
+            if (error != 0) {
+                // Out of descriptors or memory (EMFILE, ENFILE, ENOBUFS, ENOMEM): the
+                // connection stays queued, and the notifier would report it again at
+                // once, for as long as the shortage lasts. Rest, then try again.
+                m_acceptNotifier->setEnabled(false);
+                m_acceptRetry->start();
+            }
             return;
+        }
         auto *connection = new LocalConnection(std::move(fd), this);
+        // A frame at a time: while one is handled (which can take a nested event loop)
+        // the next waits in the socket, not in memory.
+        connection->setReadLimit(HeaderSize + MaxCopyDataPayload);
         connect(connection, &LocalConnection::readyRead, this, [this, connection] { readFrames(connection); });
         // While its frames are handled the connection stays: readFrames frees it after.
         connect(connection, &LocalConnection::disconnected, connection, [connection] {
@@ -236,6 +322,12 @@ void SingleInstance::acceptConnections()
         });
         Q_EMIT activationRequested();
     }
+}
+
+void SingleInstance::retryAccepting()
+{
+    m_acceptNotifier->setEnabled(true);
+    acceptConnections();
 }
 
 void SingleInstance::readFrames(LocalConnection *connection)
@@ -261,7 +353,7 @@ void SingleInstance::readFrames(LocalConnection *connection)
             return;
         const quint32 dwData = qFromLittleEndian<quint32>(buffer.constData());
         const quint32 length = qFromLittleEndian<quint32>(buffer.constData() + 4);
-        if (length > MaxPayload) {
+        if (length > quint32(MaxCopyDataPayload)) {
             connection->abort();
             return;
         }

@@ -4,11 +4,13 @@
 #include "platform/local_socket.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace qv {
 
@@ -21,14 +23,23 @@ namespace qv {
 // dwData 3 carries a command line; any other value is ignored. The running instance
 // answers every frame with an empty frame (dwData 0) once it has handled it, so the
 // sender knows the files are open before it ends. Connecting alone brings the
-// running instance to the front.
+// running instance to the front. A command line longer than one frame may hold goes
+// in several frames of whole names, one after the other on the same connection.
 inline constexpr quint32 CopyDataCommandLine = 3;
+// The longest text of one frame; a longer length marks a sender that is not ours.
+inline constexpr qsizetype MaxCopyDataPayload = 1024 * 1024;
 
 // The per-user endpoint for an instance title: a socket in the user's runtime folder,
 // or a user-specific name in the temporary folder when there is none.
 QString instanceServerName(const QString &instanceTitle = AppInfo::instanceTitle());
 
 QByteArray packCopyData(quint32 dwData, const QByteArray &payload);
+
+// The UTF-8 texts of the frames that carry `line`: the line itself when it fits in
+// one, else its names in order, as written, joined by blanks, as many to a frame as
+// fit in `maxPayload` bytes. A name longer than a frame can be no file's and is left
+// out.
+QList<QByteArray> CommandLineFrames(const QString &line, qsizetype maxPayload = MaxCopyDataPayload);
 
 // ---- command lines -------------------------------------------------------------
 
@@ -70,12 +81,16 @@ public:
     int ActivatePrevInstance(int timeoutMs = 3000);
 
     // Sends a non-empty text to the instance found by ActivatePrevInstance and
-    // returns once it was handled (or after `timeoutMs`); nothing for an empty text.
+    // returns once it was handled; nothing for an empty text. Gives up when a frame
+    // is not handled within `timeoutMs` (a long line in several frames waits that
+    // long for each, so a running instance that is still opening files is not left).
     // Never fails loudly: the second start ends anyway.
     void SendToRunningInstance(const QString &text, int timeoutMs = 30000);
 
     // First start: takes the endpoint. An endpoint left behind by an instance that
-    // was killed is removed and taken over. False when a live instance holds it.
+    // was killed is removed and taken over; starters that find it at the same time
+    // take turns on a lock file beside it, so only one of them does. False when a
+    // live instance holds it.
     bool listen();
     bool isListening() const;
 
@@ -96,6 +111,7 @@ Q_SIGNALS:
 
 private:
     void acceptConnections();
+    void retryAccepting();
     void readFrames(LocalConnection *connection);
     void deliver(const QString &line);
     bool endpointIsOurs() const;
@@ -104,6 +120,7 @@ private:
     FileDescriptor m_listener;
     FileIdentity m_socketFile; // the file made by listen(), to remove only that one
     QSocketNotifier *m_acceptNotifier = nullptr;
+    QTimer *m_acceptRetry = nullptr;
     FileDescriptor m_peer; // the running instance, on a second start
     bool m_hooked = false;
     QStringList m_pending;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -198,8 +199,10 @@ std::optional<LocalListener> listenLocal(const QString &path)
     return LocalListener{std::move(fd), *identity};
 }
 
-FileDescriptor acceptLocal(int listenFd)
+FileDescriptor acceptLocal(int listenFd, int *error)
 {
+    if (error)
+        *error = 0;
     for (;;) {
         FileDescriptor fd(::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (fd.isValid()) {
@@ -212,7 +215,32 @@ FileDescriptor acceptLocal(int listenFd)
         }
         if (errno == EINTR || errno == ECONNABORTED)
             continue;
+        if (error && errno != EAGAIN && errno != EWOULDBLOCK)
+            *error = errno;
         return {};
+    }
+}
+
+FileDescriptor lockExclusive(const QString &path, QDeadlineTimer deadline)
+{
+    // No symbolic link is followed: in a shared folder the name could lead anywhere.
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                             S_IRUSR | S_IWUSR));
+    if (!fd.isValid())
+        return {};
+    struct stat info{};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+        return {};
+    for (;;) {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || deadline.hasExpired())
+            return {};
+        // flock cannot wait with a time limit; the holders keep it for moments only.
+        const qint64 remaining = deadline.remainingTime();
+        ::poll(nullptr, 0, remaining < 0 ? 5 : int(qBound<qint64>(qint64(1), remaining, qint64(5))));
     }
 }
 
@@ -234,6 +262,26 @@ LocalConnection::~LocalConnection()
     m_writeNotifier->setEnabled(false);
 }
 
+void LocalConnection::take(qsizetype size)
+{
+    m_received.remove(0, size);
+    resumeReadingIfRoom();
+}
+
+void LocalConnection::setReadLimit(qsizetype bytes)
+{
+    m_readLimit = bytes;
+    resumeReadingIfRoom();
+}
+
+void LocalConnection::resumeReadingIfRoom()
+{
+    if (m_readPaused && m_fd.isValid() && (m_readLimit < 0 || m_received.size() < m_readLimit)) {
+        m_readPaused = false;
+        m_readNotifier->setEnabled(true);
+    }
+}
+
 void LocalConnection::readAvailable()
 {
     bool arrived = false;
@@ -241,8 +289,15 @@ void LocalConnection::readAvailable()
     qsizetype total = 0;
     while (m_fd.isValid() && total < MaxReadPerWakeUp) {
         const qsizetype before = m_received.size();
-        m_received.resize(before + ReadChunk);
-        const ssize_t n = ::recv(m_fd.get(), m_received.data() + before, size_t(ReadChunk), 0);
+        const qsizetype room = m_readLimit < 0 ? ReadChunk : qMin(ReadChunk, m_readLimit - before);
+        if (room <= 0) {
+            // Full: what is left stays in the socket until the owner took some.
+            m_readPaused = true;
+            m_readNotifier->setEnabled(false);
+            break;
+        }
+        m_received.resize(before + room);
+        const ssize_t n = ::recv(m_fd.get(), m_received.data() + before, size_t(room), 0);
         m_received.resize(before + qMax<qsizetype>(n, 0));
         if (n > 0) {
             arrived = true;

@@ -75,12 +75,19 @@ struct LocalListener
 // the socket is bound in a fresh private folder beside `path`, restricted, and then
 // moved to `path`. Refuses a name that is taken.
 std::optional<LocalListener> listenLocal(const QString &path);
-// The next pending connection (non-blocking); invalid when none is left. Peers of
-// another user are closed and skipped.
-FileDescriptor acceptLocal(int listenFd);
+// The next pending connection (non-blocking). Peers of another user are closed and
+// skipped. Invalid when none is left (`error` 0) or accepting failed (`error` says why:
+// EMFILE, ENFILE, ENOBUFS, ENOMEM leave the connection queued for a later try).
+FileDescriptor acceptLocal(int listenFd, int *error = nullptr);
+
+// An exclusive lock on the file at `path` (made, for this user only, when missing),
+// held until the descriptor is closed. Invalid when the file cannot be opened, is not
+// a plain file of this user, or another holder kept it past the deadline.
+FileDescriptor lockExclusive(const QString &path, QDeadlineTimer deadline);
 
 // One accepted connection on the event loop: received bytes gather in a buffer the
-// owner takes frames from; writes that do not fit at once wait for the socket.
+// owner takes frames from, up to the read limit; writes that do not fit at once wait
+// for the socket.
 class LocalConnection : public QObject
 {
     Q_OBJECT
@@ -92,7 +99,13 @@ public:
     bool isOpen() const { return m_fd.isValid(); }
     // What has arrived and was not taken yet.
     const QByteArray &received() const { return m_received; }
-    void take(qsizetype size) { m_received.remove(0, size); }
+    // Drops the first `size` bytes; reading goes on when that made room below the limit.
+    void take(qsizetype size);
+
+    // Reading stops while `bytes` or more wait in the buffer (the rest stays in the
+    // socket, and the peer waits), so the buffer never holds much more than the owner
+    // handles at a time. Unlimited by default.
+    void setReadLimit(qsizetype bytes);
 
     void write(const QByteArray &data);
     // Closes at once and drops what was not sent; emits disconnected().
@@ -105,12 +118,15 @@ Q_SIGNALS:
 private:
     void readAvailable();
     void writePending();
+    void resumeReadingIfRoom();
 
     FileDescriptor m_fd;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     QByteArray m_received;
     QByteArray m_unsent;
+    qsizetype m_readLimit = -1; // none
+    bool m_readPaused = false;
 };
 
 } // namespace qv

@@ -1,10 +1,12 @@
 #include "core/ports/main_window_port.h"
 #include "core/single_instance.h"
 #include "platform/local_socket.h"
+#include "raw_local_peer.h"
 #include "recording_main_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -25,67 +27,13 @@
 #include <unistd.h>
 
 using namespace qv;
+using qv::test::fillAddress;
+using qv::test::RawPeer;
 
 namespace {
 
 // The frame the running instance answers with.
 const QByteArray Answer("\0\0\0\0\0\0\0\0", 8);
-
-bool fillAddress(const QString &path, sockaddr_un &address)
-{
-    const QByteArray name = QFile::encodeName(path);
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (size_t(name.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    return true;
-}
-
-// A client as any other program would write it: a bare local socket, no Qt.
-class RawPeer
-{
-public:
-    explicit RawPeer(const QString &path)
-    {
-        sockaddr_un address;
-        FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (fd.isValid() && fillAddress(path, address)
-            && ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
-            m_fd = std::move(fd);
-    }
-
-    bool isConnected() const { return m_fd.isValid(); }
-    bool send(const QByteArray &bytes) const
-    {
-        return ::send(m_fd.get(), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == ssize_t(bytes.size());
-    }
-    // Collects what arrived without waiting; true once the other side closed.
-    bool poll()
-    {
-        char chunk[256];
-        for (;;) {
-            const ssize_t n = ::recv(m_fd.get(), chunk, sizeof chunk, MSG_DONTWAIT);
-            if (n > 0) {
-                m_received.append(chunk, n);
-                continue;
-            }
-            if (n == 0 || (errno != EAGAIN && errno != EINTR))
-                m_closed = true;
-            return m_closed;
-        }
-    }
-    QByteArray received()
-    {
-        poll();
-        return m_received;
-    }
-
-private:
-    FileDescriptor m_fd;
-    QByteArray m_received;
-    bool m_closed = false;
-};
 
 // A listener that takes connections into its backlog and never serves them.
 class DeafListener
@@ -380,9 +328,14 @@ private Q_SLOTS:
         QVERIFY(S_ISSOCK(info.st_mode));
         QCOMPARE(info.st_mode & 0077, mode_t(0));
         QCOMPARE(info.st_uid, ::getuid());
-        // Nothing is left of the private folder it was made in.
+        // Nothing is left of the private folder it was made in; beside the socket
+        // stays the lock file starters take turns on, as private.
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("qv.sock")});
+                 (QStringList{QStringLiteral("qv.sock"), QStringLiteral("qv.sock.lock")}));
+        QCOMPARE(::lstat(QFile::encodeName(server + QStringLiteral(".lock")).constData(), &info), 0);
+        QVERIFY(S_ISREG(info.st_mode));
+        QCOMPARE(info.st_mode & 0077, mode_t(0));
+        QCOMPARE(info.st_uid, ::getuid());
     }
 
     void destroyedInstanceLeavesItsSuccessorsSocketFile()
@@ -473,16 +426,57 @@ private Q_SLOTS:
         // Taken into the backlog, never answered: the text is sent, the answer never comes.
         SingleInstance second(server);
         QCOMPARE(second.ActivatePrevInstance(5000), 1);
-        second.SendToRunningInstance(QStringLiteral("/tmp/unanswered.qvf"), 20);
+        constexpr int Limit = 200;
+        QElapsedTimer took;
+        took.start();
+        second.SendToRunningInstance(QStringLiteral("/tmp/unanswered.qvf"), Limit);
+        const qint64 sendTook = took.restart();
+        // It waited for the answer, and gave up at its time limit.
+        QVERIFY2(sendTook >= Limit - 5 && sendTook < 3 * Limit, qPrintable(QString::number(sendTook)));
         // The backlog is full now: connecting waits for room, and not longer than asked.
         SingleInstance third(server);
-        QCOMPARE(third.ActivatePrevInstance(20), 0);
+        QCOMPARE(third.ActivatePrevInstance(Limit), 0);
+        const qint64 connectTook = took.elapsed();
+        QVERIFY2(connectTook >= Limit - 5 && connectTook < 3 * Limit, qPrintable(QString::number(connectTook)));
     }
 
     void frameLayout()
     {
         const QByteArray f = packCopyData(3, "ab");
         QCOMPARE(f, QByteArray("\x03\x00\x00\x00\x02\x00\x00\x00" "ab", 10));
+    }
+
+    void commandLineFrames_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("frames");
+        QTest::addColumn<bool>("leavesOut");
+        QTest::newRow("fits as it is") << "a.qvf  \"b c.txt\"\t/L" << 20 << QStringList{"a.qvf  \"b c.txt\"\t/L"}
+                                       << false;
+        QTest::newRow("exactly the limit") << "aaaa bbbb" << 9 << QStringList{"aaaa bbbb"} << false;
+        QTest::newRow("whole names per frame") << "aaaa bbbb cc dddddddd" << 9
+                                               << QStringList{"aaaa bbbb", "cc", "dddddddd"} << false;
+        QTest::newRow("quoted name kept whole") << "\"a b c\" d /L e" << 7 << QStringList{"\"a b c\"", "d /L e"}
+                                                << false;
+        QTest::newRow("limit counts UTF-8 bytes") << QString::fromUtf8("\xc3\xbc\xc3\xbc x") << 4
+                                                  << QStringList{QString::fromUtf8("\xc3\xbc\xc3\xbc"), "x"} << false;
+        QTest::newRow("name longer than a frame left out") << "ab abcdefgh cd" << 5 << QStringList{"ab cd"} << true;
+    }
+    void commandLineFrames()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, limit);
+        QFETCH(QStringList, frames);
+        QFETCH(bool, leavesOut);
+        if (leavesOut)
+            QTest::ignoreMessage(QtWarningMsg, "A name of 8 bytes on the command line was left out: no file has one so long");
+        QStringList texts;
+        for (const QByteArray &frame : CommandLineFrames(line, limit)) {
+            QVERIFY(frame.size() <= limit);
+            texts.append(QString::fromUtf8(frame));
+        }
+        QCOMPARE(texts, frames);
     }
 
     void lockToken_data()
@@ -501,6 +495,8 @@ private Q_SLOTS:
         QTest::newRow("inside quotes with blank") << "\"/l a\"" << false << QStringList{"/l a"};
         QTest::newRow("tabs") << "\t/L\ta.qvf" << true << QStringList{"a.qvf"};
         QTest::newRow("empty") << "" << false << QStringList{};
+        QTest::newRow("quotes open to the end") << "a \"b c" << false << QStringList{"a", "b c"};
+        QTest::newRow("quotes inside a name") << "x\"y z\"w v" << false << QStringList{"x\"y z\"w", "v"};
     }
     void lockToken()
     {
