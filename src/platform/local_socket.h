@@ -104,7 +104,7 @@ public:
 
     // Reading stops while `bytes` or more wait in the buffer (the rest stays in the
     // socket, and the peer waits), so the buffer never holds much more than the owner
-    // handles at a time. Unlimited by default.
+    // handles at a time. Unlimited by default and for a negative `bytes`.
     void setReadLimit(qsizetype bytes);
 
     void write(const QByteArray &data);
