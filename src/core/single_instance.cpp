@@ -106,7 +106,7 @@ QByteArray packCopyData(quint32 dwData, const QByteArray &payload)
 
 QList<QByteArray> CommandLineFrames(const QString &line, qsizetype maxPayload)
 {
-    QByteArray whole = line.toUtf8();
+    const QByteArray whole = line.toUtf8();
     if (whole.size() <= maxPayload)
         return {whole};
     QList<QByteArray> frames;
