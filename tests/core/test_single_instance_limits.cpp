@@ -63,6 +63,16 @@ int runStarvedInstance(int argc, char **argv, const QString &server)
     SingleInstance instance(server);
     if (!instance.listen())
         return CannotListen;
+    // Under the undefined-behaviour sanitizer the first call on an object of a Qt class
+    // checks the object's type through a pipe, which fails when no descriptor is left.
+    // The calls the relay makes while starved are made here first, while some are.
+    {
+        const auto notifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        notifier->setEnabled(false);
+        const auto timer = std::make_unique<QTimer>();
+        timer->start(1000);
+        timer->stop();
+    }
     // A low limit, so that using it up takes few descriptors.
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
