@@ -2,8 +2,8 @@
 
 #include "desktop/deferred_icon.h"
 #include "desktop/theme_icons.h"
+#include "desktop/tool_images.h"
 #include "main_window/frame/command_state.h"
-#include "main_window/job_monitor/tool_images.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "main_window/job_monitor/tool_images.h"
+#include "desktop/tool_images.h"
 
 #include "desktop/deferred_icon.h"
 #include "desktop/theme_icons.h"
