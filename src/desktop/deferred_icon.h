@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/theme_icons.h"
+
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
@@ -21,6 +23,8 @@ public:
         Once,     // made once and kept
         NotKept,  // asked of `make` each time: for makers that keep what they make and
                   // make it anew when the desktop's icon theme changes
+        WhileThemeSame, // made again when the icon theme's answers may have changed:
+                        // for makers that ask the theme, with a fallback that costs
     };
 
     // `make` gives the picture, never a null one. Measuring a square with a side up to
@@ -64,10 +68,16 @@ private:
     {
         if (m_keep == Keep::NotKept)
             return m_make();
-        if (!m_made) {
-            m_icon = m_make();
-            m_made = true;
+        if (m_keep == Keep::WhileThemeSame) {
+            const quint64 generation = ThemeIcons::generation();
+            if (m_made && generation == m_generation)
+                return m_icon;
+            m_generation = generation;
+        } else if (m_made) {
+            return m_icon;
         }
+        m_icon = m_make();
+        m_made = true;
         return m_icon;
     }
 
@@ -75,6 +85,7 @@ private:
     int m_wholeUpTo;
     Keep m_keep;
     bool m_made = false;
+    quint64 m_generation = 0;
     QIcon m_icon;
 };
 

@@ -1,5 +1,6 @@
 #include "explorer_controls/folder_list_model.h"
 
+#include "desktop/deferred_icon.h"
 #include "desktop/theme_icons.h"
 #include "explorer_controls/library_hooks.h"
 #include "explorer_controls/shell_helpers.h"
@@ -216,7 +217,14 @@ QIcon FolderListModel::iconOf(const Entry &e) const
         return *it;
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(e.info, QMimeDatabase::MatchExtension);
-    QIcon icon = ThemeIcons::icon(type.iconName(), ThemeIcons::icon(type.genericIconName(), StandardItemIcon(QFileIconProvider::File)));
+    // Kept per type is the question, not the answer: the theme is asked when a row of the
+    // type is drawn, and again when the theme's answers may have changed (another theme,
+    // the type's picture installed while the list is shown).
+    const QIcon icon = DeferredIcon(
+        [name = type.iconName(), generic = type.genericIconName()] {
+            return ThemeIcons::icon(name, ThemeIcons::icon(generic, StandardItemIcon(QFileIconProvider::File)));
+        },
+        LargestItemIconSide, DeferredIconEngine::Keep::WhileThemeSame);
     m_iconByType.insert(suffix, icon);
     return icon;
 }

@@ -147,10 +147,6 @@ bool SingleClickOpens()
 
 namespace {
 
-// The largest side the pictures of items are drawn at; the style's pictures and the
-// theme's come in, or scale down to, every square size up to it.
-constexpr int LargestItemIconSide = 128;
-
 // The library's pictures by key, one each for the whole library, kept until the
 // application ends, when the pictures still may be freed; made by `make` when first asked.
 QIcon keptIcon(int key, const std::function<QIcon()> &make)
@@ -178,20 +174,22 @@ QIcon StandardItemIcon(QFileIconProvider::IconType type)
 {
     // Made when first drawn, or measured at a size over the largest they come in: the
     // style decodes several sizes of each from files, which the hidden and the not yet
-    // painted views of the controls do not need while they are set up.
+    // painted views of the controls do not need while they are set up. Made again when
+    // the icon theme changes: the style takes the theme's pictures where it has them.
     return keptIcon(int(type), [type] {
-        return DeferredIcon([type] { return QFileIconProvider().icon(type); }, LargestItemIconSide);
+        return DeferredIcon([type] { return QFileIconProvider().icon(type); }, LargestItemIconSide,
+                            DeferredIconEngine::Keep::WhileThemeSame);
     });
 }
 
 QIcon HomeFolderIcon()
 {
-    // The theme is searched when the picture is first drawn; the answer is kept by the
-    // theme's cache, which searches again when the theme changes.
+    // The theme is searched when the picture is first drawn, and again when the theme's
+    // answers may have changed.
     return keptIcon(HomeFolderKey, [] {
         return DeferredIcon(
             [] { return ThemeIcons::icon(QStringLiteral("user-home"), StandardItemIcon(QFileIconProvider::Folder)); },
-            LargestItemIconSide, DeferredIconEngine::Keep::NotKept);
+            LargestItemIconSide, DeferredIconEngine::Keep::WhileThemeSame);
     });
 }
 

@@ -51,6 +51,10 @@ QString ShellResourceString(int id);
 // The desktop opens items with a single click.
 bool SingleClickOpens();
 
+// The largest side the pictures of items are drawn at; the style's pictures and the
+// theme's come in, or scale down to, every square size up to it.
+constexpr int LargestItemIconSide = 128;
+
 // The picture of a folder, a file or a drive, one for the whole library, made when it is
 // first drawn: the style decodes several sizes of it from files, which every list and
 // tree would otherwise repeat while the controls are set up.

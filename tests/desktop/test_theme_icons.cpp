@@ -72,6 +72,88 @@ private Q_SLOTS:
         QVERIFY(!ThemeIcons::has(QStringLiteral("media-eject")));
     }
 
+    static QColor colourOf(const QIcon &icon) { return icon.pixmap(16, 16).toImage().pixelColor(8, 8); }
+
+    // The program's registration writes its file type's picture into the user's icon
+    // folder while the program runs (at its first start, or when the picture changed).
+    void aPictureAddedToTheUsersIconFolderIsPickedUp_data()
+    {
+        QTest::addColumn<bool>("folderThere");
+        QTest::addColumn<bool>("settled");
+        QTest::addColumn<QString>("theme"); // the theme the picture goes into
+        QTest::addColumn<bool>("shownBefore"); // hicolor had the picture already
+        const QString hicolor = QStringLiteral("hicolor");
+        QTest::newRow("in a folder made for it") << false << true << hicolor << false;
+        QTest::newRow("beside earlier pictures") << true << true << hicolor << false;
+        QTest::newRow("beside earlier pictures, written just now") << true << false << hicolor << false;
+        QTest::newRow("over the fallback theme's") << true << true << QStringLiteral("qvlight") << true;
+    }
+    void aPictureAddedToTheUsersIconFolderIsPickedUp()
+    {
+        QFETCH(bool, folderThere);
+        QFETCH(bool, settled);
+        QFETCH(QString, theme);
+        QFETCH(bool, shownBefore);
+        const QString typePictures = QStringLiteral("scalable/mimetypes");
+        const QString name = QStringLiteral("application-x-qvtest-task");
+        test::IconThemeFolder user;
+        QVERIFY(user.add(QStringLiteral("qvlight"), {QStringLiteral("edit-cut")}));
+        QStringList earlier;
+        if (folderThere)
+            earlier << QStringLiteral("application-x-qvtest-earlier");
+        if (shownBefore)
+            earlier << name;
+        QVERIFY(user.add(QStringLiteral("hicolor"), earlier, Qt::darkGreen, typePictures));
+        if (settled)
+            QVERIFY(user.settle());
+        user.use(QStringLiteral("qvlight"));
+        QPixmap yellow(16, 16);
+        yellow.fill(Qt::yellow);
+        const QIcon fallback(yellow);
+        const QIcon picture = DeferredIcon([&] { return ThemeIcons::icon(name, fallback); }, 0,
+                                           DeferredIconEngine::Keep::WhileThemeSame);
+        QCOMPARE(colourOf(picture), shownBefore ? QColor(Qt::darkGreen) : QColor(Qt::yellow));
+        QCOMPARE(ThemeIcons::has(name), shownBefore);
+
+        QVERIFY(user.add(theme, {name}, Qt::blue, typePictures));
+        QVERIFY(ThemeIcons::checkFolders());
+        QVERIFY(ThemeIcons::has(name));
+        QCOMPARE(colourOf(picture), QColor(Qt::blue));
+
+        // Folders that stay as they are leave the answers as they are.
+        QVERIFY(user.settle());
+        ThemeIcons::checkFolders();
+        const quint64 generation = ThemeIcons::generation();
+        QVERIFY(!ThemeIcons::checkFolders());
+        QCOMPARE(ThemeIcons::generation(), generation);
+        QCOMPARE(colourOf(picture), QColor(Qt::blue));
+    }
+
+    // A picture made from the theme's answer is made again with the next theme's, and
+    // only then.
+    void aPictureKeptWhileTheThemeStaysIsMadeAnewWithTheNext()
+    {
+        QVERIFY(m_themes->add(QStringLiteral("qvblue"), {QStringLiteral("edit-cut")}, Qt::blue));
+        int made = 0;
+        QPixmap yellow(16, 16);
+        yellow.fill(Qt::yellow);
+        const QIcon picture = DeferredIcon(
+            [&] {
+                ++made;
+                return ThemeIcons::icon(QStringLiteral("edit-cut"), QIcon(yellow));
+            },
+            0, DeferredIconEngine::Keep::WhileThemeSame);
+        QCOMPARE(colourOf(picture), QColor(Qt::darkGreen));
+        QCOMPARE(colourOf(picture), QColor(Qt::darkGreen));
+        QCOMPARE(made, 1);
+        QIcon::setThemeName(QStringLiteral("qvblue"));
+        QCOMPARE(colourOf(picture), QColor(Qt::blue));
+        QCOMPARE(made, 2);
+        QIcon::setThemeName(QStringLiteral("qvother"));
+        QCOMPARE(colourOf(picture), QColor(Qt::yellow));
+        QCOMPARE(made, 3);
+    }
+
     void aDeferredPictureIsMadeWhenFirstDrawn_data()
     {
         QTest::addColumn<bool>("kept");

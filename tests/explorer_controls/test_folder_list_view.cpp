@@ -2,6 +2,7 @@
 // the selected and focused items by name, however they are spread, and a tree folder's
 // sync drops vanished sub-folders and adds new ones in order.
 
+#include "desktop/theme_icons.h"
 #include "explorer_controls/folder_list_view.h"
 #include "explorer_controls/folder_tree_model.h"
 #include "icon_theme_folder.h"
@@ -115,6 +116,74 @@ private Q_SLOTS:
         const QIcon folder = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>();
         QVERIFY(folder.name() != QStringLiteral("user-home"));
         QVERIFY(!folder.pixmap(16, 16).isNull());
+    }
+
+    // The list kept its pictures per type: after a theme change at run time, or after the
+    // type's picture came into the user's icon folder, a row kept the old picture or
+    // showed none.
+    void listRowsKeptTheFirstPictureOfTheirType_data()
+    {
+        QTest::addColumn<bool>("before"); // the first theme has the type's picture
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("after");
+        QTest::newRow("to a theme that has it") << false << QStringLiteral("qvlight") << true;
+        QTest::newRow("to a theme that has not") << true << QStringLiteral("qvbare") << false;
+        QTest::newRow("the type's picture installed") << false << QString() << true;
+    }
+    void listRowsKeptTheFirstPictureOfTheirType()
+    {
+        QFETCH(bool, before);
+        QFETCH(QString, change);
+        QFETCH(bool, after);
+        const QString typePicture = QStringLiteral("text-plain");
+        const QString otherPicture = QStringLiteral("media-eject");
+        qv::test::IconThemeFolder themes;
+        QVERIFY(themes.add(QStringLiteral("qvdark"), {before ? typePicture : otherPicture}, Qt::darkGreen));
+        QVERIFY(themes.add(QStringLiteral("qvlight"), {typePicture}, Qt::blue));
+        QVERIFY(themes.add(QStringLiteral("qvbare"), {otherPicture}, Qt::blue));
+        QVERIFY(themes.add(QStringLiteral("hicolor"), {}));
+        QVERIFY(themes.settle());
+        themes.use(QStringLiteral("qvdark"));
+
+        TempFolder root;
+        root.file(QStringLiteral("notes.txt"));
+        FolderListView view;
+        view.setViewMode(1);
+        QVERIFY(view.setFolder(root.path()));
+        view.resize(500, 300);
+        view.show();
+        QAbstractItemView *items = view.currentView();
+        const QModelIndex row = items->model()->index(view.model()->rowOfName(QStringLiteral("notes.txt")), 0);
+        const auto pixelsIn = [&](const QColor &colour) {
+            const QImage image = items->viewport()->grab(items->visualRect(row)).toImage().convertToFormat(QImage::Format_ARGB32);
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixelColor(x, y) == colour ? 1 : 0;
+            return count;
+        };
+        const int whole = 16 * 16 / 2;
+        QCOMPARE(pixelsIn(Qt::blue), 0);
+        QCOMPARE(pixelsIn(Qt::darkGreen) >= whole, before);
+
+        if (change.isEmpty()) {
+            // Where the program's registration puts its type's picture. The library's
+            // theme cache is the one linked into this test.
+            QVERIFY(themes.add(QStringLiteral("hicolor"), {typePicture}, Qt::blue, QStringLiteral("scalable/mimetypes")));
+            QVERIFY(qv::ThemeIcons::checkFolders());
+        } else {
+            themes.use(change);
+        }
+        QCOMPARE(pixelsIn(Qt::darkGreen), 0);
+        QCOMPARE(pixelsIn(Qt::blue) >= whole, after);
+        // Never none: the file's picture stands in.
+        const QIcon picture = items->model()->data(row, Qt::DecorationRole).value<QIcon>();
+        const QImage drawn = picture.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                opaque += qAlpha(drawn.pixel(x, y)) > 0 ? 1 : 0;
+        QVERIFY(opaque > 0);
     }
 };
 

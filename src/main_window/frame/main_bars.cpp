@@ -2,8 +2,8 @@
 
 #include "desktop/deferred_icon.h"
 #include "desktop/theme_icons.h"
+#include "desktop/tool_images.h"
 #include "main_window/frame/command_state.h"
-#include "main_window/job_monitor/tool_images.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,11 +173,12 @@ QIcon imageIcon(const QString &image)
             return ToolImages::themed(theme);
         const QStyle::StandardPixmap fallback = pic.fallback;
         // Made when first drawn: the style's own pictures are decoded from files, and
-        // most bars are hidden when the window first shows. Never null: the theme has the
-        // picture, or the style has one.
-        return DeferredIcon([theme, fallback] {
-            return ThemeIcons::icon(theme, QApplication::style()->standardIcon(fallback));
-        });
+        // most bars are hidden when the window first shows. Made again when the desktop's
+        // icon theme changes, so that a button never keeps the old theme's picture. Never
+        // null: the theme has the picture, or the style has one.
+        return DeferredIcon(
+            [theme, fallback] { return ThemeIcons::icon(theme, QApplication::style()->standardIcon(fallback)); }, 0,
+            DeferredIconEngine::Keep::WhileThemeSame);
     }
     return {};
 }

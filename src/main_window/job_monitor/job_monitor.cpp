@@ -6,7 +6,7 @@
 #include "explorer_controls/explorer_contract.h"
 #include "main_window/job_monitor/job_monitor_host.h"
 #include "main_window/job_monitor/job_reports.h"
-#include "main_window/job_monitor/tool_images.h"
+#include "desktop/tool_images.h"
 #include "desktop/twips.h"
 #include "platform/share_backend.h"
 #include "server_link/job_list_model.h"

@@ -5,7 +5,7 @@
 #include "server_link/job_list_model.h"
 #include "server_link/queue_request.h"
 #include "main_window/job_monitor/report_view.h"
-#include "main_window/job_monitor/tool_images.h"
+#include "desktop/tool_images.h"
 #include "platform/qv_error.h"
 #include "platform/share_backend.h"
 #include "server_link/server_files.h"

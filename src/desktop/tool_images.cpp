@@ -1,4 +1,4 @@
-#include "main_window/job_monitor/tool_images.h"
+#include "desktop/tool_images.h"
 
 #include "desktop/deferred_icon.h"
 #include "desktop/theme_icons.h"
@@ -142,14 +142,15 @@ QIcon drawn(const QString &name)
 
 QIcon themed(const QString &name)
 {
-    // One picture per name, which searches the theme when first drawn: the hidden job
-    // tree and list lay their items out while the window is built. The drawn images come
-    // in the sizes up to 48; the theme's scale down.
+    // One picture per name, which searches the theme when first drawn, and again when
+    // the theme's answers may have changed: the hidden job tree and list lay their items
+    // out while the window is built. The drawn images come in the sizes up to 48; the
+    // theme's scale down.
     static QHash<QString, QIcon> made;
     if (const auto it = made.constFind(name); it != made.constEnd())
         return *it;
     const QIcon icon = DeferredIcon([name] { return ThemeIcons::icon(name, drawn(name)); }, 48,
-                                    DeferredIconEngine::Keep::NotKept);
+                                    DeferredIconEngine::Keep::WhileThemeSame);
     made.insert(name, icon);
     return icon;
 }
