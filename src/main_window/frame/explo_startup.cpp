@@ -215,19 +215,15 @@ bool Explo::ExecuteIPC(const QString &IPC)
     if (IPC.isEmpty())
         return false;
     try {
-        QString line = IPC;
-        QString token;
-        while (TakeFirstToken(line, token)) {
-            // Only a token that is the switch itself locks the options: a path such
-            // as /home/lisa/a.txt holds "/l" too and is a file, not the switch.
-            if (IsLockToken(token)) {
-                if (QAction *options = m_commands.action(QStringLiteral("mnuToolsOptions")); options && options->isEnabled())
-                    options->setEnabled(false);
-                continue;
-            }
-            StripQuotes(token);
-            TOpen(token);
-        }
+        // One pass over the line: a second start can hand over tens of thousands of names.
+        const CommandLineItems items = SplitCommandLine(IPC);
+        // Only a token that is the switch itself locks the options: a path such as
+        // /home/lisa/a.txt holds "/l" too and is a file, not the switch.
+        if (items.lockOptions)
+            if (QAction *options = m_commands.action(QStringLiteral("mnuToolsOptions")); options && options->isEnabled())
+                options->setEnabled(false);
+        for (const QString &file : items.files)
+            TOpen(file);
         return true;
     } catch (...) {
         return false;
