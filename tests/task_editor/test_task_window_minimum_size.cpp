@@ -9,7 +9,9 @@
 #include "task_editor/steps_page.h"
 #include "task_editor/task_files_list.h"
 
+#include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace qv;
@@ -77,8 +79,9 @@ class TestTaskWindowMinimumSize : public QObject
 
 private Q_SLOTS:
     // A fresh window was laid out by the design's twips, made for a narrower font than
-    // the program's: at the minimum size the general page's rows lay over each other and
-    // the step buttons over the step's boxes.
+    // the program's: at the minimum size the general page's rows lay over each other, the
+    // step buttons were narrower than their captions and the server-path frame lay over
+    // the separator line and the task files.
     void pagesLegibleAtTheMinimumSize_data()
     {
         QTest::addColumn<int>("page");
@@ -117,6 +120,29 @@ private Q_SLOTS:
             qWarning("%s", qPrintable(problem));
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems at %2x%3")
                                                     .arg(problems.size()).arg(w.width()).arg(w.height())));
+    }
+
+    // A day list squeezed to the least of a plain list cut the week days' names.
+    void weekDayNamesWholeAtTheMinimumSize()
+    {
+        test::TempSettings settings;
+        test::RecordingPrompts prompts;
+        test::TaskMainWindow main;
+        test::FixedClock clock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        test::setTestLogon();
+        TabStep w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(w.minimumSize());
+        QCoreApplication::processEvents();
+        QListWidget *days = w.Frame1->ListView3;
+        QVERIFY(!days->horizontalScrollBar()->isVisible());
+        for (int i = 0; i < days->count(); ++i) {
+            const QRect item = days->visualItemRect(days->item(i));
+            QVERIFY2(item.right() < days->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 ends at %2, list %3 wide")
+                                    .arg(days->item(i)->text()).arg(item.right()).arg(days->viewport()->width())));
+        }
     }
 };
 
