@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <cmath>
 #include <exception>
@@ -263,6 +264,12 @@ void EnvironmentSettingsPage::ResizeFields()
         const int w = panelWidthTwips - leftTwips(field) - FieldRightMargin;
         field->resize(std::max(0, int(std::lround(w / m_tx))), field->height());
     }
+}
+
+int EnvironmentSettingsPage::leastWidthTwips() const
+{
+    const int scrollBar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    return ScheduleLeft + int(std::lround((m_schPic->width() + scrollBar) * m_tx)) + HeaderRightMargin;
 }
 
 int EnvironmentSettingsPage::topTwips(const QWidget *control) const

@@ -69,6 +69,10 @@ public:
     QWidget *panel() const { return m_panel; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
+    // The least width of the page (twips): the scheduled-time row with its margins and
+    // the scroll bar; the fields and headers fit themselves to the width they get.
+    int leastWidthTwips() const;
+
     // Panel positions in twips of a placed control (for the window's tests and layout).
     int topTwips(const QWidget *control) const;
     int leftTwips(const QWidget *control) const;

@@ -111,29 +111,7 @@ void FieldDesigner::buildControls()
     PMCkSch->setObjectName(QStringLiteral("PMCkSch"));
     PMCkSch->setToolTip(QStringLiteral("This will include scheduled time in environment settings. "));
 
-    // Design positions in twips inside Frame4: two columns of label and editor.
-    const auto row = [this](int label, QWidget *editor, int left, int top, int labelWidth, int width,
-                            int height = 315) {
-        PlaceTwips(Label7[label], QRect(left, top + 45, labelWidth, 255));
-        PlaceTwips(editor, QRect(left + labelWidth + 50, top, width, height));
-    };
-    row(0, ET1[0], 120, 200, 1400, 800);
-    row(1, ET1[1], 120, 560, 1400, 1900);
-    row(2, ET1[2], 120, 920, 1400, 1900);
-    row(4, Combo1, 120, 1280, 1400, 1900);
-    row(5, ET1[3], 120, 1640, 1400, 1900);
-    row(3, Help, 120, 2000, 1400, 1900, 700);
-    row(6, ET1[5], 5150, 200, 1200, 1700);
-    row(7, ET1[6], 5150, 560, 1200, 1700);
-    row(8, Combo2, 5150, 920, 1200, 1700);
-    row(9, ET1[7], 5150, 1280, 1200, 600);
-    PlaceTwips(Command6, QRect(6400, 1640, 1700, 345));
-    PlaceTwips(Command7, QRect(6400, 2030, 1700, 345));
-    PlaceTwips(PMCkSch, QRect(5150, 2420, 3000, 285));
-    PlaceTwips(Command4, QRect(Combo1Left + Combo1Width + 150, 620, 1425, 345));
-    PlaceTwips(Command5, QRect(Combo1Left + Combo1Width + 150, 1040, 1425, 345));
-    PlaceTwips(Command3, QRect(Combo1Left + Combo1Width + 150, 200, 1425, 345));
-    Frame4->resize(TwipsToPixelsX(this, 8200), TwipsToPixelsY(this, Frame4Height));
+    placeEditors();
     for (int i : {0, 1, 2, 3, 5, 6, 7}) {
         connect(ET1[i], &QLineEdit::textChanged, this, [this, i] { ET1_Change(i); });
         connect(ET1[i], &QLineEdit::editingFinished, this, [this, i] { ET1_Validate(i); });
@@ -161,6 +139,66 @@ void FieldDesigner::buildControls()
     m_loading = false;
     Combo1->setCurrentIndex(0);
     Combo1_Click();
+}
+
+void FieldDesigner::placeEditors()
+{
+    // Design positions in twips inside Frame4: two columns of label and editor. A label,
+    // box or button gets more than the design where its font needs it, and what stands
+    // right of it moves along.
+    const auto twipsW = [this](const QWidget *w) { return PixelsToTwipsX(this, w->minimumSizeHint().width()); };
+    const auto twipsH = [this](const QWidget *w) { return PixelsToTwipsY(this, w->minimumSizeHint().height()); };
+    const auto labelWidth = [&](int design, std::initializer_list<int> labels) {
+        int width = design;
+        for (int i : labels)
+            width = std::max(width, PixelsToTwipsX(this, Label7[i]->sizeHint().width()));
+        return width;
+    };
+    QRect used;
+    const auto put = [&](QWidget *w, int left, int top, int width, int height) {
+        const QRect twips(left, top, std::max(width, twipsW(w)), std::max(height, twipsH(w)));
+        PlaceTwips(w, twips);
+        used |= twips;
+        return twips;
+    };
+    const auto row = [&](int label, QWidget *editor, int left, int top, int labelWidth, int width,
+                         int height = 315) {
+        put(Label7[label], left, top + 45, labelWidth, 255);
+        return put(editor, left + labelWidth + 50, top, width, height);
+    };
+
+    const int labels1 = labelWidth(1400, {0, 1, 2, 3, 4, 5});
+    row(0, ET1[0], 120, 200, labels1, 800);
+    row(1, ET1[1], 120, 560, labels1, 1900);
+    row(2, ET1[2], 120, 920, labels1, 1900);
+    const QRect combo1 = row(4, Combo1, 120, 1280, labels1, 1900);
+    row(5, ET1[3], 120, 1640, labels1, 1900);
+    row(3, Help, 120, 2000, labels1, 1900, 700);
+    m_combo1Left = combo1.left();
+    m_combo1Width = combo1.width();
+
+    const int commandLeft = combo1.left() + combo1.width() + 150;
+    int commandWidth = 1425;
+    for (const QPushButton *button : {Command3, Command4, Command5})
+        commandWidth = std::max(commandWidth, twipsW(button));
+    m_commandWidth = commandWidth;
+    put(Command3, commandLeft, ET1Top, commandWidth, 345);
+    put(Command4, commandLeft, 620, commandWidth, 345);
+    put(Command5, commandLeft, 1040, commandWidth, 345);
+
+    const int left2 = std::max(5150, commandLeft + commandWidth + 105);
+    const int labels2 = labelWidth(1200, {6, 7, 8, 9});
+    const QRect minBox = row(6, ET1[5], left2, 200, labels2, 1700);
+    row(7, ET1[6], left2, 560, labels2, 1700);
+    row(8, Combo2, left2, 920, labels2, 1700);
+    row(9, ET1[7], left2, 1280, labels2, 600);
+    put(Command6, minBox.left(), 1640, 1700, 345);
+    put(Command7, minBox.left(), 2030, 1700, 345);
+    put(PMCkSch, left2, 2420, 3000, 285);
+
+    m_editorsLeast = QSize(used.right() + 1 + 120, std::max(Frame4Height, used.bottom() + 1 + 100));
+    Frame4->resize(TwipsToPixelsX(this, std::max(8200, m_editorsLeast.width())),
+                   TwipsToPixelsY(this, m_editorsLeast.height()));
 }
 
 QString FieldDesigner::editorText(int i) const
@@ -232,7 +270,7 @@ void FieldDesigner::applyLayout(const QRect &ef, const QRect &frame4, const QRec
     PlaceTwips(VorLine2, QRect(vorLine2.left(), vorLine2.top(), vorLine2.width(), 30));
     Command4->move(TwipsToPixelsX(this, command4Left), Command4->y());
     Command5->move(TwipsToPixelsX(this, command4Left), Command5->y());
-    PlaceTwips(Command3, QRect(command3, QSize(1425, 345)));
+    PlaceTwips(Command3, QRect(command3, QSize(m_commandWidth, PixelsToTwipsY(this, Command3->height()))));
 }
 
 void FieldDesigner::StoreFieldEditors()

@@ -32,13 +32,20 @@ class FieldDesigner : public QFrame
     Q_OBJECT
 public:
     // Design values the window's layout keeps (twips, inside Frame4).
-    static constexpr int Combo1Left = 1570;
-    static constexpr int Combo1Width = 1900;
     static constexpr int ET1Top = 200;
     static constexpr int VorLine2Top = 60;
     static constexpr int Frame4Height = 2800;
 
     explicit FieldDesigner(FieldRowsModel *model, QWidget *parent = nullptr);
+
+    // Places the editors inside Frame4 by the design, each at least as large as its font
+    // needs; again after the font changed.
+    void placeEditors();
+    // Where the editors stand after placeEditors() (twips): the field-type combo, and
+    // the extent of all of them with their margins, which is Frame4's least size.
+    int combo1Left() const { return m_combo1Left; }
+    int combo1Width() const { return m_combo1Width; }
+    QSize editorsLeast() const { return m_editorsLeast; }
 
     // The list and its editors placed by the window's layout (twips).
     void applyLayout(const QRect &ef, const QRect &frame4, const QRect &vorLine2, int command4Left,
@@ -118,6 +125,10 @@ private:
     QWidget *refusedEditor() const;
 
     FieldRowsModel *m_model;
+    int m_combo1Left = 0;
+    int m_combo1Width = 0;
+    int m_commandWidth = 1425;
+    QSize m_editorsLeast;
     std::function<int()> m_stepCount;
     std::function<std::optional<QString>(const QString &)> m_comboEditor;
     bool m_loading = false;

@@ -3,6 +3,7 @@
 #include "core/ports/clock.h"
 #include "core/qv_error.h"
 #include "desktop/form_helpers.h"
+#include "task_editor/day_list.h"
 #include "task_editor/digits_box.h"
 
 #include <QCheckBox>
@@ -32,7 +33,7 @@ T *named(T *widget, const char *name)
 
 QListWidget *dayList(QWidget *parent, const char *name)
 {
-    auto *list = named(new QListWidget(parent), name);
+    auto *list = named(new DayList(parent), name);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     return list;
 }

@@ -15,16 +15,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 
 #include <limits>
 
 namespace qv {
-
-namespace {
-
-} // namespace
 
 StepsPage::StepsPage(QWidget *parent)
     : QFrame(parent)
@@ -56,12 +53,15 @@ StepsPage::StepsPage(QWidget *parent)
     Text2->addItems({QStringLiteral("ServerPath"), QStringLiteral("%QVT%"), QStringLiteral("%QVS%")});
     Text2->setCurrentIndex(2);
     Text2->view()->setMinimumWidth(300);
+    // The first entry is the task folder, as long as the path is: the combo's least
+    // width must not follow it, or a long task folder would widen the window.
+    Text2->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Text2->setMinimumContentsLength(8);
     Toolbar1 = new QToolBar(Frame12);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     QAction *insert = Toolbar1->addAction(QStringLiteral("Insert In Text"));
     insert->setToolTip(QStringLiteral("Insert In Text"));
     connect(insert, &QAction::triggered, this, &StepsPage::Toolbar1_ButtonClick);
-    PlaceTwips(Label5, QRect(Label5Left, Text2Top + 45, Label5Width, 255));
 
     files = new TaskFilesList(this);
     connect(files, &TaskFilesList::changed, this, &StepsPage::changed);
@@ -247,9 +247,60 @@ void StepsPage::setTaskFolderPath(const QString &path)
     Text2->setToolTip(path);
 }
 
+int StepsPage::label5Width() const
+{
+    return std::max(Label5Width, PixelsToTwipsX(this, Label5->sizeHint().width()));
+}
+
+int StepsPage::toolbar1Width() const
+{
+    // The button's whole text, not the least the bar shrinks to behind its extension.
+    return std::max(Toolbar1Width, PixelsToTwipsX(this, Toolbar1->sizeHint().width()));
+}
+
+QSize StepsPage::stepButtonLeast() const
+{
+    QSize least;
+    for (const QPushButton *button : Command1)
+        least = least.expandedTo(button->minimumSizeHint());
+    return QSize(PixelsToTwipsX(this, least.width()), PixelsToTwipsY(this, least.height()));
+}
+
+int StepsPage::tabRowLeast() const
+{
+    return PixelsToTwipsY(this, TabStrip1->sizeHint().height());
+}
+
+int StepsPage::frame12Least() const
+{
+    // The combo and the tool bar share their top; below them the frame's border.
+    const int rowHeight = std::max({Text2Height, PixelsToTwipsY(this, Text2->minimumSizeHint().height()),
+                                    Toolbar1Height, PixelsToTwipsY(this, Toolbar1->minimumSizeHint().height())});
+    const int border = PixelsToTwipsY(this, Frame12->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Frame12) + 1);
+    return Text2Top + rowHeight + border;
+}
+
+int StepsPage::text2Least() const
+{
+    return PixelsToTwipsX(this, Text2->minimumSizeHint().width());
+}
+
+int StepsPage::stepControlLeast() const
+{
+    const VorStep *step = VorStep1(0);
+    const QSize least = step ? step->minimumSizeHint() : QSize();
+    return least.isValid() ? PixelsToTwipsY(this, least.height()) : 0;
+}
+
+int StepsPage::filesLeast() const
+{
+    return PixelsToTwipsY(this, files->minimumSizeHint().height());
+}
+
 void StepsPage::applyLayout(const TaskLayoutResult &r)
 {
-    PlaceTwips(TabStrip1, QRect(r.tabStrip1.left(), r.tabStrip1.top(), r.tabStrip1.width(), 375));
+    PlaceTwips(TabStrip1, QRect(r.tabStrip1.left(), r.tabStrip1.top(), r.tabStrip1.width(),
+                                r.stepControl.top() - r.tabStrip1.top()));
     m_lastStepRect = TwipsToPixels(this, r.stepControl);
     for (const QPointer<VorStep> &step : std::as_const(m_steps))
         if (step)
@@ -258,9 +309,13 @@ void StepsPage::applyLayout(const TaskLayoutResult &r)
     PlaceTwips(Command1[2], r.addBefore);
     PlaceTwips(Command1[0], r.addAfter);
     PlaceTwips(Command1[1], r.removeStep);
-    PlaceTwips(Frame12, QRect(r.frame12.left(), r.frame12.top(), r.frame12.width(), Frame12Height));
-    PlaceTwips(Text2, QRect(Label5Left + Label5Width + 50, Text2Top, r.text2Width, 315));
-    PlaceTwips(Toolbar1, QRect(r.toolbar1.x(), r.toolbar1.y(), Toolbar1Width, 330));
+    PlaceTwips(Frame12, r.frame12);
+    const int label5 = label5Width();
+    PlaceTwips(Label5, QRect(Label5Left, Text2Top + 45, label5, 255));
+    PlaceTwips(Text2, QRect(Label5Left + label5 + 50, Text2Top, r.text2Width,
+                            std::max(Text2Height, PixelsToTwipsY(this, Text2->minimumSizeHint().height()))));
+    PlaceTwips(Toolbar1, QRect(r.toolbar1.x(), r.toolbar1.y(), toolbar1Width(),
+                               std::max(Toolbar1Height, PixelsToTwipsY(this, Toolbar1->minimumSizeHint().height()))));
     PlaceTwips(files, QRect(r.listView1.left(), r.listView1.top(), r.lvc.right() - r.listView1.left() + 1,
                             r.listView1.height()));
 }

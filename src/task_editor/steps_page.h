@@ -36,12 +36,14 @@ public:
     // more steps does not open.
     static constexpr int MaxSteps = 999;
 
-    // Design values inside Frame12 that the layout keeps (twips).
-    static constexpr int Label5Left = 120;
+    // Design values inside Frame12 that the layout keeps (twips). The label's left and
+    // the margin right of the tool bar share 100: the tool bar stays inside the frame.
+    static constexpr int Label5Left = 60;
     static constexpr int Label5Width = 1200;
-    static constexpr int Text2Top = 200;
+    static constexpr int Text2Top = 60;
+    static constexpr int Text2Height = 315;
     static constexpr int Toolbar1Width = 1400;
-    static constexpr int Frame12Height = 620;
+    static constexpr int Toolbar1Height = 330;
 
     explicit StepsPage(QWidget *parent = nullptr);
 
@@ -77,6 +79,20 @@ public:
     void setTaskFolderPath(const QString &path);
 
     void applyLayout(const TaskLayoutResult &layout);
+
+    // The sizes the layout gives the label and the tool bar of the server path: the
+    // design's, or more where the font needs it (twips).
+    int label5Width() const;
+    int toolbar1Width() const;
+    // What the page's controls need at the least with their font (twips): the widest
+    // and highest step button, the row of tabs, the server-path frame's height, the
+    // server-path combo's width, a step control's height and the task files' height.
+    QSize stepButtonLeast() const;
+    int tabRowLeast() const;
+    int frame12Least() const;
+    int text2Least() const;
+    int stepControlLeast() const;
+    int filesLeast() const;
 
     // Back to the state of a fresh window: one tab "Step 1" with control element 0.
     void resetSteps();

@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -40,6 +41,8 @@
 #include <QScrollBar>
 #include <QTimeEdit>
 #include <QToolBar>
+
+#include <cmath>
 
 namespace qv {
 
@@ -97,8 +100,6 @@ void TabStep::buildEntryPage()
     QWidget *row = Frame5->scheduleRow();
     NowButt2 = new QPushButton(QStringLiteral("Now"), row);
     NowButt2->setObjectName(QStringLiteral("NowButt2"));
-    PlaceTwips(NowButt2, QRect(4600, 0, 800, 345));
-    row->resize(TwipsToPixelsX(row, 5500), row->height());
     connect(NowButt2, &QPushButton::clicked, this, &TabStep::NowButt2_Click);
     connect(Frame5, &EnvironmentSettingsPage::ScheduledTimeChanged, this, &TabStep::PMDT1_DateChanged);
     connect(Frame5, &EnvironmentSettingsPage::ScheduledDateChanged, this, &TabStep::PMDT2_DateChanged);
@@ -155,16 +156,7 @@ void TabStep::Form_Load()
     RefreshServRoot();
     JobChange = false;
 
-    setMinimumSize(TwipsToPixelsX(this, TaskLayout::MinOuterWidth) - 8, TwipsToPixelsY(this, TaskLayout::MinClientHeight));
-    Form_Resize();
-    // The design size was drawn for a narrower font than this desktop's: open large enough
-    // for the general page's own minimum, so that its boxes are not squeezed on first sight.
-    const QSize around = size() - Frame1->size();
-    const QSize needed = Frame1->minimumSizeHint() + around;
-    if (needed.width() > width() || needed.height() > height()) {
-        resize(size().expandedTo(needed));
-        Form_Resize(); // a hidden window gets its resize event only when shown
-    }
+    fitToFont();
     ShowPage(1);
 
     NowButt2_Click();
@@ -566,11 +558,8 @@ void TabStep::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
-void TabStep::Form_Resize()
+TaskLayoutInput TabStep::layoutInput() const
 {
-    if (m_laying)
-        return;
-    m_laying = true;
     TaskLayoutInput in;
     const int frameW = parentWidget() ? PixelsToTwipsX(this, parentWidget()->width() - width()) : 0;
     const int frameH = parentWidget() ? PixelsToTwipsY(this, parentWidget()->height() - height()) : 0;
@@ -581,16 +570,69 @@ void TabStep::Form_Resize()
     in.toolbar2Height = PixelsToTwipsY(this, Toolbar2->sizeHint().height());
     in.vsc1Width = 0; // the entry form scrolls itself
     in.p1Left = 0;
-    in.frame4Height = FieldDesigner::Frame4Height;
+    in.frame4Height = Frame3->editorsLeast().height();
     in.vorLine2Top = FieldDesigner::VorLine2Top;
-    in.combo1Left = FieldDesigner::Combo1Left;
-    in.combo1Width = FieldDesigner::Combo1Width;
+    in.combo1Left = Frame3->combo1Left();
+    in.combo1Width = Frame3->combo1Width();
     in.et1Top = FieldDesigner::ET1Top;
     in.label5Left = StepsPage::Label5Left;
-    in.label5Width = StepsPage::Label5Width;
-    in.toolbar1Width = StepsPage::Toolbar1Width;
+    in.label5Width = Frame2->label5Width();
+    in.toolbar1Width = Frame2->toolbar1Width();
     in.text2Top = StepsPage::Text2Top;
-    const TaskLayoutResult r = LayoutTaskWindow(in);
+    in.stepButtonLeast = Frame2->stepButtonLeast();
+    in.tabRowLeast = Frame2->tabRowLeast();
+    in.frame12Least = Frame2->frame12Least();
+    in.leastClient = m_leastClient;
+    return in;
+}
+
+void TabStep::fitToFont()
+{
+    // The design's twips were drawn for a narrower font than this desktop's: the controls
+    // placed by twips take what their font needs, and the window's minimum grows until
+    // every page holds its controls at their own minimum.
+    Frame3->placeEditors();
+    const int nowWidth = std::max(800, PixelsToTwipsX(this, NowButt2->minimumSizeHint().width()));
+    PlaceTwips(NowButt2, QRect(4600, 0, nowWidth, std::max(345, PixelsToTwipsY(this, NowButt2->minimumSizeHint().height()))));
+    QWidget *row = Frame5->scheduleRow();
+    row->resize(TwipsToPixelsX(row, 4600 + nowWidth), std::max(row->height(), NowButt2->height()));
+
+    TaskControlMinimums least;
+    least.toolbar2Width = PixelsToTwipsX(this, Toolbar2->sizeHint().width());
+    least.generalPage = QSize(PixelsToTwipsX(this, Frame1->minimumSizeHint().width()),
+                              PixelsToTwipsY(this, Frame1->minimumSizeHint().height()));
+    least.text2Width = Frame2->text2Least();
+    least.stepControlHeight = Frame2->stepControlLeast();
+    least.filesHeight = Frame2->filesLeast();
+    least.fieldEditors = Frame3->editorsLeast();
+    least.fieldListHeight = PixelsToTwipsY(this, Frame3->EF->minimumSizeHint().height());
+    least.entryFormWidth = Frame5->leastWidthTwips();
+    m_leastClient = TaskClientMinimum(layoutInput(), least);
+
+    // Whole pixels that hold the twips, and never below the design's minimum.
+    const auto up = [](int twips, double perPixel) { return int(std::ceil(twips / perPixel)); };
+    const QSize design(TwipsToPixelsX(this, TaskLayout::MinOuterWidth) - 8, TwipsToPixelsY(this, TaskLayout::MinClientHeight));
+    setMinimumSize(design.expandedTo(QSize(up(m_leastClient.width(), twipsPerPixelX(this)),
+                                           up(m_leastClient.height(), twipsPerPixelY(this)))));
+    Form_Resize(); // a hidden window gets its resize event only when shown
+}
+
+void TabStep::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && Frame5 && !m_fitting) {
+        m_fitting = true;
+        fitToFont();
+        m_fitting = false;
+    }
+}
+
+void TabStep::Form_Resize()
+{
+    if (m_laying)
+        return;
+    m_laying = true;
+    const TaskLayoutResult r = LayoutTaskWindow(layoutInput());
     applyLayout(r);
     m_laying = false;
     keepChildWindowMinimum();

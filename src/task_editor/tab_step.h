@@ -7,6 +7,7 @@
 #include "platform/ole_date.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -29,6 +30,7 @@ class PMDT;
 class StepsPage;
 class VorLine;
 class VorStep;
+struct TaskLayoutInput;
 struct TaskLayoutResult;
 
 // The task editor: one child window per open task, holding the task on four pages
@@ -157,6 +159,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool cameFromFile() const;
@@ -171,6 +174,8 @@ private:
     bool PromptEditPassword(bool &windowGone);
     void fillGeneral(const GeneralRecord &general); // throws QvError
     void applyLayout(const TaskLayoutResult &layout);
+    TaskLayoutInput layoutInput() const;
+    void fitToFont();
     void keepChildWindowMinimum();
     void setMenusEditable(bool editable);
     std::optional<QString> editComboItems(const QString &items);
@@ -181,6 +186,8 @@ private:
     bool m_handOverToSubmit = false;
     bool m_loading = false;
     bool m_laying = false;
+    bool m_fitting = false;
+    QSize m_leastClient; // twips: what the pages need at the least
     int m_shownPage = 0;
     int m_helpContext = 0;
 };

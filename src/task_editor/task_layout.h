@@ -13,7 +13,26 @@ namespace TaskLayout {
 inline constexpr int MinOuterWidth = 8500;
 inline constexpr int MinClientHeight = 5595;
 inline constexpr int LvcWidth = 500;
+// The separator lines are drawn this high, whatever height the rules give them.
+inline constexpr int LineThickness = 30;
+// Room left between the server-path frame and the task-file list below it.
+inline constexpr int Frame12Gap = 15;
 } // namespace TaskLayout
+
+// What the controls need at the least with the window's font (twips), as they report it.
+// The design sizes were drawn for a narrower font: a control never gets less than this,
+// and the window's minimum grows until every page holds its controls so.
+struct TaskControlMinimums
+{
+    int toolbar2Width = 0;       // the page bar with all four buttons shown
+    QSize generalPage;           // page 1 as a whole
+    int text2Width = 0;          // the server-path combo
+    int stepControlHeight = 0;   // one step control
+    int filesHeight = 0;         // the task-file list with its tool bar
+    QSize fieldEditors;          // page 3: the editors' frame, to the far edges of its controls
+    int fieldListHeight = 0;     // page 3: the field list
+    int entryFormWidth = 0;      // page 4: the widest row of the entry form with its margins
+};
 
 struct TaskLayoutInput
 {
@@ -39,11 +58,21 @@ struct TaskLayoutInput
     int buttonWidth = 1425;
     int buttonHeight = 345;
     int tabStripTop = 240;
+    int tabRowHeight = 375; // the tabs themselves, above the step controls
     int ucLNH1Height = 60;
     int label5Left = 0;
     int label5Width = 0;
     int toolbar1Width = 0;
     int text2Top = 0;
+
+    // page 2, the least sizes with the window's font
+    QSize stepButtonLeast; // the widest and highest of the three step buttons
+    int tabRowLeast = 0;
+    int frame12Least = 0;  // height of the server-path frame's contents with its border
+
+    // The least client size (ScaleWidth, client height) the pages need, beyond the
+    // design minimum; see TaskClientMinimum().
+    QSize leastClient;
 };
 
 struct TaskLayoutResult
@@ -85,5 +114,10 @@ struct TaskLayoutResult
 
 // The whole layout of one resize.
 TaskLayoutResult LayoutTaskWindow(const TaskLayoutInput &in);
+
+// The least client size (ScaleWidth, client height) at which LayoutTaskWindow gives every
+// control of every page at least its minimum and lays none over another; with the
+// design minimum of the window it is the window's minimum size.
+QSize TaskClientMinimum(const TaskLayoutInput &in, const TaskControlMinimums &least);
 
 } // namespace qv

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(qv::TaskControlMinimums)
+
 using namespace qv;
 
 class TestTaskCodec : public QObject
@@ -134,22 +136,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("outerWidth");
         QTest::addColumn<int>("outerHeight");
+        QTest::addColumn<QSize>("leastClient");
         QTest::addColumn<QSize>("expected");
-        QTest::newRow("too narrow") << 6000 << 9000 << QSize(8500, 9000);
-        QTest::newRow("too low") << 9000 << 3000 + 400 << QSize(9000, 5595 + 400);
-        QTest::newRow("both") << 100 << 100 << QSize(8500, 5995);
-        QTest::newRow("large enough") << 12000 << 9000 << QSize(12000, 9000);
+        QTest::newRow("too narrow") << 6000 << 9000 << QSize() << QSize(8500, 9000);
+        QTest::newRow("too low") << 9000 << 3000 + 400 << QSize() << QSize(9000, 5595 + 400);
+        QTest::newRow("both") << 100 << 100 << QSize() << QSize(8500, 5995);
+        QTest::newRow("large enough") << 12000 << 9000 << QSize() << QSize(12000, 9000);
+        // The pages need a client of 11000 x 7000 with the window's font.
+        QTest::newRow("pages need more") << 9000 << 6000 << QSize(11000, 7000) << QSize(11120, 7400);
+        QTest::newRow("more than the pages need") << 12000 << 9000 << QSize(11000, 7000) << QSize(12000, 9000);
+        QTest::newRow("pages need less than the design") << 100 << 100 << QSize(5000, 3000) << QSize(8500, 5995);
     }
     void minimumSize()
     {
         QFETCH(int, outerWidth);
         QFETCH(int, outerHeight);
+        QFETCH(QSize, leastClient);
         QFETCH(QSize, expected);
         TaskLayoutInput in;
         in.outerWidth = outerWidth;
         in.outerHeight = outerHeight;
         in.nonClientHeight = 400;
         in.scaleWidth = outerWidth - 120;
+        in.leastClient = leastClient;
         QCOMPARE(LayoutTaskWindow(in).outerSize, expected);
     }
 
@@ -200,7 +209,10 @@ private Q_SLOTS:
         QCOMPARE(r.addAfter.left(), 180 + 1425 + 50);
         QCOMPARE(r.removeStep.left(), 180 + 2 * (1425 + 50));
         QCOMPARE(r.frame12.left(), r.removeStep.left() + 1425 + 100);
-        QCOMPARE(r.frame12.top(), r.addAfter.top() - 150);
+        // The frame starts on the buttons' row less 150, but not on the separator line
+        // (drawn 30 high), and ends just above the task files.
+        QCOMPARE(r.frame12.top(), r.ucLNH1.top() + 30);
+        QCOMPARE(r.frame12.top() + r.frame12.height(), listTop - 15);
         QCOMPARE(r.frame12.width(), page.width() - (3 * 1475 + 180 + 200));
         QCOMPARE(r.text2Width, r.frame12.width() - 400 - 200 - 1000);
         QCOMPARE(r.toolbar1.x(), 100 + 1000 + 100 + r.text2Width);
@@ -214,6 +226,105 @@ private Q_SLOTS:
         // page 4
         QCOMPARE(r.vsc1, QRect(page.width() - 255, 0, 255, page.height()));
         QCOMPARE(r.p1Width, page.width() - 255 - 100);
+    }
+
+    // Controls that need more than the design with the window's font get it; what
+    // stands beside or below them moves along.
+    void controlsGetTheirLeast()
+    {
+        TaskLayoutInput in;
+        in.scaleWidth = 12000;
+        in.outerWidth = 12120;
+        in.nonClientHeight = 400;
+        in.outerHeight = 8400;
+        in.toolbar2Height = 400;
+        in.label5Left = 60;
+        in.label5Width = 1200;
+        in.toolbar1Width = 1500;
+        in.stepButtonLeast = QSize(1600, 330);
+        in.tabRowLeast = 390;
+        in.frame12Least = 700;
+        const TaskLayoutResult r = LayoutTaskWindow(in);
+        // Buttons 1600 wide (their own), 345 high (the design).
+        QCOMPARE(r.addBefore, QRect(180, r.addBefore.top(), 1600, 345));
+        QCOMPARE(r.addAfter.left(), 180 + 1650);
+        QCOMPARE(r.removeStep.left(), 180 + 2 * 1650);
+        QCOMPARE(r.frame12.left(), r.removeStep.left() + 1600 + 100);
+        QCOMPARE(r.frame12.width(), r.page.width() - (3 * 1650 + 180 + 200));
+        // The step controls start under the higher tabs and keep their bottom edge.
+        QCOMPARE(r.stepControl.top(), 240 + 390);
+        QCOMPARE(r.stepControl.bottom() + 1, r.tabStrip1.bottom() + 1 - 55);
+        // The server-path frame holds its contents: the row of buttons takes the room.
+        QCOMPARE(r.frame12.height(), 700);
+        QCOMPARE(r.tabStrip1.height(), r.page.height() - 700 - r.page.height() / 4 - (700 - 215));
+        QCOMPARE(r.frame12.top() + r.frame12.height(), r.listView1.top() - 15);
+        QVERIFY(r.ucLNH1.top() + 30 <= r.frame12.top());
+    }
+
+    void clientMinimum_data()
+    {
+        QTest::addColumn<TaskControlMinimums>("least");
+        QTest::addColumn<QSize>("expected");
+        // With nothing needed, the field page's design gives the height (270 + 150 + 2800)
+        // and the steps page's row of buttons and server path the width.
+        const int height = 3220 + 600;
+        QTest::newRow("design only") << TaskControlMinimums{} << QSize(3 * 1475 + 380 + 1200 + 1400 + 200 + 100, height);
+        TaskControlMinimums general;
+        general.generalPage = QSize(10905, 7470);
+        QTest::newRow("general page") << general << QSize(11005, 7470 + 600);
+        TaskControlMinimums combo;
+        combo.text2Width = 3000;
+        QTest::newRow("server path") << combo << QSize(3 * 1475 + 380 + 1200 + 3000 + 1400 + 200 + 100, height);
+        TaskControlMinimums editors;
+        editors.fieldEditors = QSize(9000, 2800);
+        editors.fieldListHeight = 1050;
+        QTest::newRow("field editors") << editors << QSize(120 + 9000 + 150 + 100, 270 + 1050 + 150 + 2800 + 600);
+        TaskControlMinimums form;
+        form.entryFormWidth = 9500;
+        QTest::newRow("entry form") << form << QSize(9600, height);
+        TaskControlMinimums bar;
+        bar.toolbar2Width = 9000;
+        QTest::newRow("page bar") << bar << QSize(9000 + 300 - 120, height);
+        const int designWidth = 3 * 1475 + 380 + 1200 + 1400 + 200 + 100;
+        TaskControlMinimums steps;
+        steps.stepControlHeight = 3000;
+        steps.filesHeight = 1000;
+        // 700 + 345 + 375 + 55 + 3000 above the files' quarter: 5966 - 5966 / 4 = 4475.
+        QTest::newRow("step control") << steps << QSize(designWidth, 5966 + 600);
+        TaskControlMinimums files;
+        files.filesHeight = 2000;
+        QTest::newRow("task files") << files << QSize(designWidth, 8000 + 600);
+    }
+    void clientMinimum()
+    {
+        QFETCH(TaskControlMinimums, least);
+        QFETCH(QSize, expected);
+        TaskLayoutInput in;
+        in.scaleWidth = 8380;
+        in.outerWidth = 8500;
+        in.nonClientHeight = 400;
+        in.outerHeight = 5995;
+        in.toolbar2Height = 400;
+        in.frame4Height = 2800;
+        in.label5Width = 1200;
+        in.toolbar1Width = 1400;
+        const QSize minimum = TaskClientMinimum(in, least);
+        QCOMPARE(minimum, expected);
+
+        // At that size every least is met.
+        in.scaleWidth = minimum.width();
+        in.outerWidth = minimum.width() + 120;
+        in.outerHeight = minimum.height() + 400;
+        const TaskLayoutResult r = LayoutTaskWindow(in);
+        QCOMPARE(r.outerSize, QSize(in.outerWidth, in.outerHeight).expandedTo(QSize(8500, 5995)));
+        QVERIFY(r.page.width() >= least.generalPage.width() && r.page.height() >= least.generalPage.height());
+        QVERIFY(r.text2Width >= least.text2Width);
+        QVERIFY(r.stepControl.height() >= least.stepControlHeight);
+        QVERIFY(r.listView1.height() >= least.filesHeight);
+        QVERIFY(r.frame4.width() >= least.fieldEditors.width());
+        QVERIFY(r.ef.height() >= least.fieldListHeight);
+        QVERIFY(r.page.width() >= least.entryFormWidth);
+        QVERIFY(r.toolbar2.width() >= least.toolbar2Width && r.page.width() + 100 - 150 >= least.toolbar2Width);
     }
 };
 

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -119,6 +121,10 @@ void ChildWindowManager::showChild(QWidget *window)
     QMdiSubWindow *sub = m_area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    // A window larger than the area is placed with its right edge on the area's: its
+    // left part, where the labels of its rows begin, would open scrolled out of sight.
+    if (sub->x() < 0 || sub->y() < 0)
+        sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
     m_area->setActiveSubWindow(sub);
     giveFocus(window);
 }

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -123,6 +124,28 @@ private Q_SLOTS:
         QCOMPARE(reopened->Frame1->Text9->text(), QStringLiteral("dep"));
         QCOMPARE(reopened->JobFile, saved);
         QVERIFY(!reopened->JobChange);
+    }
+
+    // At the main window's first-start size a new task window is larger than the window
+    // area: the area scrolls, and the window opens with its left and top edges in sight
+    // (it opened with its right edge on the area's, the labels of its rows cut off).
+    void aTaskWindowLargerThanTheAreaOpensWithItsLeftEdgeInSight()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->LoadNewJob();
+        TabStep *task = activeTask();
+        QVERIFY(task);
+        QCoreApplication::processEvents();
+        auto *sub = qobject_cast<QMdiSubWindow *>(task->parentWidget());
+        QVERIFY(sub);
+        QMdiArea *area = m_window->panes().mdiArea;
+        QVERIFY2(sub->width() > area->viewport()->width(),
+                 qPrintable(QStringLiteral("window %1 wide, area %2").arg(sub->width()).arg(area->viewport()->width())));
+        QCOMPARE(task->size(), task->minimumSize());
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        QCOMPARE(area->horizontalScrollBar()->value(), area->horizontalScrollBar()->minimum());
     }
 
     void closingAChangedTaskSavesThroughTheMainWindow()
