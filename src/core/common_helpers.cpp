@@ -226,9 +226,12 @@ QString GetSpecialFolderPath(int specialFolder)
     case SpecialFolder::Desktop:
         location = QStandardPaths::DesktopLocation;
         break;
-    case SpecialFolder::Documents:
-        location = QStandardPaths::DocumentsLocation;
-        break;
+    case SpecialFolder::Documents: {
+        // A fresh home often has no documents folder yet, and a file dialog started in a
+        // missing folder starts in the process's working folder instead: home then.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    }
     case SpecialFolder::AppData:
         location = QStandardPaths::GenericConfigLocation;
         break;

@@ -79,7 +79,8 @@ inline constexpr int Fonts = 20;
 inline constexpr int Templates = 21;
 } // namespace SpecialFolder
 
-// The folder's path, "" when the number stands for no folder here.
+// The folder's path, "" when the number stands for no folder here. Documents is the
+// desktop's documents folder (XDG) when it exists, else the home folder.
 QString GetSpecialFolderPath(int specialFolder);
 
 // A file-dialog filter of description/pattern pairs separated by '|' or NUL

@@ -2,6 +2,7 @@
 
 #include "platform/background_step.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -27,6 +28,7 @@ struct Warmup
     // A start that ends early (a second instance handing over) still lets the reading
     // finish before the process's libraries go.
     std::optional<BackgroundStep> step;
+    std::atomic<bool> awaited = false;
 };
 
 Warmup &warmup()
@@ -49,8 +51,15 @@ void FontConfigWarmup::wait()
 {
     Warmup &w = warmup();
     const std::lock_guard lock(w.mutex);
-    if (w.step)
+    if (w.step) {
+        w.awaited = true;
         w.step->wait();
+    }
+}
+
+bool FontConfigWarmup::isAwaited()
+{
+    return warmup().awaited;
 }
 
 } // namespace qv

@@ -18,6 +18,9 @@ public:
     static void start(std::function<void()> work = {});
     // Returns once the reading has finished; at once when none was started.
     static void wait();
+    // Whether wait() has been called for the reading started: from then on nothing of the
+    // start goes on beside it.
+    static bool isAwaited();
 };
 
 } // namespace qv

@@ -245,7 +245,9 @@ void EnvironmentSettingsPage::UpdateFields(bool NewF)
 
 void EnvironmentSettingsPage::ClearCon()
 {
-    // Deleted at once: a rebuild must not meet the old controls still standing.
+    // Deleted at once: a rebuild must not meet the old controls still standing. Their
+    // refused texts go with them: the new controls show what the rows hold.
+    m_refused.clear();
     qDeleteAll(m_fields);
     m_fields.clear();
     qDeleteAll(m_headers);
@@ -338,13 +340,30 @@ void EnvironmentSettingsPage::fieldChanged(VorField *field, const QString &NewVa
     const QStringList def = field->LItem();
     const bool password = field->FieldType() == VorField::vText && !def.value(VorField::ItemFormat).isEmpty();
     // A password never rests in the list in the clear. One the scrambler cannot keep is
-    // not stored at all (it would become ""); leaving the field refuses it.
-    if (password && !IsKeepablePasswordValue(NewVal))
+    // not stored at all (it would become ""): it is remembered instead, so that leaving
+    // the field, saving and submitting refuse it until it is corrected.
+    if (password && !IsKeepablePasswordValue(NewVal)) {
+        m_refused.insert(PKey, NewVal);
+        Q_EMIT changed();
         return;
+    }
+    m_refused.remove(PKey);
     rows.setRowValue(PKey, password ? ScrambleValue(NewVal, u"E") : NewVal);
     if (field->FieldType() == VorField::vCombo)
         rows.setRowMin(PKey, Min);
     Q_EMIT changed();
+}
+
+void EnvironmentSettingsPage::focusField(const QString &key)
+{
+    for (VorField *field : std::as_const(m_fields)) {
+        if (field->LItem().value(VorField::ItemKey) != key)
+            continue;
+        Q_EMIT showRequested();
+        m_scroll->ensureWidgetVisible(field);
+        field->FSetFocus();
+        return;
+    }
 }
 
 void EnvironmentSettingsPage::headerChecked(qint32 NewCheck, qint16 PStep)

@@ -2,6 +2,7 @@
 
 #include "platform/ole_date.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -23,12 +24,16 @@ class VorFieldSplitter;
 //
 // What it takes: an EntryFormSource (the window), read on every build and refresh. The
 // field rows are the single store of the values: every keystroke is written back into
-// the row at once (password fields scrambled), so saving needs no collecting step.
+// the row at once (password fields scrambled), so saving needs no collecting step. A
+// password the scrambler cannot keep is not written (it would become ""): the form
+// remembers it for the row until the field is corrected or the form is rebuilt, and the
+// field check refuses saving and submitting while it is there (refusedValue()).
 //
 // What it emits: changed() for every edit by the user (the window sets JobChange),
 // entryFormBuilt() at the end of every UpdateFields (the window sets EFChange False),
 // ScheduledDateChanged / ScheduledTimeChanged when the user steps the scheduled time
-// (the window copies them to its general page).
+// (the window copies them to its general page); showRequested() when focusField() is
+// about to put the caret into one of its fields (the window brings the page to the front).
 //
 // Geometry follows the window's twips: headers at left 100, fields at left 250, 100
 // above and 200 below a header, 150 below a field, 100 below the last control. The page
@@ -72,6 +77,11 @@ public:
     // The least width of the page (twips): the scheduled-time row with its margins and
     // the scroll bar; the fields and headers fit themselves to the width they get.
     int leastWidthTwips() const;
+    // The text typed into the field of the row `key` that the row could not take; "" when
+    // the field holds none.
+    QString refusedValue(const QString &key) const { return m_refused.value(key); }
+    // Puts the caret into the field of the row `key`, scrolled into view.
+    void focusField(const QString &key);
 
     // Panel positions in twips of a placed control (for the window's tests and layout).
     int topTwips(const QWidget *control) const;
@@ -82,6 +92,7 @@ Q_SIGNALS:
     void entryFormBuilt();
     void ScheduledDateChanged(qv::OleDate date);
     void ScheduledTimeChanged(qv::OleDate time);
+    void showRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -103,6 +114,7 @@ private:
     PMDT *m_pmdt2 = nullptr;
     QList<VorFieldSplitter *> m_headers;
     QList<VorField *> m_fields;
+    QHash<QString, QString> m_refused; // row key -> the text its field holds, not the row
     bool m_building = false;
     double m_tx = 15.0;
     double m_ty = 15.0;

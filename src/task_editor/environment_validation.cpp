@@ -11,6 +11,18 @@ bool ValidateEnvironmentFields(EnvironFieldList &EF, bool checkValues)
 {
     for (int i = 0; i < EF.rowCount(); ++i) {
         const EnvironRecord r = EF.row(i);
+        // The entry form shows a password the row could not take; going on would save
+        // what the row held before, "" after the field was cleared.
+        const QString refused = EF.refusedValue(i);
+        if (!refused.isEmpty()) {
+            // Masked like any password in a message, even if the row has lost its
+            // password character since.
+            const QString mask = r.Format.isEmpty() ? QStringLiteral("*") : r.Format;
+            showMessage(UnkeepablePasswordMessage() + FieldDetailsText(r.Type, r.Variable, refused, r.Min, r.Max, mask),
+                        MsgIcon::Exclamation);
+            EF.focusEntry(i);
+            return false;
+        }
         // The list keeps a password only scrambled; its length limits are about the
         // password itself.
         const bool password = r.Type.startsWith(QLatin1Char('0')) && !r.Format.isEmpty();

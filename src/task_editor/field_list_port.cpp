@@ -1,5 +1,6 @@
 #include "task_editor/field_list_port.h"
 
+#include "task_editor/environment_settings_page.h"
 #include "task_editor/field_designer.h"
 #include "task_editor/field_rows_model.h"
 
@@ -33,6 +34,17 @@ void FieldListPort::setRowMin(const QString &key, const QString &min)
 void FieldListPort::selectRow(int row)
 {
     m_designer.selectRow(row, true);
+}
+
+QString FieldListPort::refusedValue(int row) const
+{
+    return m_form ? m_form->refusedValue(m_model.key(row)) : QString();
+}
+
+void FieldListPort::focusEntry(int row)
+{
+    if (m_form)
+        m_form->focusField(m_model.key(row));
 }
 
 } // namespace qv

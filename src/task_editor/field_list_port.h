@@ -4,10 +4,12 @@
 
 namespace qv {
 
+class EnvironmentSettingsPage;
 class FieldDesigner;
 class FieldRowsModel;
 
-// The task editor's field rows as the entry form and the field check reach them.
+// The task editor's field rows as the entry form and the field check reach them; what the
+// entry form holds but the rows do not comes from the form, once it is set.
 class FieldListPort : public EnvironFieldList
 {
 public:
@@ -17,16 +19,21 @@ public:
     {
     }
 
+    void setEntryForm(EnvironmentSettingsPage *form) { m_form = form; }
+
     int rowCount() const override;
     QString rowKey(int row) const override;
     EnvironRecord row(int row) const override;
     void setRowValue(const QString &key, const QString &value) override;
     void setRowMin(const QString &key, const QString &min) override;
     void selectRow(int row) override;
+    QString refusedValue(int row) const override;
+    void focusEntry(int row) override;
 
 private:
     FieldRowsModel &m_model;
     FieldDesigner &m_designer;
+    EnvironmentSettingsPage *m_form = nullptr;
 };
 
 } // namespace qv

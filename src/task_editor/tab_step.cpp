@@ -105,6 +105,21 @@ void TabStep::buildEntryPage()
     connect(Frame5, &EnvironmentSettingsPage::ScheduledDateChanged, this, &TabStep::PMDT2_DateChanged);
     connect(Frame5, &EnvironmentSettingsPage::changed, this, &TabStep::markChanged);
     connect(Frame5, &EnvironmentSettingsPage::entryFormBuilt, this, [this] { setEFChange(false); });
+    m_fieldList->setEntryForm(Frame5);
+    // The caret goes back into a field of the form after a refusal: the form comes to the
+    // front as it stands, not rebuilt, so that the field still shows what was typed.
+    connect(Frame5, &EnvironmentSettingsPage::showRequested, this, [this] {
+        if (m_shownPage == 4)
+            return;
+        for (QWidget *frame : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame2),
+                               static_cast<QWidget *>(Frame3)})
+            frame->hide();
+        m_helpContext = 1008;
+        Frame5->show();
+        Frame5->raise();
+        Frame5->ResizeFields();
+        m_shownPage = 4;
+    });
 }
 
 PMDT *TabStep::PMDT1() const

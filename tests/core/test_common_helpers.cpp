@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -336,6 +338,51 @@ private Q_SLOTS:
         QVERIFY(!GetSpecialFolderPath(SpecialFolder::Desktop).isEmpty());
         QVERIFY(!GetSpecialFolderPath(SpecialFolder::Documents).isEmpty());
         QCOMPARE(GetSpecialFolderPath(9999), QString());
+    }
+
+    // The file dialogs start in the documents folder: one that does not exist (a fresh
+    // home) would start them in the process's working folder.
+    void documentsFolderIsTheDesktopsOneElseHome_data()
+    {
+        QTest::addColumn<QString>("userDirs"); // the desktop's user-dirs.dirs, "" for none
+        QTest::addColumn<QString>("create");   // a folder made under home, "" for none
+        QTest::addColumn<QString>("expected"); // under home
+        QTest::newRow("named and there") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n" << "Papers" << "Papers";
+        QTest::newRow("named but missing") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n" << "" << "";
+        QTest::newRow("not named, the usual one there") << "" << "Documents" << "Documents";
+        QTest::newRow("not named, fresh home") << "" << "" << "";
+    }
+    void documentsFolderIsTheDesktopsOneElseHome()
+    {
+        QFETCH(QString, userDirs);
+        QFETCH(QString, create);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        if (!userDirs.isEmpty()) {
+            const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+            QVERIFY(QDir().mkpath(config));
+            QFile file(config + QStringLiteral("/user-dirs.dirs"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(userDirs.toUtf8());
+        }
+        if (!create.isEmpty())
+            QVERIFY(QDir(home).mkpath(create));
+        const QString want = expected.isEmpty() ? home : home + u'/' + expected;
+        QCOMPARE(QDir::cleanPath(GetSpecialFolderPath(SpecialFolder::Documents)), want);
     }
 
     void qtFileFilter_data()

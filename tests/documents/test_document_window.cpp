@@ -590,7 +590,7 @@ void TestDocumentWindow::selectionStateFollowsTheSelection()
     QVERIFY(m_host->lastState.hasSelection);
     QCOMPARE(m_host->lastState.bold, TriState::No);
 
-    // Part bold: mixed, which leaves the button as it was.
+    // Partly bold: mixed, which leaves the button as it was.
     cursor.setPosition(0);
     cursor.setPosition(3, QTextCursor::KeepAnchor);
     QTextCharFormat bold;

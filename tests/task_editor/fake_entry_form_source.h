@@ -2,6 +2,7 @@
 
 #include "core/ports/entry_form_source.h"
 
+#include <QHash>
 #include <QList>
 
 namespace qv::test {
@@ -18,6 +19,8 @@ public:
 
     QList<Row> rows;
     QList<int> selected; // every selectRow, in order
+    QHash<int, QString> refused; // refusedValue by row
+    QList<int> focused;  // every focusEntry, in order
 
     void add(const QString &key, const EnvironRecord &field) { rows.append({key, field}); }
 
@@ -35,6 +38,8 @@ public:
             r->field.Min = min;
     }
     void selectRow(int row) override { selected.append(row); }
+    QString refusedValue(int row) const override { return refused.value(row); }
+    void focusEntry(int row) override { focused.append(row); }
 
     EnvironRecords records() const
     {

@@ -294,6 +294,57 @@ private Q_SLOTS:
         QVERIFY(prompts.messageTexts().first().startsWith(QStringLiteral("A password value can have at most 127 characters, all of them from the Windows (ANSI) character set.")));
     }
 
+    // The form remembers the refused text for its row until the field is corrected, so
+    // that saving can refuse it instead of writing the row's old value or "".
+    void aPasswordTheRowCannotTakeIsRememberedUntilCorrected()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("p"), field("01", "0 - vText", "PW", {}, {}, {}, "*"));
+        source.fields.add(QStringLiteral("t"), field("01", "0 - vText", "T"));
+        EnvironmentSettingsPage page(&source);
+        QSignalSpy changed(&page, &EnvironmentSettingsPage::changed);
+        page.UpdateFields(true);
+        VorField *f = page.fields().first();
+        const QString typed = QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C");
+        f->textBox()->setText(typed);
+        QCOMPARE(page.refusedValue(QStringLiteral("p")), typed);
+        QCOMPARE(page.refusedValue(QStringLiteral("t")), QString());
+        QCOMPARE(source.fields.rows.first().field.Value, QString()); // not written
+        QCOMPARE(changed.size(), 1); // the task has an unsaved edit
+
+        f->textBox()->setText(QStringLiteral("fine"));
+        QCOMPARE(page.refusedValue(QStringLiteral("p")), QString());
+        QCOMPARE(ScrambleValue(source.fields.rows.first().field.Value, u"D"), QStringLiteral("fine"));
+
+        f->textBox()->setText(typed);
+        page.UpdateFields(false); // a refresh keeps the controls and what they show
+        QCOMPARE(page.refusedValue(QStringLiteral("p")), typed);
+        page.UpdateFields(true); // a rebuild shows what the row holds
+        QCOMPARE(page.fields().first()->Results(), QStringLiteral("fine"));
+        QCOMPARE(page.refusedValue(QStringLiteral("p")), QString());
+    }
+
+    void focusFieldAsksForThePageAndPutsTheCaretThere()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("a"), field("01", "0 - vText", "A"));
+        source.fields.add(QStringLiteral("b"), field("01", "0 - vText", "B"));
+        EnvironmentSettingsPage page(&source);
+        page.resize(600, 300);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.UpdateFields(true);
+        QSignalSpy shown(&page, &EnvironmentSettingsPage::showRequested);
+        page.focusField(QStringLiteral("b"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(page.focusWidget(), page.fields().at(1)->textBox());
+        page.focusField(QStringLiteral("gone"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(page.focusWidget(), page.fields().at(1)->textBox());
+    }
+
     void comboWritesValueAndIndex()
     {
         FakeEntryFormSource source;

@@ -87,6 +87,46 @@ private Q_SLOTS:
         QCOMPARE(EF.selected, QList<int>{2});
     }
 
+    // A password typed on the entry form that the row could not take (the row kept its
+    // old value, or "" after the field was cleared): refused before anything else of the
+    // row, with the message of leaving the field, and the caret goes back into the field.
+    void aValueTheRowCouldNotTakeIsRefused_data()
+    {
+        QTest::addColumn<bool>("checkValues");
+        QTest::addColumn<QString>("rowValue");
+        QTest::newRow("save") << false << ScrambleValue(QStringLiteral("old"), u"E");
+        QTest::newRow("submission") << true << ScrambleValue(QStringLiteral("old"), u"E");
+        QTest::newRow("save after clearing the field") << false << QString();
+        QTest::newRow("submission after clearing the field") << true << QString();
+    }
+    void aValueTheRowCouldNotTakeIsRefused()
+    {
+        QFETCH(bool, checkValues);
+        QFETCH(QString, rowValue);
+        FakeEnvironFieldList EF;
+        EF.add(QStringLiteral("a"), field("01", "5 - vCheck", "OK1"));
+        EF.add(QStringLiteral("p"), field("01", "0 - vText", "PW", rowValue, "", "", "*"));
+        EF.add(QStringLiteral("c"), field("01", "0 - vText", "")); // also bad, but later
+        EF.refused.insert(1, QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C"));
+        RecordingPrompts prompts;
+        QVERIFY(!ValidateEnvironmentFields(EF, checkValues));
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{QStringLiteral("A password value can have at most 127 characters, all of them from the "
+                                            "Windows (ANSI) character set.\n\nField Type: 0 - vText\n\n"
+                                            "Variable Name: PW\n\nValue: ***************\n\n")});
+        QCOMPARE(prompts.messages().first().icon, MsgIcon::Exclamation);
+        QCOMPARE(EF.focused, QList<int>{1});
+        QVERIFY(EF.selected.isEmpty());
+        QCOMPARE(EF.rows.at(1).field.Value, rowValue);
+
+        // Corrected on the form, the row passes and the next problem is reported.
+        EF.refused.clear();
+        QVERIFY(!ValidateEnvironmentFields(EF, checkValues));
+        QCOMPARE(prompts.messageTexts().last(), QStringLiteral("Variable Name Required.\n\nField Type: 0 - vText\n\n"));
+        QCOMPARE(EF.selected, QList<int>{2});
+        QCOMPARE(EF.focused, QList<int>{1});
+    }
+
     void emptyListPasses()
     {
         FakeEnvironFieldList EF;

@@ -26,6 +26,14 @@ public:
     // Selects the row and loads it into the field-definition editors, exactly as a click
     // on the row does (after a failed check, so that the user can correct it there).
     virtual void selectRow(int row) = 0;
+
+    // What the user typed into the row's control on the entry form when the row could not
+    // take it (a password the scrambler cannot keep): the row still holds its previous
+    // value. "" when the control holds nothing of the kind.
+    virtual QString refusedValue(int row) const = 0;
+    // Puts the caret back into the row's control on the entry form (after a refusal, so
+    // that the user can correct it there).
+    virtual void focusEntry(int row) = 0;
 };
 
 } // namespace qv

@@ -96,11 +96,13 @@ StartOutcome Main(const QStringList &arguments, const MainWindowLoader &loadMain
     const BackgroundStep imageFormats(loadImageFormatPlugins);
 
     qApp->setProperty("qvHelpFile", HelpFilePath());
+
+    // The first window, and the first message box, measures text: the font configuration
+    // read beside the start must be complete first, or the font system would read it a
+    // second time.
+    FontConfigWarmup::wait();
     loadKeyMaterial();
 
-    // The first window measures text: the font configuration read beside the start
-    // must be complete first, or the font system would read it a second time.
-    FontConfigWarmup::wait();
     auto splash = std::make_unique<frmSplash>();
     splash->show();
     // Showing a splash window runs the pending events, which paint it where the window

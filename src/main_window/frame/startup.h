@@ -29,8 +29,9 @@ namespace qv {
 // When another instance of the program runs for this user, Main hands it the command
 // line (relative paths made absolute), lets it come to the front and returns
 // HandedOver without showing anything: the caller ends the process. Otherwise it
-// becomes the running instance, sets the help file, loads the site key material and
-// checks it, shows the splash window, calls `loadMainWindow` with the command line
+// becomes the running instance, sets the help file, waits for the font configuration
+// read beside the start (FontConfigWarmup), loads the site key material and checks it
+// (its messages come only now), shows the splash window, calls `loadMainWindow` with the command line
 // (the splash receives qv::showSplashStatus texts meanwhile), closes the splash,
 // captions the window "Quorvane Workstation 2.0" and shows it. A later second start
 // brings that window to the front (restored when minimised). The window stays owned
