@@ -191,6 +191,7 @@ private Q_SLOTS:
     void timestampInADaylightSavingGapIsWritten()
     {
         const test::TimeZoneScope berlin("Europe/Berlin");
+        QVERIFY2(berlin.ok(), qPrintable(berlin.error()));
         QCOMPARE(FormatTimestamp(QDateTime(QDate(2027, 3, 28), QTime(2, 30, 15))), QStringLiteral("2027-03-28 02:30:15"));
     }
 

@@ -1,4 +1,5 @@
 #include "core/settings_store.h"
+#include "permissions_bind_scope.h"
 #include "temp_settings.h"
 
 #include <QFile>
@@ -346,8 +347,9 @@ private Q_SLOTS:
         SaveRegSetting(RegSection::Settings, QStringLiteral("Now"), QStringLiteral("1"));
         QFile file(workstationSettings().fileName());
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
-        if (file.open(QIODevice::WriteOnly)) // running as root: permissions do not bind
-            QSKIP("file permissions are not enforced for this user");
+        const test::PermissionsBindScope bind;
+        QVERIFY2(bind.ok(), qPrintable(bind.error()));
+        QVERIFY2(!file.open(QIODevice::WriteOnly), "the file's permissions do not bind this process");
         QCOMPARE(SaveRegSetting(RegSection::Settings, QStringLiteral("Now"), QStringLiteral("0")), RegResult::AccessDenied);
         QCOMPARE(GetRegSetting(RegSection::Settings, QStringLiteral("Now"), {}), QVariant("1"));
     }

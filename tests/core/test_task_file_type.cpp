@@ -1,5 +1,6 @@
 #include "core/task_file_type.h"
 
+#include "permissions_bind_scope.h"
 #include "platform/install_layout.h"
 
 #include <QDir>
@@ -230,9 +231,11 @@ private Q_SLOTS:
 
     void unwritableFolderIsSkippedQuietly()
     {
-        if (::geteuid() == 0)
-            QSKIP("root can write everywhere");
+        const test::PermissionsBindScope bind;
+        QVERIFY2(bind.ok(), qPrintable(bind.error()));
         QFile::setPermissions(m_home.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QVERIFY2(!QFile(m_home.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly),
+                 "the folder's permissions do not bind this process");
         ToolLog tools;
         XdgRegistrationResult r;
         bool threw = false;
@@ -244,7 +247,12 @@ private Q_SLOTS:
         QFile::setPermissions(m_home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!threw);
         QVERIFY(r.changedFiles.isEmpty());
-        QCOMPARE(r.failedFiles.size(), 2);
+        // Every file it would write is reported, the pictures as well as the type and the entry.
+        QCOMPARE(r.failedFiles,
+                 (QStringList{m_home.filePath(QStringLiteral("icons/hicolor/scalable/apps/quorvane-workstation.svg")),
+                              m_home.filePath(QStringLiteral("icons/hicolor/scalable/mimetypes/application-x-quorvane-task.svg")),
+                              m_home.filePath(QStringLiteral("mime/packages/application-x-quorvane-task.xml")),
+                              m_home.filePath(QStringLiteral("applications/quorvane-workstation.desktop"))}));
         QVERIFY(tools.calls.isEmpty());
         // The production entry point reports that it ran to its end.
         QFile::setPermissions(m_home.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);

@@ -7,6 +7,7 @@
 #include "documents/rtf/rtf_reader.h"
 #include "fixed_clock.h"
 #include "long_rtf.h"
+#include "permissions_bind_scope.h"
 #include "platform/ansi_codec.h"
 #include "recording_document_host.h"
 #include "recording_main_window.h"
@@ -283,10 +284,12 @@ void TestDocumentWindow::failedSaveKeepsNameAndChangeFlag()
 
 void TestDocumentWindow::saveFallsBackToInPlaceWriteInAReadOnlyFolder()
 {
-    if (geteuid() == 0)
-        QSKIP("the superuser writes into any folder");
     QVERIFY(test::writeAll(path(QStringLiteral("f.txt")), "old\n"));
+    const test::PermissionsBindScope bind;
+    QVERIFY2(bind.ok(), qPrintable(bind.error()));
     chmod(QFile::encodeName(m_dir->path()).constData(), 0500);
+    QVERIFY2(!QFile(path(QStringLiteral("probe.txt"))).open(QIODevice::WriteOnly),
+             "the folder's permissions do not bind this process");
     RTB *w = newWindow();
     w->RichTXT()->setPlainText(QStringLiteral("new"));
     QVERIFY(w->SaveDat(path(QStringLiteral("f.txt"))));

@@ -66,9 +66,9 @@ private:
 
 void TestPrintRichText::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the printed pages");
+    for (const QString &tool : {QStringLiteral("pdftotext"), QStringLiteral("pdfinfo")})
+        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
+                 qPrintable(tool + QStringLiteral(" (poppler-utils) reads the printed pages, and it cannot be found")));
 }
 
 void TestPrintRichText::printTo(const QTextDocument &document, const QString &pdf)

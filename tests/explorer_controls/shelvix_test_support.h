@@ -6,6 +6,7 @@
 
 #include "explorer_controls/explorer_contract.h"
 #include "explorer_controls/library_hooks.h"
+#include "permissions_bind_scope.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,8 @@
 #include <QUrl>
 
 #include <dirent.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+
+#include <optional>
 
 namespace qv::shelvix::test {
 
@@ -138,21 +138,12 @@ public:
         , m_permissions(QFile(m_path).permissions())
     {
         QFile(m_path).setPermissions({});
-        if (!opens())
-            return;
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (::syscall(SYS_capget, &header, m_caps) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_caps[0], m_caps[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_lowered = ::syscall(SYS_capset, &header, lowered) == 0;
+        if (opens())
+            m_bind.emplace();
     }
     ~UnreadableFolder()
     {
-        if (m_lowered) {
-            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-            ::syscall(SYS_capset, &header, m_caps);
-        }
+        m_bind.reset();
         QFile(m_path).setPermissions(m_permissions);
     }
     UnreadableFolder(const UnreadableFolder &) = delete;
@@ -171,8 +162,7 @@ private:
 
     QString m_path;
     QFile::Permissions m_permissions;
-    __user_cap_data_struct m_caps[2] = {};
-    bool m_lowered = false;
+    std::optional<qv::test::PermissionsBindScope> m_bind;
 };
 
 } // namespace qv::shelvix::test

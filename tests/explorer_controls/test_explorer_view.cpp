@@ -323,6 +323,7 @@ private Q_SLOTS:
         ExplorerFixture f;
         f.control->initNewProperties();
         const QList<QWidget *> inputs = f.browser()->listView()->inputWidgets();
+        QVERIFY(!inputs.isEmpty());
         for (QWidget *w : inputs)
             QCOMPARE(ObjectFromWindow(w), f.view());
         f.call(E::NavigateTo, {f.home + QStringLiteral("/notes.txt")});

@@ -219,9 +219,6 @@ private Q_SLOTS:
         QCOMPARE(f.get(F::View).toInt(), 2);
     }
 
-private:
-    std::unique_ptr<TempFolder> m_root;
-    QString m_user;
     // A folder that exists but cannot be listed (no permission, a dropped share) says
     // so, as a missing one does, instead of showing an empty list of "0 object(s)".
     void aFolderThatCannotBeReadShowsANoticeNotAnEmptyList()
@@ -249,7 +246,12 @@ private:
         QCOMPARE(f.view()->browser()->page(), WebBrowser::Page::Notice);
         QCOMPARE(notice(), QStringLiteral("The folder \"%1\" cannot be read.").arg(locked));
         QCOMPARE(f.view()->statusBar()->partText(0), QString());
-        QCOMPARE(f.view()->listWindow()->itemCount(), 0);
+        // The notice replaces the list: the control has no list window, as on a blank
+        // page, and the browser's hidden list holds nothing of the folder.
+        QVERIFY(f.value(F::InWebView).toBool());
+        QVERIFY(!f.view()->listWindow());
+        QCOMPARE(f.value(F::HwndList).toInt(), 0);
+        QCOMPARE(f.view()->browser()->listView()->itemCount(), 0);
         // The navigation completes as any other, at the folder.
         QCOMPARE(f.sink.of(VorFolderViewEvent::NavigateComplete).size(), 1);
         QCOMPARE(f.location(), locked);
@@ -299,6 +301,7 @@ private:
         FolderView f;
         QCOMPARE(f.put(F::FolderPath, m_user), DispResult::Ok);
         const QList<QWidget *> inputs = f.view()->browser()->listView()->inputWidgets();
+        QVERIFY(!inputs.isEmpty());
         for (QWidget *w : inputs)
             QCOMPARE(ObjectFromWindow(w), f.view());
         QCOMPARE(f.put(F::FolderPath, QStringLiteral("about:blank")), DispResult::Ok);
@@ -311,6 +314,10 @@ private:
         for (QWidget *w : inputs)
             QVERIFY(!IsWindowHooked(w));
     }
+
+private:
+    std::unique_ptr<TempFolder> m_root;
+    QString m_user;
 };
 
 QTEST_MAIN(TestVorFolderView)

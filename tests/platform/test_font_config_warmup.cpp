@@ -4,9 +4,11 @@
 #include "platform/background_step.h"
 #include "platform/font_config_warmup.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace qv;
@@ -16,9 +18,26 @@ class TestFontConfigWarmup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Nothing has started the reading in this process yet (this test runs first): the wait
+    // returns without waiting for anything. A wait that blocks fails here, saying so,
+    // instead of hanging the run; one that started the reading itself fails the next
+    // test, whose first start must still run its own work.
     void waitWithoutStartReturnsAtOnce()
     {
-        FontConfigWarmup::wait();
+        // Shared with the thread, which outlives this test if the wait never returns.
+        const auto returned = std::make_shared<std::atomic<bool>>(false);
+        std::thread waiter([returned] {
+            FontConfigWarmup::wait();
+            *returned = true;
+        });
+        const auto finish = qScopeGuard([&] {
+            if (*returned)
+                waiter.join();
+            else
+                waiter.detach();
+        });
+        // "At once" is microseconds; the bound only leaves room for a loaded machine.
+        QTRY_VERIFY2_WITH_TIMEOUT(returned->load(), "without a start, the wait did not return", 10000);
     }
 
     void waitReturnsOnceTheReadingHasFinishedAndASecondStartRunsNothing()

@@ -624,6 +624,7 @@ private Q_SLOTS:
     void scheduledTimeInADaylightSavingGapIsSaved()
     {
         const test::TimeZoneScope berlin("Europe/Berlin");
+        QVERIFY2(berlin.ok(), qPrintable(berlin.error()));
         TabStep &w = *newWindow();
         w.Frame1->DTPicker2->setDate(QDate(2027, 3, 28));
         w.Frame1->DTPicker1->setTime(QTime(2, 30, 0));
@@ -638,6 +639,7 @@ private Q_SLOTS:
     void scheduledTimeInADaylightSavingGapIsOpened()
     {
         const test::TimeZoneScope berlin("Europe/Berlin");
+        QVERIFY2(berlin.ok(), qPrintable(berlin.error()));
         TabStep &source = *newWindow();
         const QString file = path(QStringLiteral("gap.qvf"));
         QVERIFY(source.SaveJob(file));

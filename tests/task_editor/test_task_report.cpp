@@ -184,6 +184,7 @@ private Q_SLOTS:
     void scheduledTimeInADaylightSavingGapIsReported()
     {
         const test::TimeZoneScope berlin("Europe/Berlin");
+        QVERIFY2(berlin.ok(), qPrintable(berlin.error()));
         RecordingPrompts prompts;
         TaskReportInput in = fixtureTask();
         in.general.ScheduledTime = QStringLiteral("2027-03-28 02:30:00");

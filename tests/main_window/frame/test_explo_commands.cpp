@@ -235,6 +235,7 @@ private Q_SLOTS:
         QMap<QString, bool> before;
         for (const QString &name : commands.names())
             before.insert(name, commands.isEnabled(name));
+        QVERIFY(!before.isEmpty());
         qv::UpdateMainCommands(commands, 4, true);
         qv::UpdateMainCommands(commands, 255, true);
         for (const QString &name : commands.names())

@@ -319,8 +319,8 @@ private Q_SLOTS:
 
     void printWritesTheDocumentOrTheTaskReport()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) reads the printed pages");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                 "pdftotext (poppler-utils) reads the printed pages, and it cannot be found");
         auto pdfText = [](const QString &pdf) {
             QProcess p;
             p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
