@@ -146,8 +146,8 @@ QvError failure(const SmbShareBackend::Reply &r, int missing, int other, bool de
     return QvError(fileErrorText(number), number);
 }
 
-// The Windows code of a failed logon check.
-int connectCode(const SmbShareBackend::Reply &r, bool serverListOpens)
+// The Windows code of a logon check.
+int connectCode(const SmbShareBackend::Reply &r, bool serverListOpens, bool emptyPassword)
 {
     if (r.status == Status::TimedOut)
         return ShareError::SemaphoreTimeout;
@@ -159,11 +159,15 @@ int connectCode(const SmbShareBackend::Reply &r, bool serverListOpens)
     case EACCES:
     case EPERM:
         return serverListOpens ? ShareError::AccessDenied : ShareError::LogonFailure;
+    case EINVAL:
+        // The library refuses a logon without a password before the server is asked.
+        return emptyPassword ? ShareError::LogonFailure : ShareError::BadNetPath;
     case ENOENT:
     case ENOTDIR:
         return ShareError::BadNetName;
     case ETIMEDOUT:
         return ShareError::SemaphoreTimeout;
+    case ECONNABORTED: // the server ended the negotiation: no dialect in common (an SMB1-only server)
     case EPROTONOSUPPORT:
     case EPROTO:
     case ENOTSUP:
@@ -304,8 +308,12 @@ int SmbShareBackend::connect(const SmbLocation &at, const QString &server, const
 
     auto logon = std::make_shared<SmbLogon>();
     splitUser(user, &logon->domain, &logon->user);
-    logon->password = password.toUtf8();
     logon->kerberos = hasKerberosTicket();
+    // Without a user name only a Kerberos ticket can log on (the library would go on
+    // asking for a name until the time limit).
+    if (logon->user.isEmpty() && !logon->kerberos)
+        return ShareError::LogonFailure;
+    logon->password = password.toUtf8();
     const QString share = shareUrl(at, server);
     logon->rootUrl = (share + u'/').toUtf8();
     logon->serverUrl = share.chopped(3).toUtf8(); // "smb://host[:port]/"
@@ -318,7 +326,7 @@ int SmbShareBackend::connect(const SmbLocation &at, const QString &server, const
     bool serverListOpens = false;
     if (r.status == Status::Replied && !r.data.isEmpty())
         decode(r.data, [&](QDataStream &in) { in >> serverListOpens; });
-    const int code = connectCode(r, serverListOpens);
+    const int code = connectCode(r, serverListOpens, password.isEmpty());
     if (code != ShareError::Success) {
         link->setLogon(nullptr);
         if (r.status == Status::Replied)
