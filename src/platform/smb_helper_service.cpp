@@ -27,6 +27,13 @@ bool connectionLost(int error)
         || error == ENETRESET || error == EBADF;
 }
 
+// The library's own limit stays above the program's, so that the program alone decides
+// that a server does not answer (and ends the helper, which counts the server as such).
+int libraryTimeout(int programLimitMs)
+{
+    return programLimitMs + 1000;
+}
+
 int errnoOr(int fallback)
 {
     return errno ? errno : fallback;
@@ -109,7 +116,7 @@ SmbHelperService::~SmbHelperService()
 
 int SmbHelperService::serve(int socket)
 {
-    while (const std::optional<Frame> frame = readFrame(socket)) {
+    while (std::optional<Frame> frame = readFrame(socket)) {
         m_lastHeard = Clock::now();
         handle(socket, *frame);
         if (frame->fd >= 0)
@@ -144,7 +151,7 @@ SMBCCTX *SmbHelperService::context(QString *why)
     m_lib->setOptionProtocols(c, "SMB2_02", "SMB3");
     m_lib->setOptionSmbEncryptionLevel(c, SMBC_ENCRYPTLEVEL_REQUEST);
     m_lib->setOptionFallbackAfterKerberos(c, true);
-    m_lib->setTimeout(c, m_timeoutMs);
+    m_lib->setTimeout(c, libraryTimeout(m_timeoutMs));
     // The library reads the file here, once; it is not needed afterwards.
     const bool configured = m_lib->setConfiguration(c, m_config.path().constData()) == 0;
     const int configError = errno;
@@ -183,68 +190,69 @@ bool SmbHelperService::attempt(SMBCCTX *c, const std::function<bool()> &op, int 
     return false;
 }
 
-void SmbHelperService::handle(int socket, const Frame &request)
+void SmbHelperService::handle(int socket, Frame &request)
 {
     Reply r;
-    QByteArray body = request.body;
-    QDataStream in(body);
-    in.setVersion(QDataStream::Qt_6_4);
-    quint8 op = 0;
-    qint32 timeoutMs = 0;
-    in >> op >> timeoutMs;
-    if (timeoutMs > 0 && timeoutMs != m_timeoutMs) {
-        m_timeoutMs = timeoutMs;
-        if (m_context)
-            m_lib->setTimeout(m_context, timeoutMs);
-    }
-    SMBCCTX *c = nullptr;
-    QString why;
-    if (!m_lib) {
-        r.failure = HelperFailure::Library;
-        r.message = m_loadError;
-    } else if (!(c = context(&why))) {
-        r.failure = HelperFailure::Settings;
-        r.message = why;
-    }
-    if (c) {
-        switch (Op(op)) {
-        case Op::Logon:
-            logon(c, in, r);
-            break;
-        case Op::Logoff:
-            purge(c);
-            m_credentials.clear();
-            break;
-        case Op::Stat:
-            stat(c, in, r);
-            break;
-        case Op::List:
-            list(c, in, r);
-            break;
-        case Op::Read:
-            read(c, in, r);
-            break;
-        case Op::Upload:
-            upload(c, in, request.fd, socket, request.id, r);
-            break;
-        case Op::Rename:
-            rename(c, in, socket, request.id, r);
-            break;
-        case Op::Remove:
-            remove(c, in, r);
-            break;
-        case Op::MakeFolder:
-            makeFolder(c, in, r);
-            break;
-        case Op::Cleanup:
-            cleanup(c, in, r);
-            break;
-        default:
-            r.error = ENOSYS;
-            break;
+    {
+        QDataStream in(&request.body, QIODevice::ReadOnly);
+        in.setVersion(QDataStream::Qt_6_4);
+        quint8 op = 0;
+        qint32 timeoutMs = 0;
+        in >> op >> timeoutMs;
+        if (timeoutMs > 0 && timeoutMs != m_timeoutMs) {
+            m_timeoutMs = timeoutMs;
+            if (m_context)
+                m_lib->setTimeout(m_context, libraryTimeout(timeoutMs));
+        }
+        SMBCCTX *c = nullptr;
+        QString why;
+        if (!m_lib) {
+            r.failure = HelperFailure::Library;
+            r.message = m_loadError;
+        } else if (!(c = context(&why))) {
+            r.failure = HelperFailure::Settings;
+            r.message = why;
+        }
+        if (c) {
+            switch (Op(op)) {
+            case Op::Logon:
+                logon(c, in, r);
+                break;
+            case Op::Logoff:
+                purge(c);
+                m_credentials.clear();
+                break;
+            case Op::Stat:
+                stat(c, in, r);
+                break;
+            case Op::List:
+                list(c, in, r);
+                break;
+            case Op::Read:
+                read(c, in, r);
+                break;
+            case Op::Upload:
+                upload(c, in, request.fd, socket, request.id, r);
+                break;
+            case Op::Rename:
+                rename(c, in, socket, request.id, r);
+                break;
+            case Op::Remove:
+                remove(c, in, r);
+                break;
+            case Op::MakeFolder:
+                makeFolder(c, in, r);
+                break;
+            case Op::Cleanup:
+                cleanup(c, in, r);
+                break;
+            default:
+                r.error = ENOSYS;
+                break;
+            }
         }
     }
-    wipe(body); // a logon's password
+    wipe(request.body); // a logon's password
     sendFrame(socket, request.id, FrameKind::Reply, r.encoded());
 }
 

@@ -46,7 +46,7 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Reply;
 
-    void handle(int socket, const smbhelper::Frame &request);
+    void handle(int socket, smbhelper::Frame &request);
     // The context, made on first use; null with the reason in `why`.
     SMBCCTX *context(QString *why);
     // Runs `op` (false with errno on failure); once more on a fresh connection when

@@ -270,7 +270,10 @@ std::optional<SmbShareBackend::Target> SmbShareBackend::targetOf(const SmbLocati
 
 SmbShareBackend::Reply SmbShareBackend::ask(const Target &t, Op op, const QByteArray &arguments, int fd) const
 {
-    const SmbHelperLink::Result result = t.link->call(op, arguments, timeoutMs(), fd);
+    // A server known not to answer fails at once: the setting is not even read.
+    const int limit = t.link->unresponsive() ? m_lastTimeoutMs.load() : timeoutMs();
+    m_lastTimeoutMs = limit;
+    const SmbHelperLink::Result result = t.link->call(op, arguments, limit, fd);
     Reply r;
     r.status = result.status;
     r.renaming = result.renaming;

@@ -5,6 +5,7 @@
 
 #include <QMutex>
 
+#include <atomic>
 #include <memory>
 
 namespace qv {
@@ -113,6 +114,7 @@ private:
     LocationLookup m_lookup;
     SmbHelperLink::Program m_helper;
     int m_timeoutOverrideMs = 0;
+    mutable std::atomic<int> m_lastTimeoutMs{DefaultTimeoutSeconds * 1000}; // the limit of the last call
     mutable QMutex m_mutex; // m_connections and m_links
     QHash<QString, Connection> m_connections; // by upper-case server name
     QHash<QString, std::shared_ptr<SmbHelperLink>> m_links; // by upper-case server name
