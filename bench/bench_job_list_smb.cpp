@@ -28,6 +28,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 
 namespace {
 
@@ -196,9 +197,97 @@ void BM_PaintGapDuringListing(benchmark::State &state)
     state.counters["longest_gap_ms"] = double(longest);
 }
 
+// Forwards every call to the program's own share access, and stops the Samba server
+// after a given number of file reads (a server that hangs in the middle of a listing).
+class StoppingBackend final : public qv::ShareBackend
+{
+public:
+    StoppingBackend(qv::ShareBackend &real, qv::peer::SambaServer &samba, int readsBeforeStop)
+        : m_real(real), m_samba(samba), m_left(readsBeforeStop)
+    {
+    }
+    int connect(const QString &s, const QString &p, const QString &u) override { return m_real.connect(s, p, u); }
+    bool disconnect(const QString &s, bool f) override { return m_real.disconnect(s, f); }
+    int connectionCount(const QString &s) const override { return m_real.connectionCount(s); }
+    QList<qv::ShareConnection> connections() const override { return m_real.connections(); }
+    std::optional<qv::ShareEntry> stat(const QString &p) override { return m_real.stat(p); }
+    QList<qv::ShareEntry> list(const QString &f) override { return m_real.list(f); }
+    QByteArray read(const QString &p, qint64 o, qint64 m) override
+    {
+        if (m_left >= 0 && m_left-- == 0)
+            m_samba.freeze(true);
+        return m_real.read(p, o, m);
+    }
+    void writeAtomically(const QString &p, const QByteArray &b, qv::ShareFileAccess a) override
+    {
+        m_real.writeAtomically(p, b, a);
+    }
+    qv::NoReplaceRenameResult renameNoReplace(const QString &f, const QString &t) override
+    {
+        return m_real.renameNoReplace(f, t);
+    }
+    void copyIn(const QString &l, const QString &p) override { m_real.copyIn(l, p); }
+    bool remove(const QString &p) override { return m_real.remove(p); }
+    void makeFolder(const QString &p) override { m_real.makeFolder(p); }
+    std::optional<QString> toLocal(const QString &p) const override { return m_real.toLocal(p); }
+
+private:
+    qv::ShareBackend &m_real;
+    qv::peer::SambaServer &m_samba;
+    int m_left;
+};
+
+// The listing of 10,000 jobs while the server stops after the first 100 reads: how
+// long it takes (against the share time limit) and the longest pause of a 10 ms paint
+// timer meanwhile.
+void BM_ListingWhileServerStops(benchmark::State &state)
+{
+    const int jobs = int(state.range(0));
+    if (!listingWorks(state, jobs))
+        return;
+    Fixture &fx = fixture();
+    constexpr int TimeoutSeconds = 2;
+    qv::RegistryStore settings(qv::RegistryScope::User, qv::RegistryStore::WorkstationProduct);
+    settings.setText(QStringLiteral("Settings"), QStringLiteral("ShareTimeout"), QString::number(TimeoutSeconds));
+    qv::ShareBackend &real = qv::ShareBackend::instance();
+    qint64 longestGap = 0;
+    qint64 longestListing = 0;
+    for (auto _ : state) {
+        StoppingBackend stopping(real, fx.samba, 100);
+        qv::ShareBackend::setInstance(&stopping);
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        qint64 gap = 0;
+        QTimer paint;
+        QObject::connect(&paint, &QTimer::timeout, &paint, [&] { gap = std::max(gap, sinceTick.restart()); });
+        paint.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(loaderListsOverTheShare(jobs));
+        longestListing = std::max(longestListing, clock.elapsed());
+        gap = std::max(gap, sinceTick.elapsed());
+        longestGap = std::max(longestGap, gap);
+        paint.stop();
+        qv::ShareBackend::setInstance(nullptr);
+        state.PauseTiming();
+        fx.samba.freeze(false);
+        // The server answers again once a probe finds it.
+        QElapsedTimer recovery;
+        recovery.start();
+        while (!real.stat(taskKey(jobs)) && recovery.elapsed() < 30000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.ResumeTiming();
+    }
+    settings.deleteValue(QStringLiteral("Settings"), QStringLiteral("ShareTimeout"));
+    state.counters["listing_ms"] = double(longestListing);
+    state.counters["longest_gap_ms"] = double(longestGap);
+    state.counters["share_timeout_ms"] = double(TimeoutSeconds * 1000);
+}
+
 BENCHMARK(BM_FloorReadInfoFilesWithLibsmbclient)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JobListingOverSmb)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PaintGapDuringListing)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ListingWhileServerStops)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

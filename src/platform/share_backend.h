@@ -19,9 +19,12 @@ namespace qv {
 namespace ShareError {
 inline constexpr int Success = 0;
 inline constexpr int AccessDenied = 5;            // ERROR_ACCESS_DENIED
+inline constexpr int NotSupported = 50;           // ERROR_NOT_SUPPORTED: a protocol the program will not speak
 inline constexpr int BadNetPath = 53;             // ERROR_BAD_NETPATH: no such server
 inline constexpr int BadNetName = 67;             // ERROR_BAD_NET_NAME: no such share
 inline constexpr int InvalidPassword = 86;        // ERROR_INVALID_PASSWORD
+inline constexpr int SemaphoreTimeout = 121;      // ERROR_SEM_TIMEOUT: the server did not answer in time
+inline constexpr int ExtendedError = 1208;        // ERROR_EXTENDED_ERROR: the client itself failed (see the log)
 inline constexpr int InvalidPasswordName = 1216;  // ERROR_INVALID_PASSWORDNAME
 inline constexpr int SessionCredentialConflict = 1219; // ERROR_SESSION_CREDENTIAL_CONFLICT
 inline constexpr int LogonFailure = 1326;         // ERROR_LOGON_FAILURE
@@ -31,6 +34,10 @@ inline constexpr int NotConnected = 2250;         // ERROR_NOT_CONNECTED
 // File errors of share access, numbered as the Windows file calls number them.
 namespace ShareFileError {
 inline constexpr int FileNotFound = 53;
+inline constexpr int DeviceIoError = 57;
+inline constexpr int DiskFull = 61;
+inline constexpr int DeviceUnavailable = 68;
+inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccessError = 75;
 inline constexpr int PathNotFound = 76;
 } // namespace ShareFileError

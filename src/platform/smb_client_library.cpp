@@ -14,13 +14,16 @@ namespace {
 
 std::once_flag g_once;
 const SmbClientLibrary *g_library = nullptr;
+QString g_error;
 
 const SmbClientLibrary *open()
 {
     // Never closed: Samba's libraries keep global state and threads of their own.
     void *handle = ::dlopen(QV_SMB_CLIENT_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        qCWarning(lcSmbClient, "The SMB client library cannot be loaded: %s", ::dlerror());
+        g_error = QStringLiteral("The SMB client library %1 cannot be loaded: %2")
+                      .arg(QStringLiteral(QV_SMB_CLIENT_SONAME), QString::fromLocal8Bit(::dlerror()));
+        qCWarning(lcSmbClient, "%s", qPrintable(g_error));
         return nullptr;
     }
     static SmbClientLibrary library;
@@ -28,7 +31,11 @@ const SmbClientLibrary *open()
     auto resolve = [&](auto &pointer, const char *name) {
         pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(::dlsym(handle, name));
         if (!pointer) {
-            qCWarning(lcSmbClient, "The SMB client library has no %s", name);
+            const QString missing = QStringLiteral("The SMB client library %1 has no %2")
+                                        .arg(QStringLiteral(QV_SMB_CLIENT_SONAME), QString::fromLatin1(name));
+            qCWarning(lcSmbClient, "%s", qPrintable(missing));
+            if (complete)
+                g_error = missing;
             complete = false;
         }
     };
@@ -40,9 +47,11 @@ const SmbClientLibrary *open()
 
 } // namespace
 
-const SmbClientLibrary *SmbClientLibrary::load()
+const SmbClientLibrary *SmbClientLibrary::load(QString *error)
 {
     std::call_once(g_once, [] { g_library = open(); });
+    if (!g_library && error)
+        *error = g_error;
     return g_library;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <libsmbclient.h>
 
 namespace qv {
@@ -34,7 +36,8 @@ namespace qv {
     X(getFunctionClosedir)                                                                                 \
     X(getFunctionRename)                                                                                   \
     X(getFunctionUnlink)                                                                                   \
-    X(getFunctionMkdir)
+    X(getFunctionMkdir)                                                                                    \
+    X(getFunctionPurgeCachedServers)
 
 struct SmbClientLibrary
 {
@@ -43,8 +46,9 @@ struct SmbClientLibrary
 #undef QV_SMB_CLIENT_POINTER
 
     // The library, loaded by the first call from any thread; null when it or one of its
-    // calls cannot be found (said once in the log).
-    static const SmbClientLibrary *load();
+    // calls cannot be found (said once in the log, and in `error` when given: the
+    // library's file or the call that is missing).
+    static const SmbClientLibrary *load(QString *error = nullptr);
 };
 
 } // namespace qv

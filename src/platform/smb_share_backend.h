@@ -1,16 +1,14 @@
 #pragma once
 
 #include "platform/share_backend.h"
+#include "platform/smb_helper_link.h"
 
 #include <QMutex>
 
+#include <atomic>
 #include <memory>
 
 namespace qv {
-
-class SmbWorker;
-class SmbSessions;
-struct SmbCredentials;
 
 // Where a server's share is reached over SMB: a host name or address and a port
 // (0 for the standard one).
@@ -22,19 +20,25 @@ struct SmbLocation
 
 // The share over SMB with Samba's client library: "\\SERVER\$JQ" is connected with
 // the logon's user, domain and password, and every file call goes over that
-// connection. Every call runs on one worker thread (see SmbWorker) and is bounded by
-// the share time limit; a call that does not come back in time fails as the
-// interface says, and a dropped connection is made again once with the same
-// credentials before a call fails. The password is kept in memory only while the
-// share is connected. SMB1 is never offered, signing is required and encryption is
-// used when the server offers it; with a Kerberos ticket Kerberos is tried first.
+// connection. Each server's calls run in a helper process of its own (see
+// SmbHelperLink), bounded by the share time limit (`ShareTimeout`, read at each call):
+// a server that does not answer in time costs one time limit, then fails at once
+// until it answers again, and never holds the calls to other servers. The password is
+// kept in memory only while the share is connected. SMB1 is never offered, signing is
+// required and encryption is used when the server offers it; with a Kerberos ticket
+// Kerberos is tried first.
+//
+// An upload puts every byte under the final name or fails; a call given up on time has
+// no effect afterwards, except a rename that had already begun (its error then says the
+// request may still take effect).
 class SmbShareBackend final : public ShareBackend
 {
 public:
     using LocationLookup = std::function<SmbLocation(const QString &server)>;
 
     // Without a lookup a server is reached under its own name on the standard port.
-    explicit SmbShareBackend(LocationLookup lookup = {});
+    // Without a helper program the installed one serves (SmbHelperProgramPath()).
+    explicit SmbShareBackend(LocationLookup lookup = {}, SmbHelperLink::Program helper = {});
     ~SmbShareBackend() override;
 
     // The time limit of each call in milliseconds; 0 goes back to the setting.
@@ -58,17 +62,27 @@ public:
     void makeFolder(const QString &path) override;
     std::optional<QString> toLocal(const QString &windowsPath) const override;
 
+    // The same calls with the server's place given by the caller (the router) instead
+    // of the lookup.
+    int connect(const SmbLocation &at, const QString &server, const QString &password, const QString &user);
+    std::optional<ShareEntry> stat(const SmbLocation &at, const QString &path);
+    QList<ShareEntry> list(const SmbLocation &at, const QString &folder);
+    QByteArray read(const SmbLocation &at, const QString &path, qint64 offset, qint64 maxBytes);
+    void writeAtomically(const SmbLocation &at, const QString &path, const QByteArray &bytes);
+    NoReplaceRenameResult renameNoReplace(const SmbLocation &at, const QString &from, const QString &to);
+    void copyIn(const SmbLocation &at, const QString &localSource, const QString &path);
+    bool remove(const SmbLocation &at, const QString &path);
+    void makeFolder(const SmbLocation &at, const QString &path);
+
     // "smb://host[:port]/$JQ" for a server.
     QString shareUrl(const QString &server) const;
+    static QString shareUrl(const SmbLocation &at, const QString &server);
 
-    // What a call on one path of a connected share needs on the worker: the server's
-    // key, the path's URL and the connection's credentials.
-    struct Target
-    {
-        QString key;
-        QString url;
-        std::shared_ptr<const SmbCredentials> credentials;
-    };
+    // Temporary names on the server's share that could not be removed yet.
+    QList<QByteArray> leftoverTemporaries(const QString &server) const;
+
+    // A reply of the server's helper (see the .cpp).
+    struct Reply;
 
 private:
     struct Connection
@@ -76,26 +90,34 @@ private:
         QString server;
         QString user;
         int count = 0;
-        std::shared_ptr<const SmbCredentials> credentials;
+        QString location;
+    };
+    // What a file call on one path of a connected share needs.
+    struct Target
+    {
+        QByteArray url;
+        QString name; // the path's last component
+        std::shared_ptr<SmbHelperLink> link;
     };
 
-    // Runs `work` on the worker within the time limit; false when it timed out (the
-    // worker is then given up).
-    // `extraMs` widens the limit for a call that moves many bytes.
-    bool run(const std::function<void(SmbSessions &)> &work, int extraMs = 0);
-    // Writes the bytes `source` reads (on the worker) under a temporary name beside
-    // the target and renames them into place; throws QvError(`failure`) otherwise.
-    void upload(const Target &target, const std::function<bool(QByteArray *block)> &source, qint64 size,
-                const QString &failure, int missingFolderNumber);
-    // What a file call on `path` needs, or nothing when the path names no share.
-    std::optional<Target> targetOf(const QString &path) const;
+    // Where the lookup says `path`'s server is.
+    SmbLocation locationOf(const QString &path) const;
+    // What a file call on `path` needs, or nothing when the path names no connected share.
+    std::optional<Target> targetOf(const SmbLocation &at, const QString &path) const;
+    // The server's helper link, made on first use.
+    std::shared_ptr<SmbHelperLink> linkOf(const QString &key);
+    // Asks the target's helper for `op` and reads the reply.
+    Reply ask(const Target &t, smbhelper::Op op, const QByteArray &arguments, int fd = -1) const;
+    // Uploads the bytes `fd` holds (all `size` of them) to the target.
+    void upload(const Target &t, int fd, qint64 size, bool copying);
 
     LocationLookup m_lookup;
+    SmbHelperLink::Program m_helper;
     int m_timeoutOverrideMs = 0;
-    int m_settingsTimeoutMs = 0;
-    mutable QMutex m_mutex; // m_connections and m_worker
+    mutable std::atomic<int> m_lastTimeoutMs{DefaultTimeoutSeconds * 1000}; // the limit of the last call
+    mutable QMutex m_mutex; // m_connections and m_links
     QHash<QString, Connection> m_connections; // by upper-case server name
-    std::shared_ptr<SmbWorker> m_worker;
+    QHash<QString, std::shared_ptr<SmbHelperLink>> m_links; // by upper-case server name
 };
 
 } // namespace qv

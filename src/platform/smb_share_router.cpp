@@ -49,30 +49,14 @@ QString serverOf(const QString &path)
     return rest.left(end);
 }
 
-// The share operation running on this thread and the choice made for it: the backend
-// serving it asks for its server's place again, and is given this answer instead of a
-// second look at the settings.
-struct RoutedCall
-{
-    const ShareRouter *router = nullptr;
-    QString server;
-    ShareChoice choice;
-    RoutedCall *outer = nullptr;
-};
-
-thread_local RoutedCall *routedCall = nullptr;
-
 } // namespace
 
 ShareRouter::ShareRouter(MapLookup map, TextSource mountInfo, QString gvfsRoot)
     : m_map(map ? std::move(map) : MapLookup(&MappedFolderShareBackend::settingsLookup))
     , m_mountInfo(mountInfo ? std::move(mountInfo) : TextSource(&readProcMountInfo))
     , m_gvfsRoot(gvfsRoot.isNull() ? defaultGvfsRoot() : std::move(gvfsRoot))
-    , m_mapped([this](const QString &server) {
-        const ShareChoice c = choiceInCall(server);
-        return c.kind == ShareChoice::Kind::Folder ? c.folder : QString();
-    })
-    , m_smb([this](const QString &server) { return choiceInCall(server).location; })
+    , m_mapped([this](const QString &server) { return routedFolder(server); })
+    , m_smb([this](const QString &server) { return choose(server).location; })
 {
 }
 
@@ -181,43 +165,50 @@ ShareChoice ShareRouter::choose(const QString &server, bool scanMounts) const
     return c;
 }
 
-ShareChoice ShareRouter::choiceInCall(const QString &server) const
+template<typename OnFolder, typename OnSmb>
+auto ShareRouter::routed(const QString &path, OnFolder onFolder, OnSmb onSmb) const
 {
-    for (const RoutedCall *call = routedCall; call; call = call->outer)
-        if (call->router == this && call->server.compare(server, Qt::CaseInsensitive) == 0)
-            return call->choice;
-    return choose(server);
+    // The choice made here is handed to the SMB backend with the call; a mapped
+    // folder is found again by its backend from the same settings.
+    const QString server = serverOf(path);
+    auto *self = const_cast<ShareRouter *>(this);
+    if (server.isEmpty())
+        return onFolder(self->m_mapped); // a queue path of this computer
+    const ShareChoice c = choose(server);
+    if (c.kind == ShareChoice::Kind::Folder) {
+        rememberFolder(server, c.folder);
+        return onFolder(self->m_mapped);
+    }
+    return onSmb(self->m_smb, c.location);
 }
 
-template<typename Operation>
-auto ShareRouter::routed(const QString &path, Operation operation) const
+void ShareRouter::rememberFolder(const QString &server, const QString &folder) const
 {
-    RoutedCall call;
-    call.router = this;
-    call.server = serverOf(path);
-    call.outer = routedCall;
-    if (call.server.isEmpty())
-        call.choice.kind = ShareChoice::Kind::Folder; // a queue path of this computer
-    else
-        call.choice = choose(call.server);
-    routedCall = &call;
-    const struct Restore {
-        RoutedCall *outer;
-        ~Restore() { routedCall = outer; }
-    } restore{call.outer};
-    auto *self = const_cast<ShareRouter *>(this);
-    ShareBackend &backend = call.choice.kind == ShareChoice::Kind::Folder ? static_cast<ShareBackend &>(self->m_mapped)
-                                                                          : static_cast<ShareBackend &>(self->m_smb);
-    return operation(backend);
+    const QMutexLocker lock(&m_mutex);
+    m_routedFolders.insert(server.toUpper(), folder);
+}
+
+QString ShareRouter::routedFolder(const QString &server) const
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_routedFolders.constFind(server.toUpper());
+        if (it != m_routedFolders.constEnd())
+            return *it;
+    }
+    const ShareChoice c = choose(server);
+    return c.kind == ShareChoice::Kind::Folder ? c.folder : QString();
 }
 
 int ShareRouter::connect(const QString &server, const QString &password, const QString &user)
 {
     // A mount may have come or gone since the last connection.
     const ShareChoice c = choose(server, connectionCount(server) == 0);
-    if (c.kind == ShareChoice::Kind::Folder)
+    if (c.kind == ShareChoice::Kind::Folder) {
+        rememberFolder(server, c.folder);
         return m_mapped.connect(server, password, user);
-    return m_smb.connect(server, password, user);
+    }
+    return m_smb.connect(c.location, server, password, user);
 }
 
 bool ShareRouter::disconnect(const QString &server, bool force)
@@ -239,47 +230,62 @@ QList<ShareConnection> ShareRouter::connections() const
 
 std::optional<ShareEntry> ShareRouter::stat(const QString &path)
 {
-    return routed(path, [&](ShareBackend &b) { return b.stat(path); });
+    return routed(
+        path, [&](ShareBackend &b) { return b.stat(path); },
+        [&](SmbShareBackend &s, const SmbLocation &at) { return s.stat(at, path); });
 }
 
 QList<ShareEntry> ShareRouter::list(const QString &folder)
 {
-    return routed(folder, [&](ShareBackend &b) { return b.list(folder); });
+    return routed(
+        folder, [&](ShareBackend &b) { return b.list(folder); },
+        [&](SmbShareBackend &s, const SmbLocation &at) { return s.list(at, folder); });
 }
 
 QByteArray ShareRouter::read(const QString &path, qint64 offset, qint64 maxBytes)
 {
-    return routed(path, [&](ShareBackend &b) { return b.read(path, offset, maxBytes); });
+    return routed(
+        path, [&](ShareBackend &b) { return b.read(path, offset, maxBytes); },
+        [&](SmbShareBackend &s, const SmbLocation &at) { return s.read(at, path, offset, maxBytes); });
 }
 
 void ShareRouter::writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access)
 {
-    routed(path, [&](ShareBackend &b) { b.writeAtomically(path, bytes, access); });
+    routed(
+        path, [&](ShareBackend &b) { b.writeAtomically(path, bytes, access); }, [&](SmbShareBackend &s, const SmbLocation &at) { s.writeAtomically(at, path, bytes); });
 }
 
 NoReplaceRenameResult ShareRouter::renameNoReplace(const QString &from, const QString &to)
 {
-    return routed(from, [&](ShareBackend &b) { return b.renameNoReplace(from, to); });
+    return routed(
+        from, [&](ShareBackend &b) { return b.renameNoReplace(from, to); },
+        [&](SmbShareBackend &s, const SmbLocation &at) { return s.renameNoReplace(at, from, to); });
 }
 
 void ShareRouter::copyIn(const QString &localSource, const QString &path)
 {
-    routed(path, [&](ShareBackend &b) { b.copyIn(localSource, path); });
+    routed(
+        path, [&](ShareBackend &b) { b.copyIn(localSource, path); }, [&](SmbShareBackend &s, const SmbLocation &at) { s.copyIn(at, localSource, path); });
 }
 
 bool ShareRouter::remove(const QString &path)
 {
-    return routed(path, [&](ShareBackend &b) { return b.remove(path); });
+    return routed(
+        path, [&](ShareBackend &b) { return b.remove(path); },
+        [&](SmbShareBackend &s, const SmbLocation &at) { return s.remove(at, path); });
 }
 
 void ShareRouter::makeFolder(const QString &path)
 {
-    routed(path, [&](ShareBackend &b) { b.makeFolder(path); });
+    routed(
+        path, [&](ShareBackend &b) { b.makeFolder(path); }, [&](SmbShareBackend &s, const SmbLocation &at) { s.makeFolder(at, path); });
 }
 
 std::optional<QString> ShareRouter::toLocal(const QString &windowsPath) const
 {
-    return routed(windowsPath, [&](ShareBackend &b) { return b.toLocal(windowsPath); });
+    return routed(
+        windowsPath, [&](ShareBackend &b) { return b.toLocal(windowsPath); },
+        [&](SmbShareBackend &, const SmbLocation &) { return std::optional<QString>(); });
 }
 
 } // namespace qv

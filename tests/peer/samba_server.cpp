@@ -57,7 +57,8 @@ QString SambaServer::log() const
     return text;
 }
 
-bool SambaServer::start(const QString &user, const QString &password, const QString &domain, const QString &share)
+bool SambaServer::start(const QString &user, const QString &password, const QString &domain, const QString &share,
+                        const QStringList &globalSettings)
 {
     stop();
     m_user = user;
@@ -74,6 +75,9 @@ bool SambaServer::start(const QString &user, const QString &password, const QStr
         m_port = freePort();
         QProcess script;
         script.setProgram(QStringLiteral("/bin/bash"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_SAMBA_GLOBAL"), globalSettings.join(u'\n'));
+        script.setProcessEnvironment(env);
         script.setArguments({scriptPath(), QStringLiteral("start"), m_share, QString::number(m_port), user, password,
                              domain, share});
         script.start();
@@ -122,6 +126,32 @@ void SambaServer::freeze(bool frozen)
         return;
     for (const qint64 id : processTree(pid))
         ::kill(pid_t(id), frozen ? SIGSTOP : SIGCONT);
+}
+
+QList<qint64> SambaServer::sessions() const
+{
+    QList<qint64> found;
+    QFile pidFile(m_state + QStringLiteral("/smbd.pid"));
+    if (!m_running || !pidFile.open(QIODevice::ReadOnly))
+        return found;
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    if (pid <= 0)
+        return found;
+    // The server's own helpers have names of their own; a session's process is "smbd".
+    for (const qint64 id : processTree(pid)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(id));
+        if (id != pid && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "smbd")
+            found << id;
+    }
+    return found;
+}
+
+int SambaServer::killSessions()
+{
+    const QList<qint64> ids = sessions();
+    for (const qint64 id : ids)
+        ::kill(pid_t(id), SIGKILL);
+    return int(ids.size());
 }
 
 void SambaServer::stop()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace qv::peer {
@@ -17,9 +19,12 @@ public:
     SambaServer &operator=(const SambaServer &) = delete;
 
     // Starts smbd; false with error() telling why (the test then fails with it).
+    // `globalSettings` are added to the server's [global] section ("server max
+    // protocol = NT1", ...).
     bool start(const QString &user = QStringLiteral("qvsmbtest"),
                const QString &password = QStringLiteral("Secret-42"),
-               const QString &domain = QStringLiteral("QVTEST"), const QString &share = QStringLiteral("$JQ"));
+               const QString &domain = QStringLiteral("QVTEST"), const QString &share = QStringLiteral("$JQ"),
+               const QStringList &globalSettings = {});
     void stop();
 
     bool isRunning() const { return m_running; }
@@ -40,6 +45,13 @@ public:
     // Stops (or lets go on) every smbd process of this server: connections stay open
     // and nothing answers, as a server that hangs.
     void freeze(bool frozen);
+
+    // Kills the processes that serve the clients' sessions, as a session that dies in
+    // the middle of a call: the server itself stays up and takes new connections.
+    // The number of sessions killed.
+    int killSessions();
+    // The processes that serve the clients' sessions now.
+    QList<qint64> sessions() const;
 
     // A port nobody listens on now.
     static quint16 freePort();

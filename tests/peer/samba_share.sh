@@ -5,6 +5,7 @@
 #
 #   samba_share.sh start DIR PORT USER PASSWORD [DOMAIN [SHARE]]   prints the state folder
 #     (SHARE is "$JQ" unless given: another name plays a server without the queue share)
+#     (the environment's QV_SAMBA_GLOBAL, lines of settings, is added to [global])
 #   samba_share.sh stop DIR
 set -u
 
@@ -86,6 +87,7 @@ start_share() {
     ea support = no
     vfs objects =
     kernel oplocks = no
+${QV_SAMBA_GLOBAL:-}
 
 [$share]
     path = $dir

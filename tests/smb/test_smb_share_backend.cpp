@@ -301,7 +301,8 @@ private Q_SLOTS:
         paint.start(20);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(backend.connect(QStringLiteral("SILENT"), m_samba.password(), m_samba.user()), ShareError::BadNetPath);
+        QCOMPARE(backend.connect(QStringLiteral("SILENT"), m_samba.password(), m_samba.user()),
+                 ShareError::SemaphoreTimeout);
         const qint64 took = clock.elapsed();
         QVERIFY2(took < 3000, qPrintable(QString::number(took)));
         QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));

@@ -1,0 +1,559 @@
+#include "platform/smb_helper_link.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QThread>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+#ifndef QV_INSTALL_BIN_TO_SMB_HELPER
+#error "QV_INSTALL_BIN_TO_SMB_HELPER must be given by the build"
+#endif
+
+Q_DECLARE_LOGGING_CATEGORY(lcSmbClient)
+
+namespace qv {
+
+using namespace smbhelper;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long the application's thread waits at most between two rounds of events.
+constexpr auto PaintSlice = milliseconds(10);
+// How long it goes at most without processing events while it makes many quick calls
+// one after another (a listing of thousands of files).
+constexpr auto PumpInterval = milliseconds(50);
+
+thread_local Clock::time_point lastPump = Clock::now();
+
+bool onApplicationThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void pumpEvents()
+{
+    lastPump = Clock::now();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void pumpIfDue()
+{
+    if (onApplicationThread() && Clock::now() - lastPump >= PumpInterval)
+        pumpEvents();
+}
+
+// Collects an ended helper on a thread of its own, so that no caller waits for it.
+void reap(pid_t pid, bool kill)
+{
+    const auto collect = [pid, kill] {
+        if (kill)
+            ::kill(pid, SIGKILL);
+        // An idle helper ends when its socket closes; one that does not is ended.
+        for (int i = 0; !kill && i < 200; ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) != 0)
+                return;
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    };
+    try {
+        std::thread(collect).detach();
+    } catch (const std::system_error &) {
+        ::kill(pid, SIGKILL); // collected by nobody; a zombie until this process ends
+    }
+}
+
+} // namespace
+
+struct SmbHelperProcess
+{
+    pid_t pid = -1;
+    int socket = -1;
+    bool ended = false;
+
+    ~SmbHelperProcess()
+    {
+        if (socket >= 0)
+            ::close(socket);
+        if (pid > 0 && !ended)
+            reap(pid, false);
+    }
+    void kill()
+    {
+        if (pid > 0 && !ended) {
+            ended = true;
+            ::kill(pid, SIGKILL);
+            ::shutdown(socket, SHUT_RDWR);
+            reap(pid, true);
+        }
+    }
+};
+
+namespace {
+
+std::shared_ptr<SmbHelperProcess> spawnHelper(const SmbHelperLink::Program &program, QString *problem)
+{
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        *problem = QStringLiteral("The SMB helper could not be started: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
+    // Its end becomes descriptor 3 of the helper; every other descriptor is closed there.
+    const int childEnd = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
+    ::close(pair[1]);
+    std::vector<std::string> strings;
+    strings.push_back(QFile::encodeName(program.path).toStdString());
+    for (const QString &a : program.arguments)
+        strings.push_back(QFile::encodeName(a).toStdString());
+    std::vector<char *> argv;
+    for (std::string &s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int spawned = childEnd < 0 ? errno
+                                     : posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (childEnd >= 0)
+        ::close(childEnd);
+    if (spawned != 0) {
+        ::close(pair[0]);
+        *problem = QStringLiteral("The SMB helper %1 could not be started: %2")
+                       .arg(program.path, QString::fromLocal8Bit(std::strerror(spawned)));
+        qCWarning(lcSmbClient, "%s", qPrintable(*problem));
+        return nullptr;
+    }
+    auto helper = std::make_shared<SmbHelperProcess>();
+    helper->pid = pid;
+    helper->socket = pair[0];
+    return helper;
+}
+
+} // namespace
+
+SmbLogon::~SmbLogon()
+{
+    for (QByteArray *b : {&domain, &user, &password})
+        wipe(*b);
+}
+
+QByteArray SmbLogon::request(bool check) const
+{
+    return encode([&](QDataStream &out) {
+        out << domain << user << password << kerberos << (check ? rootUrl : QByteArray()) << serverUrl;
+    });
+}
+
+struct SmbHelperLinkState
+{
+    struct Pending
+    {
+        std::shared_ptr<SmbHelperProcess> helper;
+        int limitMs = 0;
+        Clock::time_point deadline = Clock::time_point::max(); // set once it is the helper's current request
+        bool discard = false; // nobody waits for it (a new helper's logon)
+        bool done = false;
+        bool renaming = false;
+        SmbHelperLink::Status status = SmbHelperLink::Status::Replied;
+        QByteArray body;
+        QString problem;
+    };
+
+    SmbHelperLink::Program program;
+    std::mutex m;
+    std::condition_variable cv;
+    std::shared_ptr<SmbHelperProcess> helper;
+    std::shared_ptr<const SmbLogon> logon;
+    std::map<quint32, Pending> pending;
+    quint32 nextId = 0;
+    bool reading = false;
+    bool unresponsive = false;
+    bool probing = false;
+    bool closed = false;
+    Clock::time_point lastProbe;
+    QList<QByteArray> leftovers;
+
+    // The oldest request not answered yet starts its time limit.
+    void startNext()
+    {
+        for (auto &[id, p] : pending)
+            if (!p.done) {
+                if (p.deadline == Clock::time_point::max())
+                    p.deadline = Clock::now() + milliseconds(p.limitMs);
+                return;
+            }
+    }
+
+    // Everything asked of `h` ends with `status`; the helper is gone.
+    void endHelper(const std::shared_ptr<SmbHelperProcess> &h, SmbHelperLink::Status status, const QString &problem)
+    {
+        h->kill();
+        if (helper == h)
+            helper.reset();
+        for (auto it = pending.begin(); it != pending.end();) {
+            Pending &p = it->second;
+            if (p.helper != h || p.done) {
+                ++it;
+                continue;
+            }
+            if (p.discard) {
+                it = pending.erase(it);
+                continue;
+            }
+            p.done = true;
+            p.status = status;
+            p.problem = problem;
+            ++it;
+        }
+        cv.notify_all();
+    }
+
+    void dispatch(Frame &frame)
+    {
+        const auto it = pending.find(frame.id);
+        if (frame.fd >= 0)
+            ::close(frame.fd);
+        if (it == pending.end() || it->second.done)
+            return;
+        Pending &p = it->second;
+        switch (frame.kind) {
+        case FrameKind::Progress:
+            p.deadline = Clock::now() + milliseconds(p.limitMs);
+            return;
+        case FrameKind::Renaming:
+            p.renaming = true;
+            return;
+        case FrameKind::Reply:
+            if (p.discard) {
+                pending.erase(it);
+            } else {
+                p.done = true;
+                p.status = SmbHelperLink::Status::Replied;
+                p.body = std::move(frame.body);
+            }
+            startNext();
+            cv.notify_all();
+            return;
+        case FrameKind::Request:
+            return;
+        }
+    }
+
+    // A helper for the next request, started (and given the logon) when there is none.
+    std::shared_ptr<SmbHelperProcess> ensureHelper(int limitMs, QString *problem)
+    {
+        if (helper)
+            return helper;
+        helper = spawnHelper(program, problem);
+        if (helper && logon) {
+            QByteArray body = encode([&](QDataStream &out) { out << quint8(Op::Logon) << qint32(limitMs); });
+            QByteArray arguments = logon->request(false);
+            body += arguments;
+            const quint32 id = ++nextId;
+            Pending &p = pending[id];
+            p.helper = helper;
+            p.limitMs = limitMs;
+            p.discard = true;
+            startNext();
+            const bool sent = sendFrame(helper->socket, id, FrameKind::Request, body);
+            wipe(body);
+            wipe(arguments);
+            if (!sent) {
+                *problem = QStringLiteral("The SMB helper ended at its start.");
+                endHelper(helper, SmbHelperLink::Status::HelperFailed, *problem);
+            }
+        }
+        return helper;
+    }
+};
+
+namespace {
+
+// Sends `request` to a helper of its own and waits for the reply without another
+// thread; nothing when it does not come in time.
+std::optional<QByteArray> askAlone(SmbHelperProcess &h, const QByteArray &request, int limitMs)
+{
+    if (!sendFrame(h.socket, 1, FrameKind::Request, request))
+        return std::nullopt;
+    const auto deadline = Clock::now() + milliseconds(limitMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return std::nullopt;
+        pollfd p = {h.socket, POLLIN, 0};
+        if (::poll(&p, 1, int(left)) <= 0)
+            continue;
+        std::optional<Frame> f = readFrame(h.socket);
+        if (!f)
+            return std::nullopt;
+        if (f->fd >= 0)
+            ::close(f->fd);
+        if (f->kind == FrameKind::Reply)
+            return f->body;
+    }
+}
+
+// Tries the server with a helper of its own; installs it as the link's helper when the
+// server answers the logon.
+void probe(std::shared_ptr<SmbHelperLinkState> state, std::shared_ptr<const SmbLogon> logon, int limitMs)
+{
+    QString problem;
+    std::shared_ptr<SmbHelperProcess> h = spawnHelper(state->program, &problem);
+    bool answered = false;
+    if (h) {
+        QByteArray body = encode([&](QDataStream &out) { out << quint8(Op::Logon) << qint32(limitMs); });
+        QByteArray arguments = logon->request(true);
+        body += arguments;
+        const std::optional<QByteArray> reply = askAlone(*h, body, limitMs);
+        wipe(body);
+        wipe(arguments);
+        if (reply) {
+            qint32 error = -1;
+            decode(*reply, [&](QDataStream &in) { in >> error; });
+            answered = error == 0;
+        }
+    }
+    const std::lock_guard lock(state->m);
+    state->probing = false;
+    state->lastProbe = Clock::now();
+    if (answered && !state->closed && state->unresponsive && !state->helper) {
+        state->helper = h;
+        state->unresponsive = false;
+    } else if (h) {
+        h->kill();
+    }
+}
+
+} // namespace
+
+SmbHelperLink::SmbHelperLink(Program program)
+    : m_state(std::make_shared<SmbHelperLinkState>())
+{
+    m_state->program = std::move(program);
+}
+
+SmbHelperLink::~SmbHelperLink()
+{
+    const std::lock_guard lock(m_state->m);
+    m_state->closed = true;
+    m_state->logon.reset();
+    m_state->helper.reset(); // closes the socket: the helper ends
+}
+
+void SmbHelperLink::setLogon(std::shared_ptr<const SmbLogon> logon)
+{
+    const std::lock_guard lock(m_state->m);
+    m_state->logon = std::move(logon);
+}
+
+bool SmbHelperLink::unresponsive() const
+{
+    const std::lock_guard lock(m_state->m);
+    return m_state->unresponsive;
+}
+
+void SmbHelperLink::rememberLeftovers(const QList<QByteArray> &urls)
+{
+    const std::lock_guard lock(m_state->m);
+    for (const QByteArray &u : urls)
+        if (!m_state->leftovers.contains(u))
+            m_state->leftovers.append(u);
+}
+
+QList<QByteArray> SmbHelperLink::leftovers() const
+{
+    const std::lock_guard lock(m_state->m);
+    return m_state->leftovers;
+}
+
+SmbHelperLink::Result SmbHelperLink::call(Op op, const QByteArray &arguments, int timeoutMs, int fd)
+{
+    SmbHelperLinkState &s = *m_state;
+    const bool appThread = onApplicationThread();
+    std::unique_lock lock(s.m);
+    Result result;
+    if (s.unresponsive) {
+        // Said at once; the server is looked at again now and then, not by the caller.
+        if (!s.probing && s.logon && Clock::now() - s.lastProbe >= milliseconds(ProbeIntervalMs)) {
+            s.probing = true;
+            s.lastProbe = Clock::now();
+            try {
+                std::thread(probe, m_state, s.logon, timeoutMs).detach();
+            } catch (const std::system_error &) {
+                s.probing = false;
+            }
+        }
+        result.status = Status::TimedOut;
+        return result;
+    }
+    const std::shared_ptr<SmbHelperProcess> h = s.ensureHelper(timeoutMs, &result.problem);
+    if (!h) {
+        result.status = Status::HelperFailed;
+        return result;
+    }
+    QByteArray body = encode([&](QDataStream &out) { out << quint8(op) << qint32(timeoutMs); });
+    body += arguments;
+    const quint32 id = ++s.nextId;
+    {
+        SmbHelperLinkState::Pending &p = s.pending[id];
+        p.helper = h;
+        p.limitMs = timeoutMs;
+    }
+    s.startNext();
+    const bool sent = sendFrame(h->socket, id, FrameKind::Request, body, fd);
+    wipe(body);
+    if (!sent)
+        s.endHelper(h, Status::HelperFailed, QStringLiteral("The SMB helper ended unexpectedly."));
+
+    for (;;) {
+        auto it = s.pending.find(id);
+        if (it->second.done) {
+            SmbHelperLinkState::Pending &p = it->second;
+            result.status = p.status;
+            result.body = std::move(p.body);
+            result.renaming = p.renaming;
+            result.problem = p.problem;
+            s.pending.erase(it);
+            break;
+        }
+        // The helper's current request past its limit: the server does not answer.
+        const auto now = Clock::now();
+        for (auto &[otherId, other] : s.pending) {
+            if (other.done)
+                continue;
+            if (now >= other.deadline && other.helper == h) {
+                qCWarning(lcSmbClient, "An SMB server did not answer within %d ms; its helper is ended", other.limitMs);
+                s.unresponsive = true;
+                s.lastProbe = now;
+                s.endHelper(h, Status::TimedOut, QString());
+            }
+            break;
+        }
+        if (it->second.done)
+            continue;
+        auto wait = appThread ? PaintSlice : milliseconds(100);
+        for (const auto &[otherId, other] : s.pending)
+            if (!other.done) {
+                if (other.deadline != Clock::time_point::max())
+                    wait = std::min(wait, std::chrono::duration_cast<milliseconds>(other.deadline - now) + milliseconds(1));
+                break;
+            }
+        wait = std::max(wait, milliseconds(0));
+        if (!s.reading && s.helper == h) {
+            s.reading = true;
+            lock.unlock();
+            std::vector<Frame> frames;
+            bool broken = false;
+            pollfd pfd = {h->socket, POLLIN, 0};
+            int timeout = int(wait.count());
+            while (::poll(&pfd, 1, timeout) > 0) {
+                std::optional<Frame> f = readFrame(h->socket);
+                if (!f) {
+                    broken = true;
+                    break;
+                }
+                frames.push_back(std::move(*f));
+                timeout = 0;
+            }
+            lock.lock();
+            s.reading = false;
+            for (Frame &f : frames)
+                s.dispatch(f);
+            if (broken && !h->ended)
+                s.endHelper(h, Status::HelperFailed, QStringLiteral("The SMB helper ended unexpectedly."));
+            s.cv.notify_all();
+        } else {
+            s.cv.wait_for(lock, wait);
+        }
+        if (appThread && Clock::now() - lastPump >= PaintSlice) {
+            lock.unlock();
+            pumpEvents();
+            lock.lock();
+        }
+    }
+
+    // A call that works removes what earlier ones had to leave behind.
+    const bool cleanupDue = result.status == Status::Replied && op != Op::Cleanup && !s.leftovers.isEmpty();
+    lock.unlock();
+    if (cleanupDue) {
+        const QList<QByteArray> urls = leftovers();
+        const Result cleaned = call(Op::Cleanup, encode([&](QDataStream &out) { out << urls; }), timeoutMs);
+        if (cleaned.status == Status::Replied) {
+            qint32 error = 0, failure = 0;
+            QString message;
+            QList<QByteArray> left;
+            decode(cleaned.body, [&](QDataStream &in) { in >> error >> failure >> message >> left; });
+            const std::lock_guard again(s.m);
+            for (const QByteArray &u : urls)
+                if (!left.contains(u))
+                    s.leftovers.removeAll(u);
+        }
+    }
+    pumpIfDue();
+    return result;
+}
+
+QString SmbHelperProgramPath()
+{
+    const QString name = QStringLiteral("qvsmbhelper");
+    const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (!folder.isEmpty()) {
+        const QString beside = folder + u'/' + name;
+        if (QFileInfo(beside).isExecutable())
+            return beside;
+        const QString installed = QDir::cleanPath(folder + u'/' + QStringLiteral(QV_INSTALL_BIN_TO_SMB_HELPER));
+        if (QFileInfo(installed).isExecutable())
+            return installed;
+    }
+    return QStringLiteral(QV_BUILD_SMB_HELPER);
+}
+
+} // namespace qv

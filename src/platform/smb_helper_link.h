@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/smb_helper_protocol.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace qv {
+
+struct SmbHelperLinkState;
+
+// The logon a server's helper is given whenever it starts; wiped when the last holder
+// lets go (the connection ended and no call uses it any more).
+struct SmbLogon
+{
+    QByteArray domain;
+    QByteArray user;
+    QByteArray password;
+    bool kerberos = false;
+    QByteArray rootUrl;   // "smb://host[:port]/$JQ/": what a probe looks at
+    QByteArray serverUrl; // "smb://host[:port]/"
+
+    ~SmbLogon();
+    // The Logon request's arguments; with `check`, the helper also tries the logon.
+    QByteArray request(bool check) const;
+};
+
+// One server's SMB helper process: Debian's client library cannot be used from two
+// threads at once, and a call stuck in it cannot be stopped, so each server's calls
+// run in a process of their own that the program ends when it does not answer in
+// time. The helper is started on first use and again after it was ended.
+//
+// A call waits at most its time limit for the reply (an upload's limit starts again
+// whenever the helper tells it is still moving bytes); on the application's thread
+// the wait keeps processing events other than user input, elsewhere it blocks. A call
+// that is not answered in time ends the helper, and the server counts as not
+// answering: further calls fail at once until a probe (at most one every few
+// seconds, on a thread of its own) finds it answering again.
+//
+// Calls may come from any thread, also from inside another call's wait; they are
+// served one after another.
+class SmbHelperLink
+{
+public:
+    struct Program
+    {
+        QString path;
+        QStringList arguments;
+    };
+    enum class Status {
+        Replied,      // the helper answered
+        TimedOut,     // no answer in time (or the server is known not to answer)
+        HelperFailed, // the helper could not be started or ended on its own
+    };
+    struct Result
+    {
+        Status status = Status::HelperFailed;
+        QByteArray body;       // the reply's body (Replied)
+        bool renaming = false; // the helper had begun a rename when the call was given up
+        QString problem;       // why the helper failed (HelperFailed)
+    };
+
+    explicit SmbHelperLink(Program program);
+    ~SmbHelperLink(); // ends the helper
+
+    SmbHelperLink(const SmbHelperLink &) = delete;
+    SmbHelperLink &operator=(const SmbHelperLink &) = delete;
+
+    // The logon every new helper of this server is given first (nullptr: none).
+    void setLogon(std::shared_ptr<const SmbLogon> logon);
+
+    // Sends `op` with `arguments` (and `fd`, not taken) and waits for the reply.
+    Result call(smbhelper::Op op, const QByteArray &arguments, int timeoutMs, int fd = -1);
+
+    // True while the server counts as not answering.
+    bool unresponsive() const;
+
+    // Temporary names on the share that could not be removed; they are removed with
+    // the first call to the server that works.
+    void rememberLeftovers(const QList<QByteArray> &urls);
+    QList<QByteArray> leftovers() const;
+
+    // Seconds between two probes of a server that does not answer.
+    static constexpr int ProbeIntervalMs = 3000;
+
+private:
+    std::shared_ptr<SmbHelperLinkState> m_state;
+};
+
+// The helper program: the one beside the program, else the installed one, else the
+// one of the build tree.
+QString SmbHelperProgramPath();
+
+} // namespace qv

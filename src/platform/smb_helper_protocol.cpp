@@ -1,0 +1,136 @@
+#include "platform/smb_helper_protocol.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qv::smbhelper {
+
+namespace {
+
+struct Header
+{
+    quint32 size;
+    quint32 id;
+    quint8 kind;
+    quint8 hasFd;
+    quint8 pad[2];
+};
+
+// Frames larger than this are broken (a listing of many thousands of entries is far below).
+constexpr quint32 MaxBody = 512u << 20;
+
+bool writeAll(int socket, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(socket, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool readAll(int socket, char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::recv(socket, data, size, MSG_WAITALL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool sendFrame(int socket, quint32 id, FrameKind kind, const QByteArray &body, int fd)
+{
+    Header h = {};
+    h.size = quint32(body.size());
+    h.id = id;
+    h.kind = quint8(kind);
+    h.hasFd = fd >= 0 ? 1 : 0;
+    iovec iov = {&h, sizeof h};
+    msghdr msg = {};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (fd >= 0) {
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        cmsghdr *c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    }
+    ssize_t n = 0;
+    do {
+        n = ::sendmsg(socket, &msg, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return false;
+    if (size_t(n) < sizeof h && !writeAll(socket, reinterpret_cast<const char *>(&h) + n, sizeof h - size_t(n)))
+        return false;
+    return writeAll(socket, body.constData(), size_t(body.size()));
+}
+
+std::optional<Frame> readFrame(int socket)
+{
+    Header h = {};
+    iovec iov = {&h, sizeof h};
+    msghdr msg = {};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    ssize_t n = 0;
+    do {
+        n = ::recvmsg(socket, &msg, MSG_CMSG_CLOEXEC);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return std::nullopt;
+    Frame f;
+    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+            std::memcpy(&f.fd, CMSG_DATA(c), sizeof f.fd);
+    const auto fail = [&f]() -> std::optional<Frame> {
+        if (f.fd >= 0)
+            ::close(f.fd);
+        return std::nullopt;
+    };
+    if (size_t(n) < sizeof h && !readAll(socket, reinterpret_cast<char *>(&h) + n, sizeof h - size_t(n)))
+        return fail();
+    if (h.size > MaxBody || h.kind < quint8(FrameKind::Request) || h.kind > quint8(FrameKind::Renaming))
+        return fail();
+    f.id = h.id;
+    f.kind = FrameKind(h.kind);
+    f.body.resize(qsizetype(h.size));
+    if (!readAll(socket, f.body.data(), h.size))
+        return fail();
+    return f;
+}
+
+void wipe(QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        explicit_bzero(bytes.data(), size_t(bytes.size()));
+}
+
+void wipe(std::string &text)
+{
+    if (!text.empty())
+        explicit_bzero(text.data(), text.size());
+}
+
+} // namespace qv::smbhelper

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/smb_client_config.h"
+#include "platform/smb_client_library.h"
+#include "platform/smb_helper_protocol.h"
+
+#include <QString>
+
+#include <chrono>
+#include <string>
+
+namespace qv {
+
+// The SMB helper process's side: serves the requests of smb_helper_protocol.h that
+// come over one socket, for one server, with one library context kept for the whole
+// life of the process (each new context leaves a little memory inside the library for
+// good). The library is given, so that a test helper can wrap its calls with faults.
+//
+// Uploads read their bytes from the descriptor that comes with the request, from the
+// first byte on at every attempt; an attempt after a lost connection writes under a
+// fresh temporary name; the rename into place is announced first and never repeated
+// without looking at what the temporary and the final name hold.
+class SmbHelperService
+{
+public:
+    // `library` null: every request is answered with `loadError`.
+    SmbHelperService(const SmbClientLibrary *library, QString loadError);
+    ~SmbHelperService();
+    SmbHelperService(const SmbHelperService &) = delete;
+    SmbHelperService &operator=(const SmbHelperService &) = delete;
+
+    // Serves until the program closes its end; the process's exit code.
+    int serve(int socket);
+
+    // The credentials the library's logon callback hands over.
+    struct Credentials
+    {
+        std::string domain;
+        std::string user;
+        std::string password;
+        ~Credentials() { clear(); }
+        void clear();
+    };
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Reply;
+
+    void handle(int socket, smbhelper::Frame &request);
+    // The context, made on first use; null with the reason in `why`.
+    SMBCCTX *context(QString *why);
+    // Runs `op` (false with errno on failure); once more on a fresh connection when
+    // the connection was lost. For calls that may safely run twice.
+    bool attempt(SMBCCTX *c, const std::function<bool()> &op, int *error);
+    void purge(SMBCCTX *c);
+
+    void logon(SMBCCTX *c, QDataStream &in, Reply &r);
+    void stat(SMBCCTX *c, QDataStream &in, Reply &r);
+    void list(SMBCCTX *c, QDataStream &in, Reply &r);
+    void read(SMBCCTX *c, QDataStream &in, Reply &r);
+    void upload(SMBCCTX *c, QDataStream &in, int fd, int socket, quint32 id, Reply &r);
+    void rename(SMBCCTX *c, QDataStream &in, int socket, quint32 id, Reply &r);
+    void remove(SMBCCTX *c, QDataStream &in, Reply &r);
+    void makeFolder(SMBCCTX *c, QDataStream &in, Reply &r);
+    void cleanup(SMBCCTX *c, QDataStream &in, Reply &r);
+
+    // Writes the source's bytes from the first on under `temp`; 0 or errno, and
+    // `sourceError` when the source could not be read.
+    int writeTemporary(SMBCCTX *c, const QByteArray &temp, int fd, qint64 size, int socket, quint32 id,
+                       int *sourceError);
+    // Removes a temporary name; remembers it when it cannot.
+    void dropTemporary(SMBCCTX *c, const QByteArray &temp, Reply &r);
+    qint64 sizeOf(SMBCCTX *c, const QByteArray &url, int *error);
+
+    const SmbClientLibrary *m_lib;
+    QString m_loadError;
+    SmbClientConfigFile m_config;
+    SMBCCTX *m_context = nullptr;
+    QString m_contextError;
+    Credentials m_credentials;
+    int m_timeoutMs = 20000;
+    Clock::time_point m_lastHeard; // of the program: progress told or request received
+};
+
+// The main() of a helper executable: serves the socket on descriptor 3 with `library`
+// (the real one when null). Returns the exit code.
+int RunSmbHelper(const SmbClientLibrary *library = nullptr);
+
+} // namespace qv

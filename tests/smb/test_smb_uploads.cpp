@@ -1,0 +1,250 @@
+// Uploads over SMB against the test's own Samba server: every byte under the final
+// name or a failure that leaves the final name as it was, no effect after a call was
+// given up, and no temporary file left on the share.
+
+#include "platform/qv_error.h"
+#include "platform/smb_share_backend.h"
+#include "samba_server.h"
+#include "share_folder_watch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <sys/inotify.h>
+
+using namespace qv;
+using qv::peer::SambaServer;
+using qv::peer::ShareFolderWatch;
+
+namespace {
+
+const QString Server = QStringLiteral("UPLOADS");
+const QString Folder = QStringLiteral("\\\\UPLOADS\\$JQ\\Up\\");
+const QByteArray OldContent = "the old content";
+
+QByteArray payload()
+{
+    QByteArray bytes(4 * 1024 * 1024 + 123, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) % 251);
+    return bytes;
+}
+
+QByteArray readLocal(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList temporaries(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("~qv*.tmp")}, QDir::Files | QDir::Hidden);
+}
+
+enum class Upload { Write, Copy };
+
+// Runs the upload; the exception's text, or nothing when it worked.
+std::optional<QString> upload(SmbShareBackend &backend, Upload how, const QString &path, const QByteArray &bytes,
+                              const QString &localCopy)
+{
+    try {
+        if (how == Upload::Write)
+            backend.writeAtomically(path, bytes, ShareFileAccess::Shared);
+        else
+            backend.copyIn(localCopy, path);
+    } catch (const QvError &e) {
+        return e.description();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestSmbUploads : public QObject
+{
+    Q_OBJECT
+
+    SambaServer m_samba;
+    QTemporaryDir m_local;
+
+    QString shareFolder() const { return m_samba.shareFolder() + QStringLiteral("/Up"); }
+
+    std::unique_ptr<SmbShareBackend> connected(SambaServer &samba, const QString &fault = QString())
+    {
+        SmbHelperLink::Program helper;
+        if (!fault.isEmpty())
+            helper = {QStringLiteral(QV_FAULTY_SMB_HELPER), {fault}};
+        auto backend = std::make_unique<SmbShareBackend>(
+            [&samba](const QString &) { return SmbLocation{samba.host(), samba.port()}; }, helper);
+        backend->setTimeoutMs(10000);
+        const int code = backend->connect(Server, samba.password(), samba.user());
+        if (code != 0)
+            qWarning("connect failed with %d: %s", code, qPrintable(samba.log()));
+        return code == 0 ? std::move(backend) : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_samba.start(), qPrintable(m_samba.error()));
+        QVERIFY(QDir().mkpath(shareFolder()));
+    }
+
+    void init()
+    {
+        QDir(shareFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(shareFolder()));
+    }
+
+    // A retried upload used to go on from where the lost one stopped: the final name
+    // then held only the rest of the bytes, and the caller was told it worked.
+    void uploadPutsEveryByteOrFailsLeavingTheOldFile_data()
+    {
+        QTest::addColumn<Upload>("how");
+        QTest::addColumn<QString>("fault"); // the helper's fault, or "session killed"
+        for (const auto &[how, name] : {std::pair{Upload::Write, "writeAtomically"}, std::pair{Upload::Copy, "copyIn"}}) {
+            for (const char *fault : {"session killed", "write", "close", "rename", "rename-lies"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(fault))))
+                    << how << QString::fromLatin1(fault);
+        }
+    }
+
+    void uploadPutsEveryByteOrFailsLeavingTheOldFile()
+    {
+        QFETCH(Upload, how);
+        QFETCH(QString, fault);
+        const bool killSession = fault == QLatin1String("session killed");
+        auto backend = connected(m_samba, killSession ? QString() : fault);
+        QVERIFY(backend);
+        const QByteArray bytes = payload();
+        const QString localCopy = m_local.filePath(QStringLiteral("source.bin"));
+        {
+            QFile f(localCopy);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QString finalLocal = shareFolder() + QStringLiteral("/task.cfg");
+        {
+            QFile f(finalLocal);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(OldContent);
+        }
+
+        std::atomic<int> killed{0};
+        ShareFolderWatch watch(shareFolder(), [&](const ShareFolderWatch::Event &e) {
+            // The session dies once the temporary file has begun to fill.
+            if (killSession && (e.mask & IN_MODIFY) && e.name.startsWith(QLatin1String("~qv")) && killed == 0)
+                killed = m_samba.killSessions();
+        });
+        QVERIFY(watch.isWatching());
+
+        const std::optional<QString> failed = upload(*backend, how, Folder + QStringLiteral("task.cfg"), bytes, localCopy);
+        if (killSession)
+            QVERIFY2(killed > 0, "no session was killed during the upload");
+        if (failed) {
+            QCOMPARE(readLocal(finalLocal), OldContent);
+        } else {
+            const QByteArray now = readLocal(finalLocal);
+            QVERIFY2(now == bytes, qPrintable(QStringLiteral("%1 of %2 bytes").arg(now.size()).arg(bytes.size())));
+            const QString how = watch.howNameAppeared(QStringLiteral("task.cfg"));
+            QVERIFY2(how.isEmpty(), qPrintable(how));
+            const QList<ShareFolderWatch::Event> events = watch.events();
+            QVERIFY2(std::any_of(events.begin(), events.end(),
+                                 [](const ShareFolderWatch::Event &e) {
+                                     return (e.mask & IN_MOVED_TO) && e.name == QLatin1String("task.cfg");
+                                 }),
+                     "the final name did not come by a rename");
+        }
+        // The next call that works leaves no temporary file behind.
+        QVERIFY(backend->stat(Folder));
+        QCOMPARE(temporaries(shareFolder()), QStringList());
+    }
+
+    // A call given up on time used to run on to its end: the caller was told it failed,
+    // then the file appeared.
+    void givenUpCallHasNoLaterEffect_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("frozenAtTemporary"); // frozen once the temporary is complete, else before the call
+        QTest::newRow("writeAtomically, frozen before") << "write" << false;
+        QTest::newRow("writeAtomically, frozen before the rename") << "write" << true;
+        QTest::newRow("copyIn, frozen before the rename") << "copy" << true;
+        QTest::newRow("renameNoReplace, frozen before") << "rename" << false;
+    }
+
+    void givenUpCallHasNoLaterEffect()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, frozenAtTemporary);
+        SambaServer frozen;
+        QVERIFY2(frozen.start(), qPrintable(frozen.error()));
+        const QString folder = frozen.shareFolder() + QStringLiteral("/Up");
+        QVERIFY(QDir().mkpath(folder));
+        auto backend = connected(frozen);
+        QVERIFY(backend);
+        backend->setTimeoutMs(1000);
+        const QByteArray bytes = payload();
+        const QString localCopy = m_local.filePath(QStringLiteral("frozen.bin"));
+        {
+            QFile f(localCopy);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            QFile from(folder + QStringLiteral("/request.tmp"));
+            QVERIFY(from.open(QIODevice::WriteOnly));
+            from.write("hold");
+        }
+        QVERIFY(backend->stat(Folder)); // connected before the server stops
+
+        std::atomic<bool> stopped{false};
+        ShareFolderWatch watch(folder, [&](const ShareFolderWatch::Event &e) {
+            if (frozenAtTemporary && (e.mask & IN_CLOSE_WRITE) && e.name.startsWith(QLatin1String("~qv"))
+                && !stopped.exchange(true))
+                frozen.freeze(true);
+        });
+        if (!frozenAtTemporary) {
+            frozen.freeze(true);
+            stopped = true;
+        }
+        const QList<qint64> sessions = frozen.sessions();
+        QString message;
+        bool failed = false;
+        if (call == QLatin1String("rename")) {
+            const auto result = backend->renameNoReplace(Folder + QStringLiteral("request.tmp"),
+                                                         Folder + QStringLiteral("request.hld"));
+            failed = result.status == NoReplaceRenameResult::Status::Failed;
+            message = result.description;
+        } else {
+            const auto error = upload(*backend, call == QLatin1String("write") ? Upload::Write : Upload::Copy,
+                                      Folder + QStringLiteral("task.cfg"), bytes, localCopy);
+            failed = error.has_value();
+            message = error.value_or(QString());
+        }
+        QVERIFY(stopped);
+        frozen.freeze(false);
+        QVERIFY2(failed, "the call worked although the server had stopped");
+        QVERIFY2(message.contains(QLatin1String("semaphore timeout")), qPrintable(message));
+
+        // Whatever the server had been sent is done once the given-up sessions end.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QList<qint64> now = frozen.sessions();
+                return std::none_of(sessions.begin(), sessions.end(), [&](qint64 id) { return now.contains(id); });
+            }(),
+            20000);
+        const QString finalName = call == QLatin1String("rename") ? QStringLiteral("request.hld")
+                                                                  : QStringLiteral("task.cfg");
+        if (!message.contains(QLatin1String("may still take effect")))
+            QVERIFY2(!QFile::exists(folder + u'/' + finalName), qPrintable(finalName + QStringLiteral(" appeared")));
+
+        // Once the server answers again, the temporary files the given-up call left go.
+        QTRY_VERIFY_WITH_TIMEOUT(backend->stat(Folder).has_value(), 5 * SmbHelperLink::ProbeIntervalMs);
+        QVERIFY(backend->stat(Folder));
+        QCOMPARE(temporaries(folder), QStringList());
+    }
+};
+
+QTEST_MAIN(TestSmbUploads)
+#include "test_smb_uploads.moc"
