@@ -544,16 +544,21 @@ SmbHelperLink::Result SmbHelperLink::call(Op op, const QByteArray &arguments, in
 QString SmbHelperProgramPath()
 {
     const QString name = QStringLiteral("qvsmbhelper");
-    const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    if (!folder.isEmpty()) {
-        const QString beside = folder + u'/' + name;
-        if (QFileInfo(beside).isExecutable())
-            return beside;
-        const QString installed = QDir::cleanPath(folder + u'/' + QStringLiteral(QV_INSTALL_BIN_TO_SMB_HELPER));
-        if (QFileInfo(installed).isExecutable())
-            return installed;
-    }
-    return QStringLiteral(QV_BUILD_SMB_HELPER);
+    // The running program's own file, with or without an application object.
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString folder = QFileInfo(program).path();
+    const QString beside = folder + u'/' + name;
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    const QString installed = QDir::cleanPath(folder + u'/' + QStringLiteral(QV_INSTALL_BIN_TO_SMB_HELPER));
+    if (QFileInfo(installed).isExecutable())
+        return installed;
+    // A program of the build tree (the tests, the benchmarks) takes the helper built
+    // there; an installed copy never starts a file from a build folder.
+    const QString buildTree = QFileInfo(QStringLiteral(QV_BUILD_TREE)).canonicalFilePath();
+    if (!buildTree.isEmpty() && program.startsWith(buildTree + u'/'))
+        return QStringLiteral(QV_BUILD_SMB_HELPER);
+    return installed; // missing: starting it fails and says where it was looked for
 }
 
 } // namespace qv

@@ -70,6 +70,7 @@ private Q_SLOTS:
         const QString data = QStringLiteral(QV_INSTALL_DATADIR);
         QTest::newRow("program") << QStringLiteral(QV_INSTALL_BINDIR "/qvwork");
         QTest::newRow("control library") << QStringLiteral(QV_INSTALL_CONTROLSDIR "/libshelvix.so");
+        QTest::newRow("SMB helper") << QStringLiteral(QV_INSTALL_SMBHELPERDIR "/qvsmbhelper");
         QTest::newRow("help contents") << QStringLiteral(QV_INSTALL_HELPDIR "/index.html");
         QTest::newRow("help page") << QStringLiteral(QV_INSTALL_HELPDIR "/document_editor.html");
         QTest::newRow("desktop entry") << data + QStringLiteral("/applications/quorvane-workstation.desktop");

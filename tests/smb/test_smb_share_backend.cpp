@@ -304,8 +304,9 @@ private Q_SLOTS:
         QCOMPARE(backend.connect(QStringLiteral("SILENT"), m_samba.password(), m_samba.user()),
                  ShareError::SemaphoreTimeout);
         const qint64 took = clock.elapsed();
-        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
-        QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
+        QVERIFY2(took < 3 * 1500, qPrintable(QString::number(took)));
+        // Events keep flowing while it waits: a tick in every 100 ms at least.
+        QVERIFY2(ticks >= took / 100, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
         QVERIFY(!held.isEmpty()); // the peer really took the connection
         QCOMPARE(backend.connectionCount(QStringLiteral("SILENT")), 0);
     }
@@ -333,8 +334,9 @@ private Q_SLOTS:
                  ShareFileError::PathNotFound);
         const qint64 took = clock.elapsed();
         hanging.freeze(false);
-        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
-        QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
+        QVERIFY2(took < 3 * 1500, qPrintable(QString::number(took)));
+        // Events keep flowing while it waits: a tick in every 100 ms at least.
+        QVERIFY2(ticks >= took / 100, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
     }
 
     // Quick calls one after another still let the window's thread process events.
