@@ -1,10 +1,12 @@
 // The job monitor over a real SMB share: a refresh that removes the shown job while its
-// long report loads.
+// long report loads, and the connection check of a user node without stored credentials.
 
 #include "job_monitor_harness.h"
 #include "samba_server.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace qv;
@@ -118,6 +120,36 @@ private Q_SLOTS:
         QCOMPARE(viewer->toPlainText(),
                  QStringLiteral("Task Nightly (%1)\nStatus: Completed\n").arg(newer));
         QVERIFY(h->prompts.messages().isEmpty());
+    }
+
+    void theConnectionCheckWithoutStoredCredentialsOpensThePasswordDialog()
+    {
+        h->addJob(QStringLiteral("Nightly"), QStringLiteral("Completed"));
+        // A fresh start: ANNA's connection is remembered, the share is not connected.
+        RememberProfile(QStringLiteral("SRV/\\CORP/\\ANNA"));
+        h->buildTree();
+        QCOMPARE(ShareBackend::instance().connectionCount(QStringLiteral("SRV")), 0);
+
+        QStringList dialogs;
+        h->monitor->setDialogRunner([&](QDialog &dialog) {
+            dialogs << dialog.objectName();
+            auto *user = dialog.findChild<QLineEdit *>(QStringLiteral("Text1"));
+            auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("Text2"));
+            QVERIFY(user && password);
+            QCOMPARE(user->text(), SmbJobMonitor::Logon);
+            password->setText(SmbJobMonitor::Password);
+            dialog.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        });
+        h->monitor->clickNode(test::JobMonitorHarness::UserKey);
+
+        // The server refused the logon without a password: the dialog asked for it, and
+        // the password typed there connected the share.
+        QCOMPARE(h->prompts.messageTexts(), QStringList());
+        QCOMPARE(dialogs, QStringList{QStringLiteral("QVServPassRequest")});
+        QVERIFY(h->ServerShareConnected());
+        QCOMPARE(ShareBackend::instance().connectionCount(QStringLiteral("SRV")), 1);
+        QCOMPARE(h->state->jobTree().childKeys(test::JobMonitorHarness::UserKey),
+                 QStringList{h->taskKey(QStringLiteral("Nightly"))});
     }
 };
 
