@@ -11,6 +11,7 @@
 #include <QFileIconProvider>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -25,13 +26,26 @@ FolderListModel::FolderListModel(QObject *parent)
 
 bool FolderListModel::setFolder(const QString &path)
 {
+    const bool share = IsShareLocation(path);
+    const quint64 listing = ++m_listings;
+    std::optional<QList<ListedEntry>> listed;
+    if (share) {
+        // The host's listing waits for the server while timers and paints run, so it is
+        // taken before the reset: the model may be given another folder, or deleted,
+        // meanwhile, and then this listing shows nothing.
+        const QPointer<FolderListModel> alive(this);
+        FolderListingProvider *provider = LibraryHooks::listing();
+        listed = provider ? provider->list(path) : std::nullopt;
+        if (!alive || listing != m_listings)
+            return false;
+    }
     beginResetModel();
     m_folder = path;
     m_entries.clear();
-    m_share = IsShareLocation(path);
+    m_share = share;
     bool ok = path.isEmpty();
     if (m_share) {
-        ok = listShareFolder(path);
+        ok = takeShareListing(listed);
     } else if (!path.isEmpty()) {
         QDir dir(path);
         ok = CanListFolder(path);
@@ -57,10 +71,8 @@ bool FolderListModel::CanListFolder(const QString &path)
     return true;
 }
 
-bool FolderListModel::listShareFolder(const QString &path)
+bool FolderListModel::takeShareListing(const std::optional<QList<ListedEntry>> &listed)
 {
-    FolderListingProvider *provider = LibraryHooks::listing();
-    const std::optional<QList<ListedEntry>> listed = provider ? provider->list(path) : std::nullopt;
     if (!listed)
         return false;
     m_entries.reserve(std::size_t(listed->size()));

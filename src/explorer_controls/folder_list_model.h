@@ -1,11 +1,14 @@
 #pragma once
 
+#include "explorer_controls/explorer_contract.h"
+
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 
+#include <optional>
 #include <vector>
 
 namespace qv::shelvix {
@@ -72,8 +75,8 @@ private:
     };
     static qint64 sizeOf(const Entry &e) { return e.listed ? e.size : e.info.size(); }
     static QDateTime modifiedOf(const Entry &e) { return e.listed ? e.modified.toLocalTime() : e.info.lastModified(); }
-    // Fills the entries of a share location through the host; false when it cannot.
-    bool listShareFolder(const QString &path);
+    // Takes the entries the host listed for a share location; false when it could not.
+    bool takeShareListing(const std::optional<QList<ListedEntry>> &listed);
     QString typeOf(const Entry &e) const;
     QIcon iconOf(const Entry &e) const;
     void sortEntries();
@@ -82,6 +85,8 @@ private:
     bool m_readable = true;
     bool m_share = false;
     std::vector<Entry> m_entries;
+    // Counts the folders set: a share listing that returns to another count is stale.
+    quint64 m_listings = 0;
     int m_sortColumn = NameColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<QString, QString> m_typeBySuffix;

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QTreeView>
 
@@ -66,7 +67,11 @@ FolderListView::FolderListView(QWidget *parent)
 bool FolderListView::setFolder(const QString &path)
 {
     m_changed->stop();
+    // A share's listing lets events run: the view may be gone when it returns.
+    const QPointer<FolderListView> alive(this);
     const bool ok = m_model->setFolder(path);
+    if (!alive || m_model->folder() != path)
+        return false; // gone, or given another folder meanwhile: that one holds the view
     currentView()->scrollToTop();
     // A share is the host's: no local watcher sees its changes (Refresh reads it again).
     watch(ok && !m_model->isShareFolder() ? path : QString());
@@ -102,7 +107,10 @@ void FolderListView::reload()
         m_changed->start();
         return;
     }
+    const QPointer<FolderListView> alive(this);
     m_model->reload();
+    if (!alive)
+        return; // closed while a share was listed again
     // One look-up table and one selection of row runs: a folder of thousands of
     // selected items is selected again in one step, not one select() per item.
     const QHash<QString, int> rowByName = m_model->rowsByName();

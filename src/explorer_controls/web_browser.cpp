@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QTextBrowser>
 #include <QUrl>
@@ -193,6 +194,7 @@ bool WebBrowser::load(const QString &urlIn, HistoryMove move)
     if (cancel)
         return false;
     Q_EMIT DownloadBegin();
+    ++m_loads;
     m_readyState = ReadyStateLoading;
     const QString from = m_locationUrl;
     const QString url = NormalizedLocation(urlIn);
@@ -202,7 +204,10 @@ bool WebBrowser::load(const QString &urlIn, HistoryMove move)
         m_stack->setCurrentWidget(m_notice);
         m_page = Page::Blank;
     } else if (IsShareLocation(url)) {
-        createdList = loadShareLocation(url);
+        bool overtaken = false;
+        createdList = loadShareLocation(url, overtaken);
+        if (overtaken)
+            return false;
     } else if (!IsPathLocation(url)) {
         showNotice(QStringLiteral("\"%1\" is not a folder or file of this computer.").arg(urlIn));
     } else {
@@ -267,11 +272,20 @@ bool WebBrowser::load(const QString &urlIn, HistoryMove move)
     return true;
 }
 
-FolderListView *WebBrowser::loadShareLocation(const QString &url)
+FolderListView *WebBrowser::loadShareLocation(const QString &url, bool &overtaken)
 {
+    const QPointer<WebBrowser> alive(this);
+    const quint64 load = m_loads;
+    const auto gone = [&] {
+        overtaken = !alive || load != m_loads;
+        return overtaken;
+    };
     // A server's share is listed and read by the host, over its own connection.
     FolderListView *list = folderPage();
-    if (list->setFolder(url)) {
+    const bool listed = list->setFolder(url);
+    if (gone())
+        return nullptr;
+    if (listed) {
         m_stack->setCurrentWidget(list);
         m_page = Page::Folder;
         return list;
@@ -279,6 +293,8 @@ FolderListView *WebBrowser::loadShareLocation(const QString &url)
     list->setFolder(QString());
     FolderListingProvider *provider = LibraryHooks::listing();
     const std::optional<ListedEntry> entry = provider ? provider->stat(url) : std::nullopt;
+    if (gone())
+        return nullptr;
     if (!entry) {
         showNotice(QStringLiteral("The folder or file \"%1\" cannot be found.").arg(url));
         return nullptr;
@@ -296,6 +312,8 @@ FolderListView *WebBrowser::loadShareLocation(const QString &url)
         return nullptr;
     }
     const std::optional<QByteArray> bytes = provider->read(url, MaxDocumentBytes);
+    if (gone())
+        return nullptr;
     if (!bytes) {
         showNotice(QStringLiteral("\"%1\" cannot be read.").arg(url));
         return nullptr;

@@ -91,7 +91,9 @@ private:
     bool load(const QString &url, HistoryMove move);
     void showNotice(const QString &text);
     // Shows a share location through the host's lister; the list when it is a folder.
-    FolderListView *loadShareLocation(const QString &url);
+    // The host's calls wait with events running; when the browser was deleted or sent
+    // elsewhere meanwhile, `overtaken` is set and nothing more of the browser is touched.
+    FolderListView *loadShareLocation(const QString &url, bool &overtaken);
     void reportStatus();
     void onFocusChanged(QWidget *old, QWidget *now);
 
@@ -106,6 +108,8 @@ private:
     int m_readyState = ReadyStateComplete;
     QStringList m_back;
     QStringList m_forward;
+    // Counts the loads started: a share load that returns to another count is stale.
+    quint64 m_loads = 0;
 };
 
 } // namespace qv::shelvix

@@ -16,6 +16,7 @@
 #include "server_link/server_paths.h"
 #include "server_link/wait_cursor.h"
 
+#include <QPointer>
 #include <QSet>
 
 
@@ -27,6 +28,15 @@ QString &lastJobListFolder()
 {
     static QString folder;
     return folder;
+}
+
+// Counts the listings started. A share call lets timers run; a listing that finds a
+// newer one ran meanwhile leaves the list to it, or the rows of two folders would mix
+// and its end would drop the rows the newer one had read.
+quint64 &jobListings()
+{
+    static quint64 count = 0;
+    return count;
 }
 
 const QString JobInfoFileName = QStringLiteral("Info.pmi");
@@ -59,18 +69,20 @@ void forEachLine(const QString &text, F &&f)
     }
 }
 
-// Reads one job's Info.pmi at the server path `path`; the share matches its name
-// ignoring case. A file that is missing, cannot be read or is no regular file adds
-// no row.
-void readJobInfo(JobListModel &list, const QString &path)
+// One job's Info.pmi at the server path `path`; the share matches its name ignoring
+// case. Nothing when it is missing, cannot be read or is no regular file.
+std::optional<QByteArray> readJobInfoBytes(const QString &path)
 {
-    QByteArray bytes;
     try {
-        bytes = ServerFiles::read(path, MaxJobInfoBytes);
+        return ServerFiles::read(path, MaxJobInfoBytes);
     } catch (const QvError &) {
-        return;
+        return std::nullopt;
     }
+}
 
+// Adds or updates the row of the job an Info.pmi describes.
+void addJobInfo(JobListModel &list, const QByteArray &bytes)
+{
     const int columns = list.columnCount();
     QStringList values(columns);
     int lines = 0;
@@ -218,9 +230,12 @@ void ExpandJobUser(JobMonitorView &view, const QString &key, int flag)
     const ScanScope scan(view, key);
     if (!scan.owner())
         return;
+    // The share call and the pauses let events run: the monitor may be closed meanwhile
+    // (its tree goes with it).
+    const QPointer<JobTreeModel> alive(&tree);
     WaitCursor wait;
     letEventsRun();
-    if (!tree.exists(key))
+    if (!alive || !tree.exists(key))
         return;
     tree.sortChildren(key);
 
@@ -232,6 +247,8 @@ void ExpandJobUser(JobMonitorView &view, const QString &key, int flag)
         } catch (const QvError &) {
             // An unreadable folder lists nothing: its task nodes go below.
         }
+        if (!alive || !tree.exists(key))
+            return;
         for (const QString &name : names) {
             const QString taskKey = (folder + name).toUpper();
             if (!tree.exists(taskKey)) {
@@ -241,8 +258,8 @@ void ExpandJobUser(JobMonitorView &view, const QString &key, int flag)
             }
             tree.setMarked(taskKey, true);
             letEventsRun();
-            if (!tree.exists(key))
-                return; // the user node went away while events ran
+            if (!alive || !tree.exists(key))
+                return; // the user node (or the whole tree) went away while events ran
         }
     }
 
@@ -269,6 +286,12 @@ bool ListJobsOfProject(JobMonitorView &view, const QString &folder)
 {
     JobListModel &list = view.jobList();
     MainWindowPort *window = MainWindowPort::instance();
+    // Each share call waits with events running: the monitor may be closed (its models
+    // go with it) or list again meanwhile. Either way this listing stops at once and
+    // touches nothing more.
+    const QPointer<JobListModel> alive(&list);
+    const quint64 listing = ++jobListings();
+    const auto overtaken = [&] { return !alive || listing != jobListings(); };
     bool result = false;
     try {
         if (window)
@@ -278,12 +301,21 @@ bool ListJobsOfProject(JobMonitorView &view, const QString &folder)
             list.clear();
 
         const std::optional<ShareEntry> entry = ShareBackend::instance().stat(folder);
+        if (overtaken())
+            return false;
         if (entry) {
             const QStringList names =
                 entry->kind == ShareEntry::Kind::Folder ? ServerFiles::subFolders(folder) : QStringList();
+            if (overtaken())
+                return false;
             const QString base = folder.endsWith(u'\\') ? folder : folder + u'\\';
-            for (const QString &name : names)
-                readJobInfo(list, base + name + u'\\' + JobInfoFileName);
+            for (const QString &name : names) {
+                const std::optional<QByteArray> info = readJobInfoBytes(base + name + u'\\' + JobInfoFileName);
+                if (overtaken())
+                    return false;
+                if (info)
+                    addJobInfo(list, *info);
+            }
             lastJobListFolder() = folder;
             result = true;
         } else {
@@ -295,6 +327,8 @@ bool ListJobsOfProject(JobMonitorView &view, const QString &folder)
         list.setSortingEnabled(true);
         view.setObjectCountText(objectCountText(list));
     } catch (const QvError &) {
+        if (overtaken())
+            return false;
         list.clear();
         view.setObjectCountText(objectCountText(list));
         result = false;
@@ -312,7 +346,10 @@ void ReadJobInfoFile(const QString &path)
 
 void ReadJobInfoFile(JobMonitorView &view, const QString &path)
 {
-    readJobInfo(view.jobList(), path);
+    const QPointer<JobListModel> list(&view.jobList());
+    const std::optional<QByteArray> info = readJobInfoBytes(path);
+    if (list && info) // the monitor may have closed while the file was read
+        addJobInfo(*list, *info);
 }
 
 QString ServerUserOfNode(const QString &fullPath, QString &server, QString &domain)

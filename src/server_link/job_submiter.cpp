@@ -196,13 +196,16 @@ bool JobSubmiter::Submit()
         m_submitStartTime = Clock::instance().now();
         m_label3->setText(QStringLiteral("Submit Time: ") + longTime(OleDate::fromDateTime(m_submitStartTime)));
 
+        // A stage that ends after the dialog went (its window closed while a share call
+        // waited) still tells what it did, but no further stage starts.
         auto runStage = [&](int k, const std::function<bool()> &work) {
+            if (!self)
+                return false;
             PicCC(k, InProgress);
             const bool ok = work();
             PollWaiter::instance().wait(StagePauseMilliseconds);
-            if (!self)
-                return false;
-            PicCC(k, ok ? Done : Failed);
+            if (self)
+                PicCC(k, ok ? Done : Failed);
             return ok;
         };
 

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -423,15 +424,22 @@ void frmLogin::cmdOK_Click()
         return;
     std::unique_ptr<LocalServerTask> object;
     m_busy = true;
+    // The share calls and polls let events run: the dialog may go with its window.
+    const QPointer<frmLogin> self(this);
     try {
         if (m_option3->isChecked()) {
             runLocalCurrentUser(object);
         } else if (!runTypedLogon(object)) {
-            m_busy = false;
+            if (self)
+                m_busy = false;
             return; // no server name: the message is all
         }
+        if (!self)
+            return;
     } catch (const std::exception &e) {
         object.reset();
+        if (!self)
+            return;
         const QString description = dynamic_cast<const QvError *>(&e)
                                         ? static_cast<const QvError &>(e).description()
                                         : QString::fromLocal8Bit(e.what());
@@ -552,11 +560,15 @@ bool frmLogin::runTypedLogon(std::unique_ptr<LocalServerTask> &object)
     }
 
     wait.restore(); // the calls below show their own pointer and messages
+    // A dialog closed while the server was asked logs nobody on.
+    const QPointer<frmLogin> self(this);
     const QString root = GetServerQueuePath(server, *scrambled, user);
-    if (root.isEmpty())
+    if (!self || root.isEmpty())
         return true;
 
     const int result = checkWanted ? CheckCredentials(user, *scrambled, domain, server, root) : 1;
+    if (!self)
+        return true;
     if (result != 0) {
         LogonSession session;
         session.LogonServerRoot = root;

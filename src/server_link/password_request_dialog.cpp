@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -141,12 +142,17 @@ void QVServPassRequest::showEvent(QShowEvent *event)
 
 void QVServPassRequest::Command1_Click()
 {
+    // The connection waits with events running: the dialog may go with its window.
+    const QPointer<QVServPassRequest> self(this);
     const int code = ConnectServerShareQuiet(m_server, m_text2->text(), m_user);
     if (code == 0) {
         setShareConnected(true);
-        accept();
+        if (self)
+            accept();
         return;
     }
+    if (!self)
+        return;
     showMessage(GetSystemErrorText(code), MsgIcon::Exclamation);
     m_text2->setFocus();
 }

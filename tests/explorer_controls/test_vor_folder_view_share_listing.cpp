@@ -13,10 +13,16 @@
 #include "explorer_controls/web_browser.h"
 #include "shelvix_test_support.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QMap>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 using namespace qv::shelvix;
 using namespace qv::shelvix::test;
@@ -30,6 +36,11 @@ class MemoryListing final : public FolderListingProvider
 {
 public:
     QStringList listedFolders, readFiles;
+    // Call number `waitAt` (of list, stat and read, counted once `during` is set) waits
+    // as a call to a server does: in a nested event loop without user input, in which a
+    // timer runs `during`.
+    int waitAt = 0;
+    std::function<void()> during;
 
     void folder(const QString &path) { m_items.insert(path.toUpper(), {entry(path, ListedEntry::Kind::Folder, 0), {}}); }
     void file(const QString &path, const QByteArray &bytes)
@@ -39,6 +50,7 @@ public:
 
     std::optional<QList<ListedEntry>> list(const QString &folder) override
     {
+        waitIfDue();
         listedFolders << folder;
         const auto it = m_items.constFind(folder.toUpper());
         if (it == m_items.constEnd() || it->first.kind != ListedEntry::Kind::Folder)
@@ -52,17 +64,32 @@ public:
     }
     std::optional<ListedEntry> stat(const QString &location) override
     {
+        waitIfDue();
         const auto it = m_items.constFind(NormalizedLocation(location).toUpper());
         return it == m_items.constEnd() ? std::nullopt : std::optional(it->first);
     }
     std::optional<QByteArray> read(const QString &location, qint64 maxBytes) override
     {
+        waitIfDue();
         readFiles << location;
         const auto it = m_items.constFind(location.toUpper());
         return it == m_items.constEnd() ? std::nullopt : std::optional(it->second.left(maxBytes));
     }
 
 private:
+    void waitIfDue()
+    {
+        if (!during || ++m_calls != waitAt)
+            return;
+        const std::function<void()> change = std::exchange(during, nullptr);
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            change();
+            loop.quit();
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
     static ListedEntry entry(const QString &path, ListedEntry::Kind kind, qint64 size)
     {
         ListedEntry e;
@@ -73,6 +100,7 @@ private:
         return e;
     }
     QMap<QString, std::pair<ListedEntry, QByteArray>> m_items;
+    int m_calls = 0;
 };
 
 const QString User = QStringLiteral("\\\\SRV\\$JQ\\CORP\\ANNA");
@@ -201,6 +229,51 @@ private Q_SLOTS:
         put(F::FolderPath, User + QStringLiteral("\\Nightly\\T00017\\tool.exe"));
         QCOMPARE(view()->browser()->page(), WebBrowser::Page::Notice);
         QCOMPARE(m_listing->readFiles.size(), 1);
+    }
+
+    // The host's calls wait for the server with timers running: the view may be sent
+    // elsewhere or closed before one returns.
+    void aViewChangedWhileTheHostListsKeepsTheChange_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("waitAt");
+        QTest::addColumn<QString>("change");
+        const QString folder = User + QStringLiteral("\\Nightly\\T00017");
+        const QString file = folder + QStringLiteral("\\Step1.txt");
+        // A folder is listed (call 1); a file is tried as a folder (1), looked at (2) and read (3).
+        for (const QString change : {QStringLiteral("sent elsewhere"), QStringLiteral("closed")}) {
+            QTest::addRow("%s while a folder is listed", qPrintable(change)) << folder << 1 << change;
+            QTest::addRow("%s while a file is tried as a folder", qPrintable(change)) << file << 1 << change;
+            QTest::addRow("%s while a file is looked at", qPrintable(change)) << file << 2 << change;
+            QTest::addRow("%s while a document is read", qPrintable(change)) << file << 3 << change;
+        }
+    }
+    void aViewChangedWhileTheHostListsKeepsTheChange()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, waitAt);
+        QFETCH(QString, change);
+        put(F::WebFilter, User);
+        put(F::FolderPath, User);
+        const QPointer<WebBrowser> browser = view()->browser();
+        const QPointer<VorFolderView> shown = view();
+        m_listing->waitAt = waitAt;
+        m_listing->during = [&] {
+            if (change == QLatin1String("closed"))
+                delete shown.data();
+            else
+                put(F::FolderPath, User + QStringLiteral("\\Nightly"));
+        };
+        browser->Navigate(target);
+        QVERIFY(!m_listing->during); // the wait happened
+        if (change == QLatin1String("closed")) {
+            QVERIFY(!browser);
+            return;
+        }
+        // The later navigation holds the view; the earlier one changed nothing.
+        QCOMPARE(location(), User + QStringLiteral("\\Nightly"));
+        QVERIFY(!view()->InWebView());
+        QCOMPARE(names(), QStringList{QStringLiteral("T00017")});
     }
 
     void withoutAListerAShareCannotBeFound()

@@ -9,6 +9,7 @@
 #include "server_link/server_paths.h"
 #include "server_link_fixture.h"
 #include "test_files.h"
+#include "waiting_share_backend.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -169,6 +170,22 @@ private Q_SLOTS:
         ExpandJobUser(QStringLiteral("\\\\SRV\\$JQ\\CORP\\"));
         ExpandJobUser(QStringLiteral("NO SUCH KEY"));
         QCOMPARE(tree().childCount(QStringLiteral("\\\\SRV\\$JQ\\CORP\\")), 1);
+    }
+
+    void aScanWhoseShareCallOutlivesItsMonitorStops()
+    {
+        QVERIFY(RememberProfile(QStringLiteral("SRV/\\CORP/\\ANNA")));
+        QVERIFY(ExpJobs());
+        test::WaitingShareBackend share(ShareBackend::instance());
+        share.waitAt(1, [&] {
+            JobMonitorView::setInstance(nullptr);
+            monitor.reset();
+        });
+        JobMonitorState *closing = monitor.get();
+        ExpandJobUser(*closing, UserKey);
+        QVERIFY(share.waited());
+        QVERIFY(!monitor);
+        QCOMPARE(share.calls(), 1);
     }
 
     void clickDuringAScanKeepsTheTaskFolders()
@@ -342,6 +359,66 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 1);
         QCOMPARE(list().rowCount(), 0);
         QCOMPARE(LastJobListFolder(), UserKey + QStringLiteral("REPORT EXPORT"));
+    }
+
+    // A share call waits with timers running: the monitor may close, or another listing
+    // run, before it returns.
+    void aListingWhoseShareCallOutlivesItsMonitorStops_data()
+    {
+        QTest::addColumn<int>("waitingCall");
+        // Call 1 looks at the folder, 2 lists it, 3 and 4 read the jobs' Info.pmi.
+        QTest::newRow("folder looked at") << 1;
+        QTest::newRow("folder listed") << 2;
+        QTest::newRow("a job read") << 3;
+    }
+    void aListingWhoseShareCallOutlivesItsMonitorStops()
+    {
+        QFETCH(int, waitingCall);
+        for (const char *id : {"000001", "000002"})
+            writeJob(QLatin1String(id), jobLines(QStringLiteral("Nightly Backup"), QLatin1String(id),
+                                                 QStringLiteral("Completed")));
+        test::WaitingShareBackend share(ShareBackend::instance());
+        share.waitAt(waitingCall, [&] {
+            JobMonitorView::setInstance(nullptr);
+            monitor.reset();
+        });
+        JobMonitorState *closing = monitor.get();
+        QVERIFY(!ListJobsOfProject(*closing, TaskKey));
+        QVERIFY(share.waited());
+        QVERIFY(!monitor);
+        QCOMPARE(share.calls(), waitingCall);
+    }
+
+    void aListingOvertakenByAnotherLeavesTheListToIt_data()
+    {
+        QTest::addColumn<int>("waitingCall");
+        QTest::newRow("folder looked at") << 1;
+        QTest::newRow("folder listed") << 2;
+        QTest::newRow("a job read") << 3;
+        QTest::newRow("the last job read") << 4;
+    }
+    void aListingOvertakenByAnotherLeavesTheListToIt()
+    {
+        QFETCH(int, waitingCall);
+        for (const char *id : {"000001", "000002"})
+            writeJob(QLatin1String(id), jobLines(QStringLiteral("Nightly Backup"), QLatin1String(id),
+                                                 QStringLiteral("Completed")));
+        const QString exportFolder = f->srvFolder() + QStringLiteral("/Corp/Anna/Report Export/000007");
+        QVERIFY(QDir().mkpath(exportFolder));
+        QVERIFY(test::writeAll(exportFolder + QStringLiteral("/Info.pmi"),
+                               infoFile(jobLines(QStringLiteral("Report Export"), QStringLiteral("000007"),
+                                                 QStringLiteral("Waiting")))));
+        const QString exportKey = UserKey + QStringLiteral("REPORT EXPORT");
+        test::WaitingShareBackend share(ShareBackend::instance());
+        bool inner = false;
+        share.waitAt(waitingCall, [&] { inner = ListJobsOfProject(exportKey); });
+        QVERIFY(!ListJobsOfProject(TaskKey));
+        QVERIFY(inner);
+        // Only the folder listed last is in the list, as that listing left it.
+        QCOMPARE(list().rowCount(), 1);
+        QCOMPARE(list().text(0, 1), QStringLiteral("000007"));
+        QCOMPARE(LastJobListFolder(), exportKey);
+        QCOMPARE(monitor->objectCountText(), QStringLiteral("1 object(s)"));
     }
 
     void vanishedTaskFolderIsReported()

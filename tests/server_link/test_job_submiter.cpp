@@ -5,8 +5,10 @@
 #include "server_link/server_paths.h"
 #include "server_link/submit_dialog.h"
 #include "submit_fixture.h"
+#include "waiting_share_backend.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -209,6 +211,31 @@ private Q_SLOTS:
         QVERIFY(f.queued.isEmpty());
         QVERIFY(f.inQueue().isEmpty());
         QVERIFY(f.jobs().isEmpty());
+    }
+
+    void aDialogClosedWhileAShareCallWaitsEndsTheSubmission_data()
+    {
+        QTest::addColumn<QByteArray>("call");
+        QTest::addColumn<bool>("queued");
+        // A file copied in: the task is not queued; the rename into the queue: it is.
+        QTest::newRow("a file copied") << QByteArray("copyIn") << false;
+        QTest::newRow("the task renamed into the queue") << QByteArray("renameNoReplace") << true;
+    }
+    void aDialogClosedWhileAShareCallWaitsEndsTheSubmission()
+    {
+        QFETCH(QByteArray, call);
+        QFETCH(bool, queued);
+        test::SubmitFixture f;
+        auto *owner = new QWidget;
+        const QPointer<JobSubmiter> dialog = new JobSubmiter(owner);
+        test::WaitingShareBackend share(ShareBackend::instance());
+        share.waitAt(1, [&] { delete owner; }, call.constData());
+        QCOMPARE(dialog->Submit(), queued);
+        QVERIFY(share.waited());
+        QVERIFY(!dialog);
+        QCOMPARE(f.queued.size() + f.jobs().size() > 0, queued);
+        // The connection the submission made ends with it.
+        QCOMPARE(ShareBackend::instance().connectionCount(QStringLiteral("SRV")), 0);
     }
 
     void aResubmissionReplacesEarlierCopies()

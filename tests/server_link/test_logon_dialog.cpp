@@ -8,6 +8,7 @@
 #include "recording_main_window.h"
 #include "server_link/logon_session.h"
 #include "server_link_fixture.h"
+#include "waiting_share_backend.h"
 #include "test_files.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 
 using namespace qv;
@@ -339,6 +341,30 @@ private Q_SLOTS:
         QCOMPARE(LogonSession::current().LogonDomain, QStringLiteral("CORP"));
         QCOMPARE(CurrentProfileKey(), QStringLiteral("SRV/\\CORP/\\ANNA"));
         QVERIFY(f->server->log().join(u'\n').contains(QStringLiteral("CREDENTIALS ANNA")));
+    }
+
+    void aDialogClosedWhileTheServerIsAskedLogsNobodyOn_data()
+    {
+        QTest::addColumn<QByteArray>("call");
+        QTest::newRow("queue path read") << QByteArray("read");
+        QTest::newRow("credential request written") << QByteArray("writeAtomically");
+    }
+    void aDialogClosedWhileTheServerIsAskedLogsNobodyOn()
+    {
+        QFETCH(QByteArray, call);
+        auto *owner = new QWidget;
+        const QPointer<frmLogin> dlg = new frmLogin(owner);
+        dlg->show();
+        type(*dlg, QStringLiteral("anna"), QStringLiteral("corp"), QStringLiteral("SRV"), QStringLiteral("secret"));
+        test::WaitingShareBackend share(ShareBackend::instance());
+        share.waitAt(1, [&] { delete owner; }, call.constData());
+        click(*dlg, "cmdOK");
+        QVERIFY(share.waited());
+        QVERIFY(!dlg);
+        QVERIFY(!mainWindow->LOGOK());
+        QCOMPARE(LogonSession::current().LogonUser, earlierSession().LogonUser);
+        QCOMPARE(CurrentProfileKey(), EarlierProfile);
+        QVERIFY(profileNames().isEmpty());
     }
 
     // The server checks the domain as typed: empty for an account local to the server

@@ -606,9 +606,16 @@ void JobMonitor::Timer2_Timer()
 
 void JobMonitor::listCurrentFolder()
 {
+    // The listing waits for the share with events running: the pane may close meanwhile.
+    const QPointer<JobMonitor> self(this);
     m_ticking = true;
-    auto done = qScopeGuard([this] { m_ticking = false; });
+    auto done = qScopeGuard([this, self] {
+        if (self)
+            m_ticking = false;
+    });
     ListJobsOfProject(m_state, m_window.CurUser());
+    if (!self)
+        return;
     const JobListModel &list = m_state.jobList();
     m_panes.ListView2->header()->setSortIndicator(list.sortColumn(), list.sortOrder());
 }

@@ -10,6 +10,7 @@
 #include "platform/share_backend.h"
 #include "server_link/server_files.h"
 
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -124,6 +125,7 @@ void JobReports::removeTabsFrom(int first)
 
 void JobReports::clear()
 {
+    ++m_shown;
     m_rebuilding = true;
     removeTabsFrom(0);
     m_rebuilding = false;
@@ -148,6 +150,7 @@ QString JobReports::tabKey(int index) const
 
 void JobReports::ListView2_ItemClick(int row)
 {
+    ++m_shown;
     m_rebuilding = true;
     if (m_list.rowCount() == 0) {
         // An empty list keeps only the two fixed tabs, named by their captions.
@@ -195,16 +198,32 @@ void JobReports::JobTab_Click()
     const QString path = page->property(KeyProperty).toString();
     const bool readable = page->property(ReadableProperty).toBool();
     const QString notAvailable = ReportNotAvailableText(path);
+    // The look at the file lets timers run (the refresh tick may list the jobs again
+    // and show another row's reports, or clear them): a look that returns to a newer
+    // showing, or to a pane that is gone, shows nothing.
+    const quint64 shown = ++m_shown;
+    const QPointer<JobReports> self(this);
+    const QPointer<ReportView> view(viewer);
+    std::optional<ShareEntry> entry;
     try {
         // Only a regular file is read: a pipe or a device would never end.
-        const std::optional<ShareEntry> entry = readable ? ShareBackend::instance().stat(path) : std::nullopt;
-        if (entry && entry->kind == ShareEntry::Kind::File) {
-            // The end of a report is what the user wants to see first; a long
-            // report shows it at once and goes on reading the rest.
+        if (readable)
+            entry = ShareBackend::instance().stat(path);
+    } catch (...) {
+        entry.reset();
+    }
+    if (!self || !view || shown != m_shown)
+        return;
+    if (entry && entry->kind == ShareEntry::Kind::File) {
+        // The end of a report is what the user wants to see first; a long
+        // report shows it at once and goes on reading the rest.
+        try {
             viewer->showSource(std::make_unique<ShareReportFile>(path, entry->size), MaxReportBytes, notAvailable);
             return;
+        } catch (...) {
+            if (!self || !view || shown != m_shown)
+                return;
         }
-    } catch (...) {
     }
     viewer->setPlainText(notAvailable);
 }

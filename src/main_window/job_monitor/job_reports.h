@@ -75,6 +75,8 @@ private:
     JobListModel &m_list;
     std::function<QString()> m_curUser;
     bool m_rebuilding = false;
+    // Counts the showings of reports: a look at the share that returns to another count is stale.
+    quint64 m_shown = 0;
 };
 
 } // namespace qv

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -58,8 +59,25 @@ ReportView::ReportView(QWidget *parent)
 
 ReportView::~ReportView() = default;
 
+ReportView::ReadOutcome ReportView::readSource(const std::shared_ptr<ReportSource> &source, qint64 offset,
+                                               qint64 count, QByteArray &out)
+{
+    // The read may run timers (the job monitor's refresh clears the view when the job's
+    // row goes) and deferred deletes; the copy keeps the source alive until it returns.
+    const std::shared_ptr<ReportSource> keep = source;
+    const QPointer<ReportView> self(this);
+    const quint64 generation = m_loadGeneration;
+    const bool ok = keep->readAt(offset, count, out);
+    if (!self)
+        return ReadOutcome::Abandoned;
+    if (generation != m_loadGeneration)
+        return ReadOutcome::Abandoned;
+    return ok ? ReadOutcome::Read : ReadOutcome::Failed;
+}
+
 void ReportView::stopLoading()
 {
+    ++m_loadGeneration;
     m_loadTimer->stop();
     m_source.reset();
     m_full.reset();
@@ -93,9 +111,10 @@ void ReportView::showFile(std::unique_ptr<QFile> file, qint64 maxBytes, const QS
     showSource(file ? std::make_unique<LocalReportFile>(std::move(file)) : nullptr, maxBytes, failureText);
 }
 
-void ReportView::showSource(std::unique_ptr<ReportSource> source, qint64 maxBytes, const QString &failureText)
+void ReportView::showSource(std::unique_ptr<ReportSource> owned, qint64 maxBytes, const QString &failureText)
 {
     stopLoading();
+    const std::shared_ptr<ReportSource> source = std::move(owned);
     m_failureText = failureText;
     m_text.clear();
     const qint64 size = source ? source->size() : -1;
@@ -106,9 +125,14 @@ void ReportView::showSource(std::unique_ptr<ReportSource> source, qint64 maxByte
     const qint64 start = std::max<qint64>(0, size - std::max<qint64>(maxBytes, 0));
     QByteArray bytes;
     if (size - start <= AtOnceBytes) {
-        if (!source->readAt(start, size - start, bytes)) {
+        switch (readSource(source, start, size - start, bytes)) {
+        case ReadOutcome::Abandoned:
+            return;
+        case ReadOutcome::Failed:
             failLoading();
             return;
+        case ReadOutcome::Read:
+            break;
         }
         if (start > 0) {
             // Only the end fits: start at a whole line and say what is missing.
@@ -127,22 +151,30 @@ void ReportView::showSource(std::unique_ptr<ReportSource> source, qint64 maxByte
     }
 
     // The end first, from the start of a line: the screen the user sees at once.
-    if (!source->readAt(size - TailBytes, TailBytes, bytes)) {
+    switch (readSource(source, size - TailBytes, TailBytes, bytes)) {
+    case ReadOutcome::Abandoned:
+        return;
+    case ReadOutcome::Failed:
         failLoading();
         return;
+    case ReadOutcome::Read:
+        break;
     }
     m_text.append(QByteArrayView(bytes).sliced(bytes.indexOf('\n') + 1));
 
-    m_full = std::make_unique<ReportText>();
-    m_full->reserve(size - start + 64);
-    m_source = std::move(source);
-    m_loadEnd = size;
-    m_loadPos = 0;
+    auto full = std::make_unique<ReportText>();
+    full->reserve(size - start + 64);
+    qint64 loadPos = 0;
     if (start > 0) {
         // The first line read may be cut; it goes with the skipped part.
         QByteArray head;
         qint64 skip = start;
-        while (m_source->readAt(skip, 4096, head) && !head.isEmpty()) {
+        for (;;) {
+            const ReadOutcome got = readSource(source, skip, 4096, head);
+            if (got == ReadOutcome::Abandoned)
+                return;
+            if (got == ReadOutcome::Failed || head.isEmpty())
+                break;
             const qsizetype newline = head.indexOf('\n');
             if (newline >= 0) {
                 skip += newline + 1;
@@ -150,24 +182,40 @@ void ReportView::showSource(std::unique_ptr<ReportSource> source, qint64 maxByte
             }
             skip += head.size();
         }
-        m_full->append(QStringLiteral("[The first %1 bytes of this report are not shown.]\n").arg(skip).toLatin1());
-        m_loadPos = skip;
+        full->append(QStringLiteral("[The first %1 bytes of this report are not shown.]\n").arg(skip).toLatin1());
+        loadPos = skip;
     }
+    m_full = std::move(full);
+    m_source = source;
+    m_loadEnd = size;
+    m_loadPos = loadPos;
     moveToEnd();
     m_loadTimer->start();
 }
 
 void ReportView::loadNextSlice()
 {
-    if (!m_source)
+    // A call while this load's slice is being read (from an event the read let run)
+    // waits for the next turn: the slice in flight is not read twice.
+    if (!m_source || m_sliceInFlight == m_loadGeneration)
         return;
     const qint64 left = m_loadEnd - m_loadPos;
     if (left > 0) {
         QByteArray piece;
         const qint64 want = std::min(left, SliceBytes);
-        if (!m_source->readAt(m_loadPos, want, piece)) {
+        const QPointer<ReportView> self(this);
+        m_sliceInFlight = m_loadGeneration;
+        const ReadOutcome got = readSource(m_source, m_loadPos, want, piece);
+        if (self)
+            m_sliceInFlight.reset();
+        switch (got) {
+        case ReadOutcome::Abandoned:
+            return;
+        case ReadOutcome::Failed:
             failLoading();
             return;
+        case ReadOutcome::Read:
+            break;
         }
         m_full->append(piece);
         m_loadPos += piece.size();

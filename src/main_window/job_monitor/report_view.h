@@ -6,13 +6,16 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QFile;
 class QTimer;
 
 namespace qv {
 
-// Where a report's bytes come from: a share file read in ranges, or a local file.
+// Where a report's bytes come from: a share file read in ranges, or a local file. A
+// read from the share lets timers and paints run while it waits, so the view may be
+// cleared, given another report or deleted before readAt returns.
 class ReportSource
 {
 public:
@@ -106,6 +109,14 @@ private:
         }
     };
 
+    // What became of one read of a report's source.
+    enum class ReadOutcome { Read, Failed, Abandoned };
+    // Reads through `source`, which is kept alive for the read. Abandoned when the view
+    // was deleted, cleared or given another report meanwhile: the caller then touches
+    // nothing of the view (it may be gone) and ends.
+    ReadOutcome readSource(const std::shared_ptr<ReportSource> &source, qint64 offset, qint64 count,
+                           QByteArray &out);
+
     void stopLoading();
     void finishLoading();
     void failLoading();
@@ -122,7 +133,11 @@ private:
     ReportText m_text;
     // While a long report loads, m_text holds its end and m_full fills up.
     std::unique_ptr<ReportText> m_full;
-    std::unique_ptr<ReportSource> m_source;
+    std::shared_ptr<ReportSource> m_source;
+    // Counts the loads started and stopped: a read that returns to another count is stale.
+    quint64 m_loadGeneration = 0;
+    // The load whose next slice is being read now, if any.
+    std::optional<quint64> m_sliceInFlight;
     qint64 m_loadPos = 0;
     qint64 m_loadEnd = 0;
     QString m_failureText;

@@ -166,8 +166,17 @@ public:
     QWidget *hostWindow() const override { return const_cast<QWidget *>(&window); }
 
     // ---- MainWindowPort: the job monitor's members -------------------------------------
-    void SetLText(const QString &LText) override { monitor->SetLText(LText); }
-    void LoadNoItems(const QString &nodeKey, bool ClearL) override { monitor->LoadNoItems(nodeKey, ClearL); }
+    // A test may close the monitor while the share is listed.
+    void SetLText(const QString &LText) override
+    {
+        if (monitor)
+            monitor->SetLText(LText);
+    }
+    void LoadNoItems(const QString &nodeKey, bool ClearL) override
+    {
+        if (monitor)
+            monitor->LoadNoItems(nodeKey, ClearL);
+    }
 
 private:
     bool m_shareConnected = false;

@@ -4,6 +4,7 @@
 #include "icon_theme_folder.h"
 #include "job_monitor_harness.h"
 #include "test_files.h"
+#include "waiting_share_backend.h"
 
 #include <QCursor>
 #include <QIcon>
@@ -121,6 +122,23 @@ private Q_SLOTS:
         QCOMPARE(h->monitor->selectedRow(), 1);
         QVERIFY(tabsShowJob(ids.at(1)));
         QCOMPARE(h->controls.JobTab->currentIndex(), 2);
+    }
+
+    void aPaneClosedWhileItsRefreshListsTheShareStaysClosed()
+    {
+        QCOMPARE(listTwoJobs().size(), 2);
+        // The tick's listing waits for the share (call 2 lists the task folder) while the
+        // pane goes.
+        test::WaitingShareBackend share(ShareBackend::instance());
+        share.waitAt(2, [&] {
+            delete h->monitor;
+            h->monitor = nullptr;
+        });
+        JobMonitor *closing = h->monitor;
+        closing->Timer2_Timer();
+        QVERIFY(share.waited());
+        QVERIFY(!h->monitor);
+        QCOMPARE(h->state->jobList().rowCount(), 2);
     }
 
     void aSystemErrorBoxDuringTheNodeClickHasTheNormalPointer()

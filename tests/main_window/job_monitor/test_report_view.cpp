@@ -5,12 +5,17 @@
 #include "main_window/job_monitor/report_view.h"
 #include "test_files.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace qv;
@@ -30,6 +35,48 @@ QString plain(QByteArray bytes)
 {
     return QString::fromLatin1(bytes.replace("\r\n", "\n"));
 }
+
+// A report read as the share reads one: its read number `waitingRead` waits in a nested
+// event loop, in which a timer does `during` (what the job monitor's refresh tick or a
+// deferred delete does while a real share call waits). `log` tells when the read
+// returned and when the source went.
+class WaitingReportSource final : public ReportSource
+{
+public:
+    WaitingReportSource(QByteArray bytes, int waitingRead, std::function<void()> during,
+                        std::shared_ptr<QStringList> log)
+        : m_bytes(std::move(bytes))
+        , m_waitingRead(waitingRead)
+        , m_during(std::move(during))
+        , m_log(std::move(log))
+    {
+    }
+    ~WaitingReportSource() override { *m_log << QStringLiteral("source gone"); }
+
+    qint64 size() override { return m_bytes.size(); }
+    bool readAt(qint64 offset, qint64 count, QByteArray &out) override
+    {
+        if (++m_reads == m_waitingRead) {
+            const std::shared_ptr<QStringList> log = m_log; // the source may be gone after the wait
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                m_during();
+                loop.quit();
+            });
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            *log << QStringLiteral("read returned");
+        }
+        out = m_bytes.mid(offset, count);
+        return true;
+    }
+
+private:
+    QByteArray m_bytes;
+    int m_waitingRead;
+    int m_reads = 0;
+    std::function<void()> m_during;
+    std::shared_ptr<QStringList> m_log;
+};
 
 } // namespace
 
@@ -181,6 +228,68 @@ private Q_SLOTS:
         QCOMPARE(view.toPlainText(), QString());
         view.moveToEnd();
         QCOMPARE(view.caretPosition(), 0);
+    }
+
+    void aViewChangedWhileItsReportIsReadKeepsTheChange_data()
+    {
+        QTest::addColumn<int>("waitingRead");
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<QString>("change");
+        const qint64 all = qint64(1) << 30;
+        const qint64 cut = 4'500'000; // read in slices, the first line cut
+        // Read 1 shows the end, read 2 looks for the first whole line of a report cut
+        // at the bound, or reads the first slice of a whole one.
+        for (const QString change : {QStringLiteral("clear"), QStringLiteral("other report"), QStringLiteral("delete")}) {
+            QTest::addRow("%s while the end is read", qPrintable(change)) << 1 << all << change;
+            QTest::addRow("%s while a slice is read", qPrintable(change)) << 2 << all << change;
+            QTest::addRow("%s while the cut line is looked for", qPrintable(change)) << 2 << cut << change;
+            QTest::addRow("%s while the last slice is read", qPrintable(change)) << 3 << all << change;
+        }
+    }
+    void aViewChangedWhileItsReportIsReadKeepsTheChange()
+    {
+        QFETCH(int, waitingRead);
+        QFETCH(qint64, bound);
+        QFETCH(QString, change);
+        auto *view = new ReportView;
+        const QPointer<ReportView> alive(view);
+        const auto cleanup = qScopeGuard([&] { delete alive.data(); });
+        view->resize(400, 200);
+        const QByteArray other = "Another job's report\r\n";
+        std::unique_ptr<QFile> otherFile = fileWith(other);
+        auto log = std::make_shared<QStringList>();
+        auto during = [&] {
+            if (change == QLatin1String("clear"))
+                view->clear();
+            else if (change == QLatin1String("other report"))
+                view->showFile(std::move(otherFile), bound, QStringLiteral("failed"));
+            else
+                delete view;
+        };
+        // 5.2 MB: the end, then two slices.
+        view->showSource(std::make_unique<WaitingReportSource>(numberedReport(200000), waitingRead, during, log),
+                         bound, QStringLiteral("failed"));
+        QTRY_VERIFY(!alive || !alive->isLoading());
+
+        // The source outlived its read, and the change is what the view shows.
+        QCOMPARE(*log, (QStringList{QStringLiteral("read returned"), QStringLiteral("source gone")}));
+        if (change == QLatin1String("delete")) {
+            QVERIFY(!alive);
+            return;
+        }
+        QCOMPARE(view->toPlainText(), change == QLatin1String("clear") ? QString() : plain(other));
+    }
+
+    void aSliceAskedForWhileItIsReadIsNotReadTwice()
+    {
+        ReportView view;
+        const QByteArray bytes = numberedReport(200000);
+        auto log = std::make_shared<QStringList>();
+        // While the first slice waits, the load's timer (or anyone) asks for the next one.
+        view.showSource(std::make_unique<WaitingReportSource>(bytes, 2, [&] { view.loadNextSlice(); }, log),
+                        qint64(1) << 30, QStringLiteral("failed"));
+        finish(view);
+        QCOMPARE(view.toPlainText(), plain(bytes));
     }
 
     void aFileThatCannotBeReadShowsTheFailureText()
