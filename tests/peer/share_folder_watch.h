@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -75,11 +76,28 @@ public:
     }
 
     // Empty when `name` appeared only by the rename of a complete file and was never
-    // written under its own name (or never appeared); otherwise what happened.
+    // written under its own name (or never appeared); otherwise what happened. A file
+    // that came by rename from a name that itself came by rename is followed back to
+    // the name it was written under.
     QString howNameAppeared(const QString &name)
     {
         const QList<Event> all = events();
-        for (qsizetype i = 0; i < all.size(); ++i) {
+        return howNameAppeared(all, name, all.size());
+    }
+
+    // True when `name` came into the folder by a rename at all.
+    bool arrivedByRename(const QString &name)
+    {
+        const QList<Event> all = events();
+        return std::any_of(all.cbegin(), all.cend(),
+                           [&](const Event &e) { return e.name == name && (e.mask & IN_MOVED_TO); });
+    }
+
+private:
+    // How `name` appeared in the events before `end`.
+    static QString howNameAppeared(const QList<Event> &all, const QString &name, qsizetype end)
+    {
+        for (qsizetype i = 0; i < end; ++i) {
             const Event &e = all[i];
             if (e.name != name)
                 continue;
@@ -96,21 +114,27 @@ public:
                 }
             if (from < 0)
                 return QStringLiteral("%1 was moved in from outside the folder").arg(name);
-            // Its last change before the rename must be its closing after writing.
+            // Its last change before the rename must be its closing after writing, or
+            // its own arrival by a rename of a complete file.
             const QString source = all[from].name;
-            bool closed = false;
+            qsizetype last = -1;
             for (qsizetype j = from - 1; j >= 0; --j)
                 if (all[j].name == source) {
-                    closed = (all[j].mask & IN_CLOSE_WRITE) != 0;
+                    last = j;
                     break;
                 }
-            if (!closed)
+            if (last >= 0 && (all[last].mask & IN_MOVED_TO)) {
+                const QString before = howNameAppeared(all, source, last + 1);
+                if (!before.isEmpty())
+                    return before;
+                continue;
+            }
+            if (last < 0 || !(all[last].mask & IN_CLOSE_WRITE))
                 return QStringLiteral("%1 was renamed from %2 before %2 was written and closed").arg(name, source);
         }
         return QString();
     }
 
-private:
     void run()
     {
         for (;;) {

@@ -9,6 +9,7 @@
 #include "platform/share_backend.h"
 #include "server_link/job_submiter.h"
 #include "server_link/submit_stages.h"
+#include "share_folder_watch.h"
 #include "smb_link_fixture.h"
 #include "test_files.h"
 
@@ -70,6 +71,10 @@ private Q_SLOTS:
         // server's side, in the folder Samba shares).
         QSet<QString> seen;
         const QString inQ = f->srvFolder() + QStringLiteral("/$InQ");
+        // How each name came to be there: a task file half written must never be seen
+        // under its final name, not even for an instant between two waits.
+        peer::ShareFolderWatch watch(inQ);
+        QVERIFY2(watch.isWatching(), qPrintable(inQ));
         f->waiter.onWait = [&](int, int) {
             for (const QString &name : QDir(inQ).entryList(QDir::Files | QDir::Hidden))
                 seen << name;
@@ -109,6 +114,9 @@ private Q_SLOTS:
                      .match(taskFiles.first())
                      .hasMatch(),
                  qPrintable(taskFiles.first()));
+        QVERIFY2(watch.arrivedByRename(taskFiles.first()), qPrintable(taskFiles.first()));
+        QVERIFY2(watch.howNameAppeared(taskFiles.first()).isEmpty(),
+                 qPrintable(watch.howNameAppeared(taskFiles.first())));
         QVERIFY(QFileInfo::exists(f->server->taskFolder(test::SmbLinkFixture::Domain, test::SmbLinkFixture::User,
                                                         QStringLiteral("Build"))
                                   + QStringLiteral("/000001/Info.pmi")));
