@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -16,7 +17,7 @@ extern char **environ;
 
 namespace qv {
 
-bool StartDetachedProcess(const QString &program, const QStringList &arguments, std::function<void(int status)> ended)
+pid_t SpawnProcess(const QString &program, const QStringList &arguments, const SpawnOptions &options, int *error)
 {
     std::vector<std::string> strings;
     strings.reserve(std::size_t(arguments.size()) + 1);
@@ -29,6 +30,13 @@ bool StartDetachedProcess(const QString &program, const QStringList &arguments, 
         argv.push_back(s.data());
     argv.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (options.passDescriptor >= 0) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, options.passDescriptor, 3);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
@@ -38,11 +46,24 @@ bool StartDetachedProcess(const QString &program, const QStringList &arguments, 
     sigaddset(&defaults, SIGPIPE); // this process may ignore it; the child must not
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv.front(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_setflags(&attributes, short(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF
+                                                | (options.ownSession ? POSIX_SPAWN_SETSID : 0)));
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        *error = spawned;
+        return -1;
+    }
+    return pid;
+}
+
+bool StartDetachedProcess(const QString &program, const QStringList &arguments, std::function<void(int status)> ended)
+{
+    int error = 0;
+    const pid_t pid = SpawnProcess(program, arguments, {.ownSession = true}, &error);
+    if (pid < 0)
         return false;
 
     const auto collect = [pid, ended = std::move(ended)] {

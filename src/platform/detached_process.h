@@ -5,7 +5,24 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 namespace qv {
+
+// How SpawnProcess starts a child.
+struct SpawnOptions
+{
+    bool ownSession = false;
+    // When not negative (and above 3): this descriptor becomes the child's descriptor 3, its standard
+    // input reads /dev/null, and every descriptor above 3 is closed in the child.
+    int passDescriptor = -1;
+};
+
+// Starts `program` (a path) with `arguments` as they stand (no shell reads them), without
+// copying this process (posix_spawn), with no signal blocked and SIGPIPE at its default
+// whatever this process does with them. The child's id, or -1 with the reason in `error`.
+// The caller collects the child.
+pid_t SpawnProcess(const QString &program, const QStringList &arguments, const SpawnOptions &options, int *error);
 
 // Starts `program` (a path) with `arguments` as they stand (no shell reads them) and
 // does not wait for it: it runs in a session of its own, with the standard channels of

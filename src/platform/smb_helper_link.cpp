@@ -1,5 +1,7 @@
 #include "platform/smb_helper_link.h"
 
+#include "platform/detached_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -22,12 +24,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 #ifndef QV_INSTALL_BIN_TO_SMB_HELPER
 #error "QV_INSTALL_BIN_TO_SMB_HELPER must be given by the build"
@@ -132,39 +131,12 @@ std::shared_ptr<SmbHelperProcess> spawnHelper(const SmbHelperLink::Program &prog
     }
     // Its end becomes descriptor 3 of the helper; every other descriptor is closed there.
     const int childEnd = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
+    int spawned = errno;
     ::close(pair[1]);
-    std::vector<std::string> strings;
-    strings.push_back(QFile::encodeName(program.path).toStdString());
-    for (const QString &a : program.arguments)
-        strings.push_back(QFile::encodeName(a).toStdString());
-    std::vector<char *> argv;
-    for (std::string &s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, childEnd, 3);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    const int spawned = childEnd < 0 ? errno
-                                     : posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = childEnd < 0 ? -1 : SpawnProcess(program.path, program.arguments, {.passDescriptor = childEnd}, &spawned);
     if (childEnd >= 0)
         ::close(childEnd);
-    if (spawned != 0) {
+    if (pid < 0) {
         ::close(pair[0]);
         *problem = QStringLiteral("The SMB helper %1 could not be started: %2")
                        .arg(program.path, QString::fromLocal8Bit(std::strerror(spawned)));
