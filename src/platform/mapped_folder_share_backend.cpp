@@ -1,7 +1,7 @@
 #include "platform/mapped_folder_share_backend.h"
 
 #include "platform/qv_error.h"
-#include "platform/share_map_cache.h"
+#include "platform/share_settings_cache.h"
 #include "platform/regular_file.h"
 
 #include <QDir>
@@ -43,8 +43,7 @@ MappedFolderShareBackend::~MappedFolderShareBackend() = default;
 
 QString MappedFolderShareBackend::settingsLookup(const QString &server)
 {
-    static ShareMapCache cache;
-    return cache.lookup(server);
+    return ShareSettingsCache::instance().mapped(server);
 }
 
 QString MappedFolderShareBackend::mappedFolder(const QString &server) const

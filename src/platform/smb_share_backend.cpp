@@ -1,7 +1,7 @@
 #include "platform/smb_share_backend.h"
 
 #include "platform/qv_error.h"
-#include "platform/registry_settings.h"
+#include "platform/share_settings_cache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -193,10 +193,8 @@ SmbShareBackend::~SmbShareBackend() = default;
 
 int SmbShareBackend::settingsTimeoutMs()
 {
-    const RegistryStore store(RegistryScope::User, RegistryStore::WorkstationProduct);
-    const auto value = store.value(QStringLiteral("Settings"), QStringLiteral("ShareTimeout"));
     bool ok = false;
-    const int seconds = value ? value->toString().trimmed().toInt(&ok) : 0;
+    const int seconds = ShareSettingsCache::instance().shareTimeout().trimmed().toInt(&ok);
     if (!ok || seconds <= 0 || seconds > 3600)
         return DefaultTimeoutSeconds * 1000;
     return seconds * 1000;

@@ -1,6 +1,7 @@
 #include "platform/qv_error.h"
 #include "platform/registry_settings.h"
 #include "platform/share_backend.h"
+#include "platform/smb_share_backend.h"
 #include "sim_server.h"
 #include "temp_settings.h"
 
@@ -204,6 +205,40 @@ private Q_SLOTS:
             moved.sync();
         }
         QCOMPARE(MappedFolderShareBackend::settingsLookup(QStringLiteral("SRV")), changed);
+    }
+
+    // The SMB calls' time limit is read at every call from the same kept settings: a
+    // change made by the program or by another program is the next call's limit.
+    void shareTimeoutChangesTakeEffectAtTheNextCall_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("expectedMs");
+        QTest::newRow("saved by the program") << "program" << "7" << 7000;
+        QTest::newRow("written by another program") << "other" << " 9 " << 9000;
+        QTest::newRow("unusable") << "program" << "soon" << SmbShareBackend::DefaultTimeoutSeconds * 1000;
+        QTest::newRow("out of range") << "program" << "0" << SmbShareBackend::DefaultTimeoutSeconds * 1000;
+    }
+
+    void shareTimeoutChangesTakeEffectAtTheNextCall()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, value);
+        QFETCH(int, expectedMs);
+        const test::TempSettings settings;
+        RegistryStore store(RegistryScope::User, RegistryStore::WorkstationProduct);
+        const SmbShareBackend backend;
+        QCOMPARE(backend.timeoutMs(), SmbShareBackend::DefaultTimeoutSeconds * 1000);
+        QCOMPARE(store.setText(QStringLiteral("Settings"), QStringLiteral("ShareTimeout"), QStringLiteral("3")), 0);
+        QCOMPARE(backend.timeoutMs(), 3000);
+        if (how == QLatin1String("program")) {
+            QCOMPARE(store.setText(QStringLiteral("Settings"), QStringLiteral("ShareTimeout"), value), 0);
+        } else {
+            QSettings other(store.fileName(), QSettings::IniFormat);
+            other.setValue(QStringLiteral("Settings/ShareTimeout"), value);
+            other.sync();
+        }
+        QCOMPARE(backend.timeoutMs(), expectedMs);
     }
 
     void connectReportsWindowsCodes()

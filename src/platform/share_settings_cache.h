@@ -7,18 +7,24 @@
 
 namespace qv {
 
-// Every share access asks for its server's `ShareMap` value: the section is kept as last
-// read, and read again when this program changed a setting or moved the stores, or when
-// the settings file changed on disk (an edit by hand, another program).
-class ShareMapCache
+// Every share access asks for its server's `ShareMap` value and every SMB call for the
+// `Settings`/`ShareTimeout` value: both are kept as last read, and read again when this
+// program changed a setting or moved the stores, or when the settings file changed on
+// disk (an edit by hand, another program).
+class ShareSettingsCache
 {
 public:
-    ShareMapCache() = default;
-    ShareMapCache(const ShareMapCache &) = delete;
-    ShareMapCache &operator=(const ShareMapCache &) = delete;
+    ShareSettingsCache() = default;
+    ShareSettingsCache(const ShareSettingsCache &) = delete;
+    ShareSettingsCache &operator=(const ShareSettingsCache &) = delete;
+
+    // The process-wide cache.
+    static ShareSettingsCache &instance();
 
     // The folder or location mapped for `server`, "" when none.
-    QString lookup(const QString &server);
+    QString mapped(const QString &server);
+    // The `ShareTimeout` value as written, "" when none.
+    QString shareTimeout();
 
 private:
     // What tells one state of a file from another without reading it.
@@ -53,6 +59,8 @@ private:
         int m_fd = -1;
     };
 
+    // Reads the settings again when they may have changed; called with the mutex held.
+    void refresh();
     void reload();
 
     QMutex m_mutex;
@@ -61,6 +69,7 @@ private:
     WatchedFile m_file;
     FileStamp m_stamp;
     QHash<QString, QString> m_values; // by case-folded server name
+    QString m_shareTimeout;
 };
 
 } // namespace qv

@@ -1,4 +1,4 @@
-#include "platform/share_map_cache.h"
+#include "platform/share_settings_cache.h"
 
 #include "platform/registry_settings.h"
 
@@ -19,9 +19,28 @@ RegistryStore store()
 
 } // namespace
 
-QString ShareMapCache::lookup(const QString &server)
+ShareSettingsCache &ShareSettingsCache::instance()
+{
+    static ShareSettingsCache cache;
+    return cache;
+}
+
+QString ShareSettingsCache::mapped(const QString &server)
 {
     const QMutexLocker lock(&m_mutex);
+    refresh();
+    return m_values.value(server.toCaseFolded());
+}
+
+QString ShareSettingsCache::shareTimeout()
+{
+    const QMutexLocker lock(&m_mutex);
+    refresh();
+    return m_shareTimeout;
+}
+
+void ShareSettingsCache::refresh()
+{
     const quint64 changes = RegistryStore::changeCount();
     if (!m_read || changes != m_changes) {
         m_file.watch(QFile::encodeName(store().fileName()));
@@ -35,14 +54,15 @@ QString ShareMapCache::lookup(const QString &server)
         m_stamp = stamp;
         m_read = true;
     }
-    return m_values.value(server.toCaseFolded());
 }
 
-void ShareMapCache::reload()
+void ShareSettingsCache::reload()
 {
     m_values.clear();
     const QString section = QStringLiteral("ShareMap");
     const RegistryStore s = store();
+    const auto timeout = s.value(QStringLiteral("Settings"), QStringLiteral("ShareTimeout"));
+    m_shareTimeout = timeout ? timeout->toString() : QString();
     if (s.valueCount(section) > MaxListedRegSettings)
         return;
     // Registry value names ignore case, so a server is found however it is spelled;
@@ -71,13 +91,13 @@ Stamp stampOf(const struct stat &st)
 
 } // namespace
 
-void ShareMapCache::WatchedFile::watch(const QByteArray &path)
+void ShareSettingsCache::WatchedFile::watch(const QByteArray &path)
 {
     close();
     m_path = path;
 }
 
-ShareMapCache::FileStamp ShareMapCache::WatchedFile::stamp()
+ShareSettingsCache::FileStamp ShareSettingsCache::WatchedFile::stamp()
 {
     struct stat st;
     if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
@@ -90,7 +110,7 @@ ShareMapCache::FileStamp ShareMapCache::WatchedFile::stamp()
     return {};
 }
 
-void ShareMapCache::WatchedFile::close()
+void ShareSettingsCache::WatchedFile::close()
 {
     if (m_fd >= 0)
         ::close(m_fd);
