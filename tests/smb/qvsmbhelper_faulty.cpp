@@ -4,11 +4,15 @@
 //                helper closes is its first upload's temporary file)
 //   rename       every rename fails without renaming
 //   rename-lies  every rename renames, then says it failed
+//   rename-late  every rename is sent half a second late, as over a slow link, so that a
+//                server stopped when the temporary file is complete is stopped before it
 // Everything else is the real library.
 
 #include "platform/smb_helper_service.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 
 using namespace qv;
@@ -52,6 +56,12 @@ int lyingRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
     return -1;
 }
 
+int lateRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return g_real->getFunctionRename(oc)(oc, from, nc, to);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,6 +78,8 @@ int main(int argc, char **argv)
         faulty.getFunctionClose = [](SMBCCTX *) -> smbc_close_fn { return &failingClose; };
     } else if (fault == "rename") {
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &refusingRename; };
+    } else if (fault == "rename-late") {
+        faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &lateRename; };
     } else if (fault == "rename-lies") {
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &lyingRename; };
     }

@@ -183,7 +183,10 @@ private Q_SLOTS:
         QVERIFY2(frozen.start(), qPrintable(frozen.error()));
         const QString folder = frozen.shareFolder() + QStringLiteral("/Up");
         QVERIFY(QDir().mkpath(folder));
-        auto backend = connected(frozen);
+        // Stopped when the temporary is complete, the server must be stopped before the
+        // rename reaches it: the helper sends it late enough for that to hold on a busy
+        // machine too.
+        auto backend = connected(frozen, frozenAtTemporary ? QStringLiteral("rename-late") : QString());
         QVERIFY(backend);
         backend->setTimeoutMs(1000);
         const QByteArray bytes = payload();
