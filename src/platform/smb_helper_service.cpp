@@ -335,30 +335,25 @@ void SmbHelperService::read(SMBCCTX *c, QDataStream &in, Reply &r)
             SMBCFILE *f = m_lib->getFunctionOpen(c)(c, url.constData(), O_RDONLY, 0);
             if (!f)
                 return false;
-            bool good = true;
-            struct stat st = {};
-            if (m_lib->getFunctionFstat(c)(c, f, &st) != 0 || !S_ISREG(st.st_mode)) {
-                errno = EISDIR;
-                good = false;
-            }
-            if (good && offset > 0 && m_lib->getFunctionLseek(c)(c, f, off_t(offset), SEEK_SET) < 0)
-                good = false;
-            if (good) {
-                const qint64 size = std::max<qint64>(0, std::min<qint64>(wanted, qint64(st.st_size) - offset));
-                r.data.resize(size);
-                qint64 got = 0;
-                while (got < size) {
-                    const ssize_t n = m_lib->getFunctionRead(c)(c, f, r.data.data() + got, size_t(size - got));
-                    if (n < 0) {
-                        good = false;
-                        break;
-                    }
-                    if (n == 0)
-                        break;
-                    got += n;
+            // No look at the file's size first: that would be one more exchange with
+            // the server per file, and a listing reads thousands. The library reads
+            // what is asked for in as many exchanges as it needs, so a short read is
+            // the end of the file; a folder cannot be read at all.
+            bool good = offset <= 0 || m_lib->getFunctionLseek(c)(c, f, off_t(offset), SEEK_SET) >= 0;
+            qint64 got = 0;
+            while (good && got < wanted) {
+                const qint64 asked = std::min<qint64>(wanted - got, Chunk);
+                r.data.resize(got + asked);
+                const ssize_t n = m_lib->getFunctionRead(c)(c, f, r.data.data() + got, size_t(asked));
+                if (n < 0) {
+                    good = false;
+                    break;
                 }
-                r.data.truncate(got);
+                got += n;
+                if (n < asked)
+                    break;
             }
+            r.data.truncate(got);
             const int saved = errno;
             m_lib->getFunctionClose(c)(c, f);
             errno = saved;
