@@ -59,10 +59,11 @@ bool sendFrame(int socket, quint32 id, FrameKind kind, const QByteArray &body, i
     h.id = id;
     h.kind = quint8(kind);
     h.hasFd = fd >= 0 ? 1 : 0;
-    iovec iov = {&h, sizeof h};
+    // Header and body in one message: the reader wakes once for a whole small frame.
+    iovec iov[2] = {{&h, sizeof h}, {const_cast<char *>(body.constData()), size_t(body.size())}};
     msghdr msg = {};
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
+    msg.msg_iov = iov;
+    msg.msg_iovlen = body.isEmpty() ? 1 : 2;
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     if (fd >= 0) {
         msg.msg_control = control;
@@ -79,9 +80,15 @@ bool sendFrame(int socket, quint32 id, FrameKind kind, const QByteArray &body, i
     } while (n < 0 && errno == EINTR);
     if (n <= 0)
         return false;
-    if (size_t(n) < sizeof h && !writeAll(socket, reinterpret_cast<const char *>(&h) + n, sizeof h - size_t(n)))
-        return false;
-    return writeAll(socket, body.constData(), size_t(body.size()));
+    // What a full socket buffer left unsent.
+    size_t sent = size_t(n);
+    if (sent < sizeof h) {
+        if (!writeAll(socket, reinterpret_cast<const char *>(&h) + sent, sizeof h - sent))
+            return false;
+        sent = sizeof h;
+    }
+    const size_t bodySent = sent - sizeof h;
+    return writeAll(socket, body.constData() + bodySent, size_t(body.size()) - bodySent);
 }
 
 std::optional<Frame> readFrame(int socket)
