@@ -1,5 +1,7 @@
 #include "platform/share_backend.h"
 
+#include "platform/qv_error.h"
+
 #include "platform/smb_share_router.h"
 
 namespace qv {
@@ -25,6 +27,20 @@ ShareBackend &ShareBackend::instance()
 void ShareBackend::setInstance(ShareBackend *backend)
 {
     currentBackend() = backend;
+}
+
+QList<std::optional<QByteArray>> ShareBackend::readEach(const QStringList &paths, qint64 maxBytes)
+{
+    QList<std::optional<QByteArray>> files;
+    files.reserve(paths.size());
+    for (const QString &path : paths) {
+        try {
+            files.append(read(path, 0, maxBytes));
+        } catch (const QvError &) {
+            files.append(std::nullopt);
+        }
+    }
+    return files;
 }
 
 } // namespace qv

@@ -105,6 +105,11 @@ public:
     // or is not a regular file (a pipe or a device would never end).
     virtual QByteArray read(const QString &path, qint64 offset, qint64 maxBytes) = 0;
 
+    // The first `maxBytes` of each file, in the order given: nothing for a file that is
+    // missing or cannot be read. A backend may fetch many small files in one exchange
+    // (a job listing reads thousands); by default each is read in turn.
+    virtual QList<std::optional<QByteArray>> readEach(const QStringList &paths, qint64 maxBytes);
+
     // Writes the whole file under a temporary name in the same folder and renames it
     // into place, so that a reader never sees half of it and a failed write leaves the
     // old file. Throws PathFileAccessError.

@@ -24,6 +24,7 @@ enum class Op : quint8 {
     Remove,      // url
     MakeFolder,  // url
     Cleanup,     // temporary urls to remove
+    ReadEach,    // urls, max bytes: the start of each file
 };
 
 // Progress: an upload is still moving bytes (the program's time limit starts again).

@@ -17,6 +17,7 @@ using namespace smbhelper;
 namespace {
 
 constexpr qint64 Chunk = 1 << 20;
+constexpr qint64 FirstRead = 64 << 10;
 // How often an upload tells the program it is still moving bytes.
 constexpr auto ProgressEvery = std::chrono::milliseconds(200);
 
@@ -231,6 +232,9 @@ void SmbHelperService::handle(int socket, Frame &request)
             case Op::Read:
                 read(c, in, r);
                 break;
+            case Op::ReadEach:
+                readEach(c, in, r);
+                break;
             case Op::Upload:
                 upload(c, in, request.fd, socket, request.id, r);
                 break;
@@ -328,10 +332,36 @@ void SmbHelperService::read(SMBCCTX *c, QDataStream &in, Reply &r)
     QByteArray url;
     qint64 offset = 0, wanted = 0;
     in >> url >> offset >> wanted;
-    attempt(
+    readFile(c, url, offset, wanted, &r.data, &r.error);
+}
+
+void SmbHelperService::readEach(SMBCCTX *c, QDataStream &in, Reply &r)
+{
+    QList<QByteArray> urls;
+    qint64 wanted = 0;
+    in >> urls >> wanted;
+    QList<qint32> errors;
+    QList<QByteArray> contents;
+    errors.reserve(urls.size());
+    contents.reserve(urls.size());
+    for (const QByteArray &url : urls) {
+        QByteArray data;
+        int error = 0;
+        readFile(c, url, 0, wanted, &data, &error);
+        data.squeeze();
+        errors.append(error);
+        contents.append(error ? QByteArray() : data);
+    }
+    r.data = encode([&](QDataStream &out) { out << errors << contents; });
+}
+
+bool SmbHelperService::readFile(SMBCCTX *c, const QByteArray &url, qint64 offset, qint64 wanted, QByteArray *out,
+                                int *error)
+{
+    return attempt(
         c,
         [&] {
-            r.data.clear();
+            out->clear();
             SMBCFILE *f = m_lib->getFunctionOpen(c)(c, url.constData(), O_RDONLY, 0);
             if (!f)
                 return false;
@@ -342,9 +372,11 @@ void SmbHelperService::read(SMBCCTX *c, QDataStream &in, Reply &r)
             bool good = offset <= 0 || m_lib->getFunctionLseek(c)(c, f, off_t(offset), SEEK_SET) >= 0;
             qint64 got = 0;
             while (good && got < wanted) {
-                const qint64 asked = std::min<qint64>(wanted - got, Chunk);
-                r.data.resize(got + asked);
-                const ssize_t n = m_lib->getFunctionRead(c)(c, f, r.data.data() + got, size_t(asked));
+                // Most files asked for are small: the first read does not reserve a
+                // whole chunk for them.
+                const qint64 asked = std::min<qint64>(wanted - got, got == 0 ? FirstRead : Chunk);
+                out->resize(got + asked);
+                const ssize_t n = m_lib->getFunctionRead(c)(c, f, out->data() + got, size_t(asked));
                 if (n < 0) {
                     good = false;
                     break;
@@ -353,13 +385,13 @@ void SmbHelperService::read(SMBCCTX *c, QDataStream &in, Reply &r)
                 if (n < asked)
                     break;
             }
-            r.data.truncate(got);
+            out->truncate(got);
             const int saved = errno;
             m_lib->getFunctionClose(c)(c, f);
             errno = saved;
             return good;
         },
-        &r.error);
+        error);
 }
 
 qint64 SmbHelperService::sizeOf(SMBCCTX *c, const QByteArray &url, int *error)

@@ -58,6 +58,9 @@ private:
     void stat(SMBCCTX *c, QDataStream &in, Reply &r);
     void list(SMBCCTX *c, QDataStream &in, Reply &r);
     void read(SMBCCTX *c, QDataStream &in, Reply &r);
+    void readEach(SMBCCTX *c, QDataStream &in, Reply &r);
+    // At most `wanted` bytes of `url` from `offset` into `out`; false with `error` set.
+    bool readFile(SMBCCTX *c, const QByteArray &url, qint64 offset, qint64 wanted, QByteArray *out, int *error);
     void upload(SMBCCTX *c, QDataStream &in, int fd, int socket, quint32 id, Reply &r);
     void rename(SMBCCTX *c, QDataStream &in, int socket, quint32 id, Reply &r);
     void remove(SMBCCTX *c, QDataStream &in, Reply &r);

@@ -472,6 +472,56 @@ QByteArray SmbShareBackend::read(const SmbLocation &at, const QString &path, qin
     return r.data;
 }
 
+QList<std::optional<QByteArray>> SmbShareBackend::readEach(const QStringList &paths, qint64 maxBytes)
+{
+    if (paths.isEmpty())
+        return {};
+    return readEach(locationOf(paths.first()), paths, maxBytes);
+}
+
+QList<std::optional<QByteArray>> SmbShareBackend::readEach(const SmbLocation &at, const QStringList &paths,
+                                                           qint64 maxBytes)
+{
+    QList<std::optional<QByteArray>> files(paths.size());
+    // Files of the connected share go to its helper in groups: one exchange with the
+    // helper for many, few enough that a group is quick and the window keeps painting.
+    constexpr qsizetype Together = 64;
+    std::optional<Target> share;
+    QList<QByteArray> urls;
+    QList<qsizetype> places;
+    const auto fetch = [&] {
+        if (urls.isEmpty())
+            return;
+        const Reply r = ask(*share, Op::ReadEach, encode([&](QDataStream &out) {
+                                out << urls << std::max<qint64>(maxBytes, 0);
+                            }));
+        QList<qint32> errors;
+        QList<QByteArray> contents;
+        if (r.ok())
+            decode(r.data, [&](QDataStream &in) { in >> errors >> contents; });
+        for (qsizetype i = 0; i < places.size() && i < errors.size() && i < contents.size(); ++i)
+            if (errors[i] == 0)
+                files[places[i]] = contents[i];
+        urls.clear();
+        places.clear();
+    };
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const auto t = targetOf(at, paths[i]);
+        if (!t)
+            continue;
+        if (share && share->link != t->link)
+            fetch();
+        if (!share || share->link != t->link)
+            share = t;
+        urls.append(t->url);
+        places.append(i);
+        if (urls.size() == Together)
+            fetch();
+    }
+    fetch();
+    return files;
+}
+
 void SmbShareBackend::upload(const Target &t, int fd, qint64 size, bool copying)
 {
     const QList<QByteArray> temps{temporaryBeside(t.url), temporaryBeside(t.url)};

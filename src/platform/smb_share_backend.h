@@ -55,6 +55,7 @@ public:
     std::optional<ShareEntry> stat(const QString &path) override;
     QList<ShareEntry> list(const QString &folder) override;
     QByteArray read(const QString &path, qint64 offset, qint64 maxBytes) override;
+    QList<std::optional<QByteArray>> readEach(const QStringList &paths, qint64 maxBytes) override;
     void writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access) override;
     NoReplaceRenameResult renameNoReplace(const QString &from, const QString &to) override;
     void copyIn(const QString &localSource, const QString &path) override;
@@ -68,6 +69,7 @@ public:
     std::optional<ShareEntry> stat(const SmbLocation &at, const QString &path);
     QList<ShareEntry> list(const SmbLocation &at, const QString &folder);
     QByteArray read(const SmbLocation &at, const QString &path, qint64 offset, qint64 maxBytes);
+    QList<std::optional<QByteArray>> readEach(const SmbLocation &at, const QStringList &paths, qint64 maxBytes);
     void writeAtomically(const SmbLocation &at, const QString &path, const QByteArray &bytes);
     NoReplaceRenameResult renameNoReplace(const SmbLocation &at, const QString &from, const QString &to);
     void copyIn(const SmbLocation &at, const QString &localSource, const QString &path);

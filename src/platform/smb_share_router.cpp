@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -247,6 +249,20 @@ QByteArray ShareRouter::read(const QString &path, qint64 offset, qint64 maxBytes
     return routed(
         path, [&](ShareBackend &b) { return b.read(path, offset, maxBytes); },
         [&](SmbShareBackend &s, const SmbLocation &at) { return s.read(at, path, offset, maxBytes); });
+}
+
+QList<std::optional<QByteArray>> ShareRouter::readEach(const QStringList &paths, qint64 maxBytes)
+{
+    // Files of one server go together to its backend; a mixed list is read in turn.
+    const QString server = paths.isEmpty() ? QString() : serverOf(paths.first());
+    const bool oneServer = std::all_of(paths.cbegin(), paths.cend(), [&](const QString &p) {
+        return serverOf(p).compare(server, Qt::CaseInsensitive) == 0;
+    });
+    if (!oneServer)
+        return ShareBackend::readEach(paths, maxBytes);
+    return routed(
+        paths.first(), [&](ShareBackend &b) { return b.readEach(paths, maxBytes); },
+        [&](SmbShareBackend &s, const SmbLocation &at) { return s.readEach(at, paths, maxBytes); });
 }
 
 void ShareRouter::writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access)

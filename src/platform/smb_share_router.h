@@ -43,6 +43,7 @@ public:
     std::optional<ShareEntry> stat(const QString &path) override;
     QList<ShareEntry> list(const QString &folder) override;
     QByteArray read(const QString &path, qint64 offset, qint64 maxBytes) override;
+    QList<std::optional<QByteArray>> readEach(const QStringList &paths, qint64 maxBytes) override;
     void writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access) override;
     NoReplaceRenameResult renameNoReplace(const QString &from, const QString &to) override;
     void copyIn(const QString &localSource, const QString &path) override;

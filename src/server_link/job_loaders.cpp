@@ -309,12 +309,18 @@ bool ListJobsOfProject(JobMonitorView &view, const QString &folder)
             if (overtaken())
                 return false;
             const QString base = folder.endsWith(u'\\') ? folder : folder + u'\\';
-            for (const QString &name : names) {
-                const std::optional<QByteArray> info = readJobInfoBytes(base + name + u'\\' + JobInfoFileName);
+            // Read in groups: the share may fetch a group of small files at once.
+            constexpr qsizetype Together = 64;
+            for (qsizetype first = 0; first < names.size(); first += Together) {
+                QStringList paths;
+                for (const QString &name : names.mid(first, Together))
+                    paths << base + name + u'\\' + JobInfoFileName;
+                const QList<std::optional<QByteArray>> infos = ShareBackend::instance().readEach(paths, MaxJobInfoBytes);
                 if (overtaken())
                     return false;
-                if (info)
-                    addJobInfo(list, *info);
+                for (const std::optional<QByteArray> &info : infos)
+                    if (info)
+                        addJobInfo(list, *info);
             }
             lastJobListFolder() = folder;
             result = true;

@@ -366,10 +366,10 @@ private Q_SLOTS:
     void aListingWhoseShareCallOutlivesItsMonitorStops_data()
     {
         QTest::addColumn<int>("waitingCall");
-        // Call 1 looks at the folder, 2 lists it, 3 and 4 read the jobs' Info.pmi.
+        // Call 1 looks at the folder, 2 lists it, 3 reads the jobs' Info.pmi together.
         QTest::newRow("folder looked at") << 1;
         QTest::newRow("folder listed") << 2;
-        QTest::newRow("a job read") << 3;
+        QTest::newRow("the jobs read") << 3;
     }
     void aListingWhoseShareCallOutlivesItsMonitorStops()
     {
@@ -394,8 +394,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("waitingCall");
         QTest::newRow("folder looked at") << 1;
         QTest::newRow("folder listed") << 2;
-        QTest::newRow("a job read") << 3;
-        QTest::newRow("the last job read") << 4;
+        QTest::newRow("the jobs read") << 3;
     }
     void aListingOvertakenByAnotherLeavesTheListToIt()
     {

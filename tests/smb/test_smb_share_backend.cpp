@@ -204,6 +204,37 @@ private Q_SLOTS:
                  ShareFileError::PathFileAccessError);
     }
 
+    // Files read together come back in the order asked, each whole up to the limit, and
+    // nothing for one that is missing or a folder; more files than go in one exchange
+    // with the helper, and a file beyond the first read's size, come whole too.
+    void readEachGivesEveryFileInOrder()
+    {
+        QDir().mkpath(local(QStringLiteral("Each/Folder")));
+        const QByteArray large(200 * 1024 + 3, 'L');
+        writeLocal(local(QStringLiteral("Each/large.txt")), large);
+        QStringList paths;
+        QList<std::optional<QByteArray>> expected;
+        for (int i = 0; i < 150; ++i) {
+            const QString name = QStringLiteral("job%1.pmi").arg(i);
+            if (i % 50 == 7) {
+                paths << Root + QStringLiteral("Each\\none%1.pmi").arg(i);
+                expected << std::nullopt;
+                continue;
+            }
+            writeLocal(local(QStringLiteral("Each/") + name), QByteArray::number(i));
+            paths << Root + QStringLiteral("Each\\") + name;
+            expected << QByteArray::number(i);
+        }
+        paths << Root + QStringLiteral("Each\\Folder") << Root + QStringLiteral("Each\\large.txt")
+              << Root + QStringLiteral("Each\\large.txt");
+        expected << std::nullopt << large << large;
+        QCOMPARE(m_backend->readEach(paths, 1 << 20), expected);
+        // The limit holds for each file.
+        QCOMPARE(m_backend->readEach({Root + QStringLiteral("Each\\large.txt")}, 10),
+                 QList<std::optional<QByteArray>>{large.left(10)});
+        QCOMPARE(m_backend->readEach({}, 10), QList<std::optional<QByteArray>>{});
+    }
+
     void writeAtomicallyLeavesOnlyTheWholeFile()
     {
         QDir().mkpath(local(QStringLiteral("Write")));

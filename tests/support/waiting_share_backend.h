@@ -10,7 +10,7 @@
 namespace qv::test {
 
 // A share that serves every call of the backend it wraps, but whose call number `at`
-// (counted over the calls that reach a file or folder: stat, list, read,
+// (counted over the calls that reach a file or folder: stat, list, read, readEach,
 // writeAtomically, copyIn, renameNoReplace, remove, makeFolder; or over the calls of
 // one name) waits as a share call over the network does: in a nested event loop
 // without user input, in which a timer runs `during` (a refresh tick, a window closed,
@@ -64,6 +64,12 @@ public:
     {
         waitIfDue("read");
         return m_inner.read(path, offset, maxBytes);
+    }
+    // A group of files read together is one call, as the share serves it.
+    QList<std::optional<QByteArray>> readEach(const QStringList &paths, qint64 maxBytes) override
+    {
+        waitIfDue("readEach");
+        return m_inner.readEach(paths, maxBytes);
     }
     void writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access) override
     {
