@@ -7,6 +7,7 @@
 #include "main_window/frame/active_view.h"
 #include "main_window/frame/explo.h"
 #include "main_window/frame/main_panes.h"
+#include "logged_on_main_window.h"
 #include "main_window/frame/program_windows.h"
 #include "recording_prompts.h"
 #include "server_link/logon_session.h"
@@ -102,16 +103,7 @@ private Q_SLOTS:
         m_settings = std::make_unique<test::TempSettings>();
         m_prompts = std::make_unique<test::RecordingPrompts>();
         m_services = std::make_unique<test::FakeMainWindowServices>();
-        m_services->logonResult = true;
-        LogonSession s;
-        s.LogonUser = QStringLiteral("U");
-        s.LogonDomain = QStringLiteral("D");
-        s.LogonServer = QStringLiteral("SRV");
-        s.LogonServerRoot = QStringLiteral("E:\\Q\\");
-        LogonSession::setCurrent(s);
-        m_window = std::make_unique<Explo>(m_services.get());
-        m_window->setChildWindowFactory(&m_factory);
-        m_window->MDIForm_Load(QString());
+        m_window = test::openLoggedOnMainWindow(*m_services, m_factory);
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
         QCoreApplication::processEvents();
