@@ -390,6 +390,7 @@ SmbHelperLink::Result SmbHelperLink::call(Op op, const QByteArray &arguments, in
 {
     SmbHelperLinkState &s = *m_state;
     const bool appThread = onApplicationThread();
+    const Clock::time_point started = Clock::now();
     std::unique_lock lock(s.m);
     Result result;
     if (s.unresponsive) {
@@ -485,7 +486,9 @@ SmbHelperLink::Result SmbHelperLink::call(Op op, const QByteArray &arguments, in
         } else {
             s.cv.wait_for(lock, wait);
         }
-        if (appThread && Clock::now() - lastPump >= PaintSlice) {
+        // A call that lasts keeps the window painting; quick calls one after another
+        // leave it to pumpIfDue.
+        if (appThread && Clock::now() - started >= PaintSlice && Clock::now() - lastPump >= PaintSlice) {
             lock.unlock();
             pumpEvents();
             lock.lock();
