@@ -29,6 +29,11 @@ void ShareBackend::setInstance(ShareBackend *backend)
     currentBackend() = backend;
 }
 
+QString ShareBackend::connectFailure(const QString &) const
+{
+    return QString();
+}
+
 QList<std::optional<QByteArray>> ShareBackend::readEach(const QStringList &paths, qint64 maxBytes)
 {
     QList<std::optional<QByteArray>> files;

@@ -82,6 +82,10 @@ public:
     // otherwise a Windows error code (see ShareError). Each success is counted.
     virtual int connect(const QString &server, const QString &password, const QString &user) = 0;
 
+    // The client's own words for why the last connect to `server` gave ExtendedError
+    // (the settings it could not write, a library it could not load); "" otherwise.
+    virtual QString connectFailure(const QString &server) const;
+
     // Ends one connection to "\\server\$JQ". The share stays usable while other
     // connections to it are open, unless `force` cuts them all. False when the
     // share was not connected.

@@ -42,6 +42,10 @@ const SmbClientLibrary *open()
 #define QV_SMB_CLIENT_RESOLVE(name) resolve(library.name, "smbc_" #name);
     QV_SMB_CLIENT_CALLS(QV_SMB_CLIENT_RESOLVE)
 #undef QV_SMB_CLIENT_RESOLVE
+#define QV_SMB_CLIENT_RESOLVE_OPTIONAL(name)                                                               \
+    library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, "smbc_" #name));
+    QV_SMB_CLIENT_OPTIONAL_CALLS(QV_SMB_CLIENT_RESOLVE_OPTIONAL)
+#undef QV_SMB_CLIENT_RESOLVE_OPTIONAL
     return complete ? &library : nullptr;
 }
 

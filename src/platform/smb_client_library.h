@@ -24,6 +24,7 @@ namespace qv {
     X(setOptionFallbackAfterKerberos)                                                                      \
     X(setTimeout)                                                                                          \
     X(setConfiguration)                                                                                    \
+    X(setDebug)                                                                                            \
     X(getFunctionStat)                                                                                     \
     X(getFunctionFstat)                                                                                    \
     X(getFunctionOpen)                                                                                     \
@@ -39,10 +40,14 @@ namespace qv {
     X(getFunctionMkdir)                                                                                    \
     X(getFunctionPurgeCachedServers)
 
+// Calls that older builds of the library lack; null there, and the program does without.
+#define QV_SMB_CLIENT_OPTIONAL_CALLS(X) X(setLogCallback)
+
 struct SmbClientLibrary
 {
 #define QV_SMB_CLIENT_POINTER(name) decltype(&::smbc_##name) name = nullptr;
     QV_SMB_CLIENT_CALLS(QV_SMB_CLIENT_POINTER)
+    QV_SMB_CLIENT_OPTIONAL_CALLS(QV_SMB_CLIENT_POINTER)
 #undef QV_SMB_CLIENT_POINTER
 
     // The library, loaded by the first call from any thread; null when it or one of its

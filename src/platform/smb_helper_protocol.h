@@ -31,6 +31,12 @@ enum class Op : quint8 {
 // Renaming: an upload or rename is about to rename (it may take effect from now on).
 enum class FrameKind : quint8 { Request = 1, Reply, Progress, Renaming };
 
+// Who refused a logon check, as far as the helper could tell: the account (a wrong
+// password or user), the share alone (the server's share list opens), or the session
+// by the server's own rules (it said "access denied", not "logon failure"), the latter
+// also when the server speaks no SMB3 (so it cannot encrypt what it demands encrypted).
+enum class LogonRefusal : quint8 { Account = 0, Share, Session, SessionWithoutSmb3 };
+
 // Why a helper cannot serve at all.
 enum class HelperFailure : qint32 { None = 0, Library, Settings };
 

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +35,28 @@ bool connectionLost(int error)
 int libraryTimeout(int programLimitMs)
 {
     return programLimitMs + 1000;
+}
+
+// The dialects spoken: SMB1 never.
+constexpr const char *LowestDialect = "SMB2_02";
+constexpr const char *HighestDialect = "SMB3";
+
+// The library's log level at which it tells the status of a refused session setup.
+constexpr int SessionStatusLogLevel = 3;
+
+// The library turns a logon refused for the account ("logon failure") and a session the
+// server refuses by its own rules ("access denied") into the same EACCES; only its log
+// line of the failed session setup tells them apart.
+void noteLogLine(void *service, int level, const char *line)
+{
+    const std::string_view text(line ? line : "");
+    if (level <= 0)
+        std::fputs(line ? line : "", stderr); // what the library says unasked goes where it went before
+    if (text.find("SPNEGO login failed") == std::string_view::npos)
+        return;
+    if (text.find("{Access Denied}") != std::string_view::npos
+        || text.find("NT_STATUS_ACCESS_DENIED") != std::string_view::npos)
+        *static_cast<bool *>(service) = true;
 }
 
 int errnoOr(int fallback)
@@ -149,7 +173,9 @@ SMBCCTX *SmbHelperService::context(QString *why)
     m_lib->setOptionUserData(c, &m_credentials);
     m_lib->setFunctionAuthDataWithContext(c, &authenticate);
     m_lib->setOptionNoAutoAnonymousLogin(c, true);
-    m_lib->setOptionProtocols(c, "SMB2_02", "SMB3");
+    m_lib->setOptionProtocols(c, LowestDialect, HighestDialect);
+    if (m_lib->setLogCallback)
+        m_lib->setLogCallback(c, &m_sessionDenied, &noteLogLine);
     m_lib->setOptionSmbEncryptionLevel(c, SMBC_ENCRYPTLEVEL_REQUEST);
     m_lib->setOptionFallbackAfterKerberos(c, true);
     m_lib->setTimeout(c, libraryTimeout(m_timeoutMs));
@@ -276,19 +302,45 @@ void SmbHelperService::logon(SMBCCTX *c, QDataStream &in, Reply &r)
     // A new logon: nothing made with other credentials is reused.
     purge(c);
     struct stat st = {};
-    bool serverListOpens = false;
-    if (!attempt(c, [&] { return m_lib->getFunctionStat(c)(c, rootUrl.constData(), &st) == 0; }, &r.error)) {
-        if (r.error == EACCES || r.error == EPERM) {
-            // Refused: the logon itself, or only this share? The server's share list
-            // answers a good logon.
-            if (SMBCFILE *dir = m_lib->getFunctionOpendir(c)(c, serverUrl.constData())) {
-                m_lib->getFunctionClosedir(c)(c, dir);
-                serverListOpens = true;
-            }
-        }
+    auto refused = LogonRefusal::Account;
+    m_sessionDenied = false;
+    if (m_lib->setLogCallback)
+        m_lib->setDebug(c, SessionStatusLogLevel);
+    const bool connected =
+        attempt(c, [&] { return m_lib->getFunctionStat(c)(c, rootUrl.constData(), &st) == 0; }, &r.error);
+    m_lib->setDebug(c, 0);
+    if (!connected) {
+        if (r.error == EACCES || r.error == EPERM)
+            refused = refusal(c, rootUrl, serverUrl);
         purge(c);
     }
-    r.data = encode([&](QDataStream &out) { out << serverListOpens; });
+    r.data = encode([&](QDataStream &out) { out << quint8(refused); });
+}
+
+LogonRefusal SmbHelperService::refusal(SMBCCTX *c, const QByteArray &rootUrl, const QByteArray &serverUrl)
+{
+    if (m_sessionDenied) {
+        // The server will not have this session. Encryption it demands on a dialect that
+        // has none is the usual reason: it then speaks no SMB3 at all.
+        purge(c);
+        m_lib->setOptionProtocols(c, "SMB3_00", HighestDialect);
+        struct stat st = {};
+        errno = 0;
+        const bool answered = m_lib->getFunctionStat(c)(c, rootUrl.constData(), &st) == 0;
+        const int error = errno;
+        m_lib->setOptionProtocols(c, LowestDialect, HighestDialect);
+        purge(c);
+        const bool noCommonDialect = !answered
+            && (error == ENOSYS || error == ECONNABORTED || error == EPROTONOSUPPORT || error == EPROTO
+                || error == ENOTSUP);
+        return noCommonDialect ? LogonRefusal::SessionWithoutSmb3 : LogonRefusal::Session;
+    }
+    // The logon itself, or only this share? The server's share list answers a good logon.
+    if (SMBCFILE *dir = m_lib->getFunctionOpendir(c)(c, serverUrl.constData())) {
+        m_lib->getFunctionClosedir(c)(c, dir);
+        return LogonRefusal::Share;
+    }
+    return LogonRefusal::Account;
 }
 
 void SmbHelperService::stat(SMBCCTX *c, QDataStream &in, Reply &r)

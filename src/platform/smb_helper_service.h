@@ -55,6 +55,8 @@ private:
     void purge(SMBCCTX *c);
 
     void logon(SMBCCTX *c, QDataStream &in, Reply &r);
+    // Why a logon check to `rootUrl` was refused (EACCES), asked of the server once more.
+    smbhelper::LogonRefusal refusal(SMBCCTX *c, const QByteArray &rootUrl, const QByteArray &serverUrl);
     void stat(SMBCCTX *c, QDataStream &in, Reply &r);
     void list(SMBCCTX *c, QDataStream &in, Reply &r);
     void read(SMBCCTX *c, QDataStream &in, Reply &r);
@@ -81,6 +83,7 @@ private:
     SMBCCTX *m_context = nullptr;
     QString m_contextError;
     Credentials m_credentials;
+    bool m_sessionDenied = false; // the library logged a session refused with "access denied"
     int m_timeoutMs = 20000;
     Clock::time_point m_lastHeard; // of the program: progress told or request received
 };

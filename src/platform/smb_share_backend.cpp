@@ -147,7 +147,7 @@ QvError failure(const SmbShareBackend::Reply &r, int missing, int other, bool de
 }
 
 // The Windows code of a logon check.
-int connectCode(const SmbShareBackend::Reply &r, bool serverListOpens, bool emptyPassword)
+int connectCode(const SmbShareBackend::Reply &r, LogonRefusal refusal, bool emptyPassword)
 {
     if (r.status == Status::TimedOut)
         return ShareError::SemaphoreTimeout;
@@ -158,7 +158,16 @@ int connectCode(const SmbShareBackend::Reply &r, bool serverListOpens, bool empt
         return ShareError::Success;
     case EACCES:
     case EPERM:
-        return serverListOpens ? ShareError::AccessDenied : ShareError::LogonFailure;
+        switch (refusal) {
+        case LogonRefusal::Account:
+            return ShareError::LogonFailure;
+        case LogonRefusal::SessionWithoutSmb3:
+            return ShareError::NotSupported; // it demands encryption, which its dialects lack
+        case LogonRefusal::Share:
+        case LogonRefusal::Session:
+            return ShareError::AccessDenied;
+        }
+        return ShareError::LogonFailure;
     case EINVAL:
         // The library refuses a logon without a password before the server is asked.
         return emptyPassword ? ShareError::LogonFailure : ShareError::BadNetPath;
@@ -324,10 +333,17 @@ int SmbShareBackend::connect(const SmbLocation &at, const QString &server, const
     QByteArray arguments = logon->request(true);
     const Reply r = ask(Target{logon->rootUrl, QString(), link}, Op::Logon, arguments);
     wipe(arguments);
-    bool serverListOpens = false;
+    quint8 refusal = 0;
     if (r.status == Status::Replied && !r.data.isEmpty())
-        decode(r.data, [&](QDataStream &in) { in >> serverListOpens; });
-    const int code = connectCode(r, serverListOpens, password.isEmpty());
+        decode(r.data, [&](QDataStream &in) { in >> refusal; });
+    const int code = connectCode(r, LogonRefusal(refusal), password.isEmpty());
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (code == ShareError::ExtendedError)
+            m_connectFailures.insert(key, r.status == Status::HelperFailed ? r.problem : r.message);
+        else
+            m_connectFailures.remove(key);
+    }
     if (code != ShareError::Success) {
         link->setLogon(nullptr);
         if (r.status == Status::Replied)
@@ -346,6 +362,12 @@ int SmbShareBackend::connect(const SmbLocation &at, const QString &server, const
     }
     ++c.count;
     return ShareError::Success;
+}
+
+QString SmbShareBackend::connectFailure(const QString &server) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_connectFailures.value(serverKey(server));
 }
 
 bool SmbShareBackend::disconnect(const QString &server, bool force)

@@ -49,6 +49,7 @@ public:
     static constexpr int DefaultTimeoutSeconds = 20;
 
     int connect(const QString &server, const QString &password, const QString &user) override;
+    QString connectFailure(const QString &server) const override;
     bool disconnect(const QString &server, bool force) override;
     int connectionCount(const QString &server) const override;
     QList<ShareConnection> connections() const override;
@@ -117,8 +118,9 @@ private:
     SmbHelperLink::Program m_helper;
     int m_timeoutOverrideMs = 0;
     mutable std::atomic<int> m_lastTimeoutMs{DefaultTimeoutSeconds * 1000}; // the limit of the last call
-    mutable QMutex m_mutex; // m_connections and m_links
+    mutable QMutex m_mutex; // m_connections, m_connectFailures and m_links
     QHash<QString, Connection> m_connections; // by upper-case server name
+    QHash<QString, QString> m_connectFailures; // the client's own reason, by upper-case server name
     QHash<QString, std::shared_ptr<SmbHelperLink>> m_links; // by upper-case server name
 };
 

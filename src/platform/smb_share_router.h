@@ -37,6 +37,8 @@ public:
     MappedFolderShareBackend &mapped() { return m_mapped; }
 
     int connect(const QString &server, const QString &password, const QString &user) override;
+    // Only the SMB backend fails with ExtendedError.
+    QString connectFailure(const QString &server) const override { return m_smb.connectFailure(server); }
     bool disconnect(const QString &server, bool force) override;
     int connectionCount(const QString &server) const override;
     QList<ShareConnection> connections() const override;

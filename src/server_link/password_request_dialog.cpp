@@ -153,7 +153,7 @@ void QVServPassRequest::Command1_Click()
     }
     if (!self)
         return;
-    showMessage(GetSystemErrorText(code), MsgIcon::Exclamation);
+    showMessage(ConnectErrorText(m_server, code), MsgIcon::Exclamation);
     m_text2->setFocus();
 }
 

@@ -123,8 +123,17 @@ bool ConnectServerShare(const QString &server, const QString &password, const QS
     if (code == 0)
         return true;
     const NormalPointer pointer; // the caller's wait may still be on
-    showMessage(GetSystemErrorText(code), MsgIcon::Exclamation);
+    showMessage(ConnectErrorText(server, code), MsgIcon::Exclamation);
     return false;
+}
+
+QString ConnectErrorText(const QString &server, int code)
+{
+    const QString text = GetSystemErrorText(code);
+    if (code != ShareError::ExtendedError)
+        return text;
+    const QString reason = ShareBackend::instance().connectFailure(server);
+    return reason.isEmpty() ? text : text + QStringLiteral("\n\n") + reason;
 }
 
 bool DisconnectServerShare(const QString &server, bool force)

@@ -40,6 +40,9 @@ QString GetServerQueuePath(const QString &server, const QByteArray &password, co
 bool ConnectServerShare(const QString &server, const QString &password, const QString &user);
 // The same without a message: the Windows error code, 0 when connected.
 int ConnectServerShareQuiet(const QString &server, const QString &password, const QString &user);
+// The system's text for a connection's error code; for ERROR_EXTENDED_ERROR followed by
+// the client's own reason (as the network provider's last error adds it).
+QString ConnectErrorText(const QString &server, int code);
 // Ends this caller's connection (all of them with `force`); true when one was ended.
 bool DisconnectServerShare(const QString &server, bool force);
 

@@ -2,11 +2,14 @@
 #include "core/task_records.h"
 #include "core/text_scramblers.h"
 #include "platform/registry_settings.h"
+#include "platform/smb_share_backend.h"
 #include "server_link/server_paths.h"
 #include "server_link_fixture.h"
 #include "test_files.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -194,6 +197,31 @@ private Q_SLOTS:
         QCOMPARE(f->prompts.messageTexts(), QStringList{GetSystemErrorText(1326)});
         QCOMPARE(ConnectServerShareQuiet(QStringLiteral("NOWHERE"), QString(), QStringLiteral("ANNA")), 53);
         QCOMPARE(ConnectServerShareQuiet(QStringLiteral(".."), QString(), QStringLiteral("ANNA")), 53);
+    }
+
+    // The client's own failure used to reach the user as "An extended error has
+    // occurred." alone, the reason only in the log.
+    void clientFailureIsNamedInTheConnectMessage()
+    {
+        QTemporaryDir runtime;
+        const QString missing = runtime.filePath(QStringLiteral("gone"));
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(missing));
+        SmbShareBackend smb([](const QString &) { return SmbLocation{QStringLiteral("127.0.0.1"), 9}; });
+        ShareBackend *const before = &ShareBackend::instance();
+        ShareBackend::setInstance(&smb);
+        const auto restore = qScopeGuard([&] {
+            ShareBackend::setInstance(before);
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        });
+        QVERIFY(!ConnectServerShare(QStringLiteral("SRV"), QStringLiteral("secret"), QStringLiteral("ANNA")));
+        QCOMPARE(f->prompts.messageTexts(),
+                 QStringList{QStringLiteral("An extended error has occurred.\n\n"
+                                            "The SMB client settings could not be written in %1: "
+                                            "No such file or directory")
+                                 .arg(missing)});
+        QCOMPARE(ConnectErrorText(QStringLiteral("OTHER"), ShareError::ExtendedError),
+                 QStringLiteral("An extended error has occurred."));
     }
 
     void localServerWithoutQueueLocation()

@@ -138,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(backend.connect(QStringLiteral("NOSETTINGS"), m_samba.password(), m_samba.user()),
                  ShareError::ExtendedError);
         QCOMPARE(backend.connectionCount(QStringLiteral("NOSETTINGS")), 0);
+        QCOMPARE(backend.connectFailure(QStringLiteral("nosettings")), file.error());
         for (const qint64 id : m_samba.sessions())
             QVERIFY2(before.contains(id), "a session was opened without the client's settings");
     }

@@ -35,6 +35,16 @@ private Q_SLOTS:
         QTest::newRow("SMB1 only")
             << QStringList{QStringLiteral("server min protocol = NT1"), QStringLiteral("server max protocol = NT1")}
             << user << right << false << ShareError::NotSupported;
+        // The library reports this and a wrong password alike; it used to say "The user
+        // name or password is incorrect." although the password was right.
+        QTest::newRow("SMB2.1 demanding encryption")
+            << QStringList{QStringLiteral("server max protocol = SMB2_10"), QStringLiteral("server smb encrypt = required")}
+            << user << right << false << ShareError::NotSupported;
+        QTest::newRow("SMB2.1 demanding encryption, wrong password")
+            << QStringList{QStringLiteral("server max protocol = SMB2_10"), QStringLiteral("server smb encrypt = required")}
+            << user << "wrong" << false << ShareError::LogonFailure;
+        QTest::newRow("SMB3 demanding encryption")
+            << QStringList{QStringLiteral("server smb encrypt = required")} << user << right << false << 0;
         QTest::newRow("stopped server") << QStringList() << user << right << true << ShareError::SemaphoreTimeout;
     }
 

@@ -381,7 +381,7 @@ void JobMonitor::ConnectNodeServer(const QString &key)
             // The node click's own wait is still on: the box must not sit under it.
             const NormalPointer pointer;
             showMessage(QStringLiteral("Cannot connect to ") + server + QStringLiteral(".\n\n") +
-                            GetSystemErrorText(code),
+                            ConnectErrorText(server, code),
                         MsgIcon::Exclamation);
         }
     } catch (const QvError &e) {

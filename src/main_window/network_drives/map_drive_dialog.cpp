@@ -185,7 +185,7 @@ bool MapDriveDialog::connectShare()
     const QString domain = m_domain->text().trimmed();
     const int code = ConnectServerShareQuiet(server, m_password->text(), shareUserName(user, domain));
     if (code != 0) {
-        showMessage(GetSystemErrorText(code), MsgIcon::Exclamation, MsgButtons::Ok, Title);
+        showMessage(ConnectErrorText(server, code), MsgIcon::Exclamation, MsgButtons::Ok, Title);
         m_password->selectAll();
         m_password->setFocus();
         return false;
