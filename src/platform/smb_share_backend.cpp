@@ -133,11 +133,12 @@ int fileErrorOf(int error)
 // `other`, or with `detailed` the number that fits the library's error.
 QvError failure(const SmbShareBackend::Reply &r, int missing, int other, bool detailed = false)
 {
+    // A rename that had begun when the call ended may have been done.
+    const QString mayTakeEffect = r.renaming ? QStringLiteral(" The request may still take effect.") : QString();
     if (r.status == Status::TimedOut)
-        return QvError(r.renaming ? TimeoutText + QStringLiteral(" The request may still take effect.") : TimeoutText,
-                       detailed ? ShareFileError::DeviceUnavailable : other);
+        return QvError(TimeoutText + mayTakeEffect, detailed ? ShareFileError::DeviceUnavailable : other);
     if (r.status == Status::HelperFailed)
-        return QvError(r.problem, other);
+        return QvError(r.problem + mayTakeEffect, other);
     if (r.failure != HelperFailure::None)
         return QvError(r.message, other);
     if (r.error == ENOENT || r.error == ENOTDIR)

@@ -6,11 +6,13 @@
 //   rename-lies  every rename renames, then says it failed
 //   rename-late  every rename is sent half a second late, as over a slow link, so that a
 //                server stopped when the temporary file is complete is stopped before it
+//   rename-dies  every rename renames, then the helper dies before it can answer
 // Everything else is the real library.
 
 #include "platform/smb_helper_service.h"
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <thread>
 #include <cstring>
@@ -62,6 +64,13 @@ int lateRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
     return g_real->getFunctionRename(oc)(oc, from, nc, to);
 }
 
+int dyingRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
+{
+    g_real->getFunctionRename(oc)(oc, from, nc, to);
+    ::raise(SIGKILL);
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -80,6 +89,8 @@ int main(int argc, char **argv)
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &refusingRename; };
     } else if (fault == "rename-late") {
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &lateRename; };
+    } else if (fault == "rename-dies") {
+        faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &dyingRename; };
     } else if (fault == "rename-lies") {
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &lyingRename; };
     }

@@ -163,6 +163,52 @@ private Q_SLOTS:
         QCOMPARE(temporaries(shareFolder()), QStringList());
     }
 
+    // A helper that died once its rename had begun told the caller only that it ended:
+    // the file was in place all the same.
+    void helperDyingInTheRenameSaysTheRequestMayHaveTakenEffect_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("writeAtomically") << "write";
+        QTest::newRow("copyIn") << "copy";
+        QTest::newRow("renameNoReplace") << "rename";
+    }
+
+    void helperDyingInTheRenameSaysTheRequestMayHaveTakenEffect()
+    {
+        QFETCH(QString, call);
+        auto backend = connected(m_samba, QStringLiteral("rename-dies"));
+        QVERIFY(backend);
+        const QByteArray bytes = payload();
+        const QString localCopy = m_local.filePath(QStringLiteral("dies.bin"));
+        {
+            QFile f(localCopy);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            QFile from(shareFolder() + QStringLiteral("/request.tmp"));
+            QVERIFY(from.open(QIODevice::WriteOnly));
+            from.write(bytes);
+        }
+        QString message;
+        if (call == QLatin1String("rename")) {
+            const auto result = backend->renameNoReplace(Folder + QStringLiteral("request.tmp"),
+                                                         Folder + QStringLiteral("request.hld"));
+            QCOMPARE(result.status, NoReplaceRenameResult::Status::Failed);
+            message = result.description;
+        } else {
+            const auto error = upload(*backend, call == QLatin1String("write") ? Upload::Write : Upload::Copy,
+                                      Folder + QStringLiteral("task.cfg"), bytes, localCopy);
+            QVERIFY2(error, "the call worked although its helper died");
+            message = *error;
+        }
+        QVERIFY2(message.endsWith(QLatin1String("The request may still take effect.")), qPrintable(message));
+        const QString finalName = call == QLatin1String("rename") ? QStringLiteral("request.hld")
+                                                                  : QStringLiteral("task.cfg");
+        QCOMPARE(readLocal(shareFolder() + u'/' + finalName), bytes);
+        // A new helper serves the next call with the same logon.
+        QVERIFY(backend->stat(Folder + finalName));
+        QCOMPARE(temporaries(shareFolder()), QStringList());
+    }
+
     // A call given up on time used to run on to its end: the caller was told it failed,
     // then the file appeared.
     void givenUpCallHasNoLaterEffect_data()
