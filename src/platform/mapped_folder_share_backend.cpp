@@ -53,33 +53,58 @@ QString MappedFolderShareBackend::mappedFolder(const QString &server) const
     return m_lookup(server);
 }
 
+QString MappedFolderShareBackend::shareOf(const QString &path) const
+{
+    const auto split = splitQueueSharePath(path);
+    return split ? mappedFolder(split->server) : QString();
+}
+
 int MappedFolderShareBackend::connect(const QString &server, const QString &password, const QString &user)
 {
-    const QString folder = mappedFolder(server);
-    if (folder.isEmpty())
+    return connect(mappedFolder(server), server, password, user);
+}
+
+bool MappedFolderShareBackend::conflicts(const QString &key, const QString &user) const
+{
+    const auto it = m_connections.constFind(key);
+    return it != m_connections.constEnd() && it->count > 0 && it->user.compare(user, Qt::CaseInsensitive) != 0;
+}
+
+int MappedFolderShareBackend::connect(const QString &share, const QString &server, const QString &password,
+                                      const QString &user)
+{
+    if (server.isEmpty() || share.isEmpty())
         return ShareError::BadNetPath;
-    if (!QFileInfo(folder).isDir())
+    if (!QFileInfo(share).isDir())
         return ShareError::BadNetName;
-    if (!canList(folder))
+    if (!canList(share))
         return ShareError::AccessDenied;
 
     const QString key = serverKey(server);
-    auto it = m_connections.find(key);
-    if (it != m_connections.end() && it->count > 0 && it->user.compare(user, Qt::CaseInsensitive) != 0)
-        return ShareError::SessionCredentialConflict;
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (conflicts(key, user))
+            return ShareError::SessionCredentialConflict;
+    }
     if (m_guard) {
         if (const int refused = m_guard->checkLogon(server, user, password))
             return refused;
     }
+    const QMutexLocker lock(&m_mutex);
+    // Another user may have connected while the guard was asked.
+    if (conflicts(key, user))
+        return ShareError::SessionCredentialConflict;
     Connection &c = m_connections[key];
     c.server = server;
     c.user = user;
+    c.share = share;
     ++c.count;
     return ShareError::Success;
 }
 
 bool MappedFolderShareBackend::disconnect(const QString &server, bool force)
 {
+    const QMutexLocker lock(&m_mutex);
     auto it = m_connections.find(serverKey(server));
     if (it == m_connections.end() || it->count <= 0)
         return false;
@@ -90,6 +115,7 @@ bool MappedFolderShareBackend::disconnect(const QString &server, bool force)
 
 int MappedFolderShareBackend::connectionCount(const QString &server) const
 {
+    const QMutexLocker lock(&m_mutex);
     const auto it = m_connections.constFind(serverKey(server));
     return it == m_connections.constEnd() ? 0 : it->count;
 }
@@ -97,15 +123,17 @@ int MappedFolderShareBackend::connectionCount(const QString &server) const
 QList<ShareConnection> MappedFolderShareBackend::connections() const
 {
     QList<ShareConnection> open;
+    const QMutexLocker lock(&m_mutex);
     for (const Connection &c : m_connections)
         if (c.count > 0)
-            open.append({c.server, c.user, c.count, QDir(mappedFolder(c.server)).absolutePath()});
+            open.append({c.server, c.user, c.count, QDir(c.share).absolutePath()});
     return open;
 }
 
-QString MappedFolderShareBackend::requireLocal(const QString &path, int number, const QString &description) const
+QString MappedFolderShareBackend::requireLocal(const QString &share, const QString &path, int number,
+                                               const QString &description) const
 {
-    const auto local = toLocal(path);
+    const auto local = toLocal(share, path);
     if (!local)
         throw QvError(description, number);
     return *local;
@@ -127,7 +155,12 @@ ShareEntry entryOf(const QFileInfo &info)
 
 std::optional<ShareEntry> MappedFolderShareBackend::stat(const QString &path)
 {
-    const auto local = toLocal(path);
+    return stat(shareOf(path), path);
+}
+
+std::optional<ShareEntry> MappedFolderShareBackend::stat(const QString &share, const QString &path)
+{
+    const auto local = toLocal(share, path);
     if (!local)
         return std::nullopt;
     QString clean = *local;
@@ -141,7 +174,12 @@ std::optional<ShareEntry> MappedFolderShareBackend::stat(const QString &path)
 
 QList<ShareEntry> MappedFolderShareBackend::list(const QString &folder)
 {
-    const QString local = requireLocal(folder, ShareFileError::PathNotFound, QStringLiteral("Path not found"));
+    return list(shareOf(folder), folder);
+}
+
+QList<ShareEntry> MappedFolderShareBackend::list(const QString &share, const QString &folder)
+{
+    const QString local = requireLocal(share, folder, ShareFileError::PathNotFound, QStringLiteral("Path not found"));
     DIR *d = ::opendir(QFile::encodeName(local).constData());
     if (!d)
         throw QvError(QStringLiteral("Path not found"), ShareFileError::PathNotFound);
@@ -158,14 +196,19 @@ QList<ShareEntry> MappedFolderShareBackend::list(const QString &folder)
 
 QByteArray MappedFolderShareBackend::read(const QString &path, qint64 offset, qint64 maxBytes)
 {
+    return read(shareOf(path), path, offset, maxBytes);
+}
+
+QByteArray MappedFolderShareBackend::read(const QString &share, const QString &path, qint64 offset, qint64 maxBytes)
+{
     OpenFailure failure = OpenFailure::Missing;
     std::optional<QByteArray> bytes;
     // Nearly always the file is where the remembered folder and the path's own spelling
     // put it; only when it is not there is the path looked for ignoring case.
-    if (const auto guess = rememberedLocal(path))
+    if (const auto guess = rememberedLocal(share, path))
         bytes = readRegularFile(*guess, offset, maxBytes, &failure);
     if (!bytes && failure == OpenFailure::Missing) {
-        const QString local = requireLocal(path, ShareFileError::FileNotFound, QStringLiteral("File not found"));
+        const QString local = requireLocal(share, path, ShareFileError::FileNotFound, QStringLiteral("File not found"));
         bytes = readRegularFile(local, offset, maxBytes, &failure);
     }
     if (bytes)
@@ -175,9 +218,31 @@ QByteArray MappedFolderShareBackend::read(const QString &path, qint64 offset, qi
     throw QvError(QStringLiteral("Path/File access error"), ShareFileError::PathFileAccessError);
 }
 
+QList<std::optional<QByteArray>> MappedFolderShareBackend::readEach(const QString &share, const QStringList &paths,
+                                                                     qint64 maxBytes)
+{
+    QList<std::optional<QByteArray>> files;
+    files.reserve(paths.size());
+    for (const QString &path : paths) {
+        try {
+            files.append(read(share, path, 0, maxBytes));
+        } catch (const QvError &) {
+            files.append(std::nullopt);
+        }
+    }
+    return files;
+}
+
 void MappedFolderShareBackend::writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access)
 {
-    const QString local = requireLocal(path, ShareFileError::PathFileAccessError, QStringLiteral("Path/File access error"));
+    writeAtomically(shareOf(path), path, bytes, access);
+}
+
+void MappedFolderShareBackend::writeAtomically(const QString &share, const QString &path, const QByteArray &bytes,
+                                               ShareFileAccess access)
+{
+    const QString local =
+        requireLocal(share, path, ShareFileError::PathFileAccessError, QStringLiteral("Path/File access error"));
     QSaveFile f(local);
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly))
@@ -190,8 +255,14 @@ void MappedFolderShareBackend::writeAtomically(const QString &path, const QByteA
 
 NoReplaceRenameResult MappedFolderShareBackend::renameNoReplace(const QString &from, const QString &to)
 {
-    const auto localFrom = toLocal(from);
-    const auto localTo = toLocal(to);
+    return renameNoReplace(shareOf(from), from, shareOf(to), to);
+}
+
+NoReplaceRenameResult MappedFolderShareBackend::renameNoReplace(const QString &fromShare, const QString &from,
+                                                                const QString &toShare, const QString &to)
+{
+    const auto localFrom = toLocal(fromShare, from);
+    const auto localTo = toLocal(toShare, to);
     if (!localFrom || !localTo)
         return {NoReplaceRenameResult::Status::Failed, QStringLiteral("Path not found")};
     return qv::renameNoReplace(*localFrom, *localTo);
@@ -199,7 +270,12 @@ NoReplaceRenameResult MappedFolderShareBackend::renameNoReplace(const QString &f
 
 void MappedFolderShareBackend::copyIn(const QString &localSource, const QString &path)
 {
-    const QString local = requireLocal(path, ShareFileError::PathNotFound, QStringLiteral("Path not found"));
+    copyIn(shareOf(path), localSource, path);
+}
+
+void MappedFolderShareBackend::copyIn(const QString &share, const QString &localSource, const QString &path)
+{
+    const QString local = requireLocal(share, path, ShareFileError::PathNotFound, QStringLiteral("Path not found"));
     QFile source(localSource);
     if (!source.open(QIODevice::ReadOnly))
         throw QvError(source.errorString(),
@@ -224,7 +300,12 @@ void MappedFolderShareBackend::copyIn(const QString &localSource, const QString 
 
 bool MappedFolderShareBackend::remove(const QString &path)
 {
-    const auto local = toLocal(path);
+    return remove(shareOf(path), path);
+}
+
+bool MappedFolderShareBackend::remove(const QString &share, const QString &path)
+{
+    const auto local = toLocal(share, path);
     if (!local)
         return false;
     QFile f(*local);
@@ -235,7 +316,12 @@ bool MappedFolderShareBackend::remove(const QString &path)
 
 void MappedFolderShareBackend::makeFolder(const QString &path)
 {
-    QString local = requireLocal(path, ShareFileError::PathNotFound, QStringLiteral("Path not found"));
+    makeFolder(shareOf(path), path);
+}
+
+void MappedFolderShareBackend::makeFolder(const QString &share, const QString &path)
+{
+    QString local = requireLocal(share, path, ShareFileError::PathNotFound, QStringLiteral("Path not found"));
     while (local.size() > 1 && local.endsWith(u'/'))
         local.chop(1);
     if (QFileInfo(local).isDir())
@@ -273,9 +359,10 @@ QString resolvedFolderKey(const QString &folder, QStringView parent)
 
 } // namespace
 
-std::optional<QString> MappedFolderShareBackend::rememberedLocal(const QString &windowsPath) const
+std::optional<QString> MappedFolderShareBackend::rememberedLocal(const QString &share,
+                                                                const QString &windowsPath) const
 {
-    if (m_resolvedFolders.isEmpty())
+    if (share.isEmpty())
         return std::nullopt;
     const auto split = splitQueueSharePath(windowsPath);
     if (!split)
@@ -285,13 +372,14 @@ std::optional<QString> MappedFolderShareBackend::rememberedLocal(const QString &
     const qsizetype cut = parentCut(inside);
     if (cut <= 0)
         return std::nullopt;
-    const QString folder = mappedFolder(server);
-    if (folder.isEmpty())
-        return std::nullopt;
     if (m_guard && m_guard->needsConnection(server) && connectionCount(server) == 0)
         return std::nullopt;
-    const auto known = m_resolvedFolders.constFind(resolvedFolderKey(folder, QStringView(inside).left(cut)));
-    if (known == m_resolvedFolders.constEnd())
+    QString known;
+    {
+        const QMutexLocker lock(&m_mutex);
+        known = m_resolvedFolders.value(resolvedFolderKey(share, QStringView(inside).left(cut)));
+    }
+    if (known.isEmpty())
         return std::nullopt;
 
     // The last two components as spelled, each a plain name; a trailing separator (a
@@ -302,10 +390,15 @@ std::optional<QString> MappedFolderShareBackend::rememberedLocal(const QString &
     const auto names = shareComponents(last);
     if (!names || names->size() != 2)
         return std::nullopt;
-    return *known + u'/' + names->join(u'/');
+    return known + u'/' + names->join(u'/');
 }
 
 std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsPath) const
+{
+    return toLocal(shareOf(windowsPath), windowsPath);
+}
+
+std::optional<QString> MappedFolderShareBackend::toLocal(const QString &share, const QString &windowsPath) const
 {
     if (windowsPath.isEmpty())
         return std::nullopt;
@@ -323,25 +416,29 @@ std::optional<QString> MappedFolderShareBackend::toLocal(const QString &windowsP
     const QString &server = split->server;
     const QString &inside = split->inside;
 
-    const QString folder = mappedFolder(server);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (share.isEmpty() || !QFileInfo(share).isDir())
         return std::nullopt;
     if (m_guard && m_guard->needsConnection(server) && connectionCount(server) == 0)
         return std::nullopt;
 
-    const QString root = QDir(folder).absolutePath();
+    const QString root = QDir(share).absolutePath();
     std::optional<QString> local;
     // The parent's folder, once found ignoring case, is remembered while it still exists,
     // so that only the last components are looked for each time.
     const qsizetype cut = parentCut(inside);
     if (cut > 0) {
-        const QString key = resolvedFolderKey(folder, QStringView(inside).left(cut));
-        const auto known = m_resolvedFolders.constFind(key);
+        const QString key = resolvedFolderKey(share, QStringView(inside).left(cut));
+        QString known;
+        {
+            const QMutexLocker lock(&m_mutex);
+            known = m_resolvedFolders.value(key);
+        }
         QString base;
-        if (known != m_resolvedFolders.constEnd() && QFileInfo(*known).isDir()) {
-            base = *known;
+        if (!known.isEmpty() && QFileInfo(known).isDir()) {
+            base = known;
         } else if (const auto found = resolveLocalComponents(root, inside.left(cut)); found && QFileInfo(*found).isDir()) {
             base = *found;
+            const QMutexLocker lock(&m_mutex);
             if (m_resolvedFolders.size() > 256)
                 m_resolvedFolders.clear();
             m_resolvedFolders.insert(key, base);

@@ -3,6 +3,7 @@
 #include "platform/share_backend.h"
 
 #include <QHash>
+#include <QMutex>
 
 #include <functional>
 
@@ -22,7 +23,9 @@ public:
 
 // The first backend: each server name is mapped to a local folder that plays its
 // `$JQ` share. The folder is found by a lookup function (by default the `ShareMap`
-// settings section, server name -> folder, names compared ignoring case).
+// settings section, server name -> folder, names compared ignoring case), or given
+// with each call by a caller that has chosen it (the router). Calls may come from
+// several threads at once.
 class MappedFolderShareBackend final : public ShareBackend
 {
 public:
@@ -47,6 +50,24 @@ public:
     bool remove(const QString &path) override;
     void makeFolder(const QString &path) override;
     std::optional<QString> toLocal(const QString &windowsPath) const override;
+    using ShareBackend::readEach;
+
+    // The same calls with the folder that plays the path's server's share given by the
+    // caller instead of the lookup ("" when the server has none). A queue path of this
+    // computer needs no folder. A rename names each side's folder, as the two paths may
+    // be on two servers.
+    int connect(const QString &share, const QString &server, const QString &password, const QString &user);
+    std::optional<ShareEntry> stat(const QString &share, const QString &path);
+    QList<ShareEntry> list(const QString &share, const QString &folder);
+    QByteArray read(const QString &share, const QString &path, qint64 offset, qint64 maxBytes);
+    QList<std::optional<QByteArray>> readEach(const QString &share, const QStringList &paths, qint64 maxBytes);
+    void writeAtomically(const QString &share, const QString &path, const QByteArray &bytes, ShareFileAccess access);
+    NoReplaceRenameResult renameNoReplace(const QString &fromShare, const QString &from, const QString &toShare,
+                                          const QString &to);
+    void copyIn(const QString &share, const QString &localSource, const QString &path);
+    bool remove(const QString &share, const QString &path);
+    void makeFolder(const QString &share, const QString &path);
+    std::optional<QString> toLocal(const QString &share, const QString &windowsPath) const;
 
     // Folder mapped for a server, "" when none.
     QString mappedFolder(const QString &server) const;
@@ -60,16 +81,22 @@ private:
         QString server;
         QString user;
         int count = 0;
+        QString share; // the folder the last connection was made to
     };
 
-    // The local path of `path`, or QvError `number` with `description`.
-    QString requireLocal(const QString &path, int number, const QString &description) const;
+    // The lookup's folder for the server of `path` ("" for a path of no queue share).
+    QString shareOf(const QString &path) const;
+    // True when a connection of another user than `user` is open (m_mutex held).
+    bool conflicts(const QString &key, const QString &user) const;
+    // The local path of `path` below `share`, or QvError `number` with `description`.
+    QString requireLocal(const QString &share, const QString &path, int number, const QString &description) const;
     // The local path of a file two components below a folder already found, spelled as
     // given and not looked at: nothing when no such folder is remembered.
-    std::optional<QString> rememberedLocal(const QString &windowsPath) const;
+    std::optional<QString> rememberedLocal(const QString &share, const QString &windowsPath) const;
 
     FolderLookup m_lookup;
     ShareLogonGuard *m_guard = nullptr;
+    mutable QMutex m_mutex; // m_connections and m_resolvedFolders, never held over file access
     QHash<QString, Connection> m_connections; // by upper-case server name
     mutable QHash<QString, QString> m_resolvedFolders; // folder found ignoring case, by mapped folder and upper-case path
 };

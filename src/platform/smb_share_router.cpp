@@ -57,7 +57,9 @@ ShareRouter::ShareRouter(MapLookup map, TextSource mountInfo, QString gvfsRoot)
     : m_map(map ? std::move(map) : MapLookup(&MappedFolderShareBackend::settingsLookup))
     , m_mountInfo(mountInfo ? std::move(mountInfo) : TextSource(&readProcMountInfo))
     , m_gvfsRoot(gvfsRoot.isNull() ? defaultGvfsRoot() : std::move(gvfsRoot))
-    , m_mapped([this](const QString &server) { return routedFolder(server); })
+    // The router hands each call its choice; these lookups serve only direct users of
+    // the two backends.
+    , m_mapped([this](const QString &server) { return shareFolder(server); })
     , m_smb([this](const QString &server) { return choose(server).location; })
 {
 }
@@ -167,49 +169,35 @@ ShareChoice ShareRouter::choose(const QString &server, bool scanMounts) const
     return c;
 }
 
+QString ShareRouter::shareFolder(const QString &server) const
+{
+    if (server.isEmpty())
+        return {};
+    const ShareChoice c = choose(server);
+    return c.kind == ShareChoice::Kind::Folder ? c.folder : QString();
+}
+
 template<typename OnFolder, typename OnSmb>
 auto ShareRouter::routed(const QString &path, OnFolder onFolder, OnSmb onSmb) const
 {
-    // The choice made here is handed to the SMB backend with the call; a mapped
-    // folder is found again by its backend from the same settings.
+    // The choice made here goes with the call, so that calls for several servers from
+    // several threads each use their own.
     const QString server = serverOf(path);
     auto *self = const_cast<ShareRouter *>(this);
     if (server.isEmpty())
-        return onFolder(self->m_mapped); // a queue path of this computer
+        return onFolder(self->m_mapped, QString()); // a queue path of this computer
     const ShareChoice c = choose(server);
-    if (c.kind == ShareChoice::Kind::Folder) {
-        rememberFolder(server, c.folder);
-        return onFolder(self->m_mapped);
-    }
+    if (c.kind == ShareChoice::Kind::Folder)
+        return onFolder(self->m_mapped, c.folder);
     return onSmb(self->m_smb, c.location);
-}
-
-void ShareRouter::rememberFolder(const QString &server, const QString &folder) const
-{
-    const QMutexLocker lock(&m_mutex);
-    m_routedFolders.insert(server.toUpper(), folder);
-}
-
-QString ShareRouter::routedFolder(const QString &server) const
-{
-    {
-        const QMutexLocker lock(&m_mutex);
-        const auto it = m_routedFolders.constFind(server.toUpper());
-        if (it != m_routedFolders.constEnd())
-            return *it;
-    }
-    const ShareChoice c = choose(server);
-    return c.kind == ShareChoice::Kind::Folder ? c.folder : QString();
 }
 
 int ShareRouter::connect(const QString &server, const QString &password, const QString &user)
 {
     // A mount may have come or gone since the last connection.
     const ShareChoice c = choose(server, connectionCount(server) == 0);
-    if (c.kind == ShareChoice::Kind::Folder) {
-        rememberFolder(server, c.folder);
-        return m_mapped.connect(server, password, user);
-    }
+    if (c.kind == ShareChoice::Kind::Folder)
+        return m_mapped.connect(c.folder, server, password, user);
     return m_smb.connect(c.location, server, password, user);
 }
 
@@ -233,74 +221,87 @@ QList<ShareConnection> ShareRouter::connections() const
 std::optional<ShareEntry> ShareRouter::stat(const QString &path)
 {
     return routed(
-        path, [&](ShareBackend &b) { return b.stat(path); },
+        path, [&](MappedFolderShareBackend &m, const QString &share) { return m.stat(share, path); },
         [&](SmbShareBackend &s, const SmbLocation &at) { return s.stat(at, path); });
 }
 
 QList<ShareEntry> ShareRouter::list(const QString &folder)
 {
     return routed(
-        folder, [&](ShareBackend &b) { return b.list(folder); },
+        folder, [&](MappedFolderShareBackend &m, const QString &share) { return m.list(share, folder); },
         [&](SmbShareBackend &s, const SmbLocation &at) { return s.list(at, folder); });
 }
 
 QByteArray ShareRouter::read(const QString &path, qint64 offset, qint64 maxBytes)
 {
     return routed(
-        path, [&](ShareBackend &b) { return b.read(path, offset, maxBytes); },
+        path, [&](MappedFolderShareBackend &m, const QString &share) { return m.read(share, path, offset, maxBytes); },
         [&](SmbShareBackend &s, const SmbLocation &at) { return s.read(at, path, offset, maxBytes); });
 }
 
 QList<std::optional<QByteArray>> ShareRouter::readEach(const QStringList &paths, qint64 maxBytes)
 {
+    if (paths.isEmpty())
+        return {};
     // Files of one server go together to its backend; a mixed list is read in turn.
-    const QString server = paths.isEmpty() ? QString() : serverOf(paths.first());
+    const QString server = serverOf(paths.first());
     const bool oneServer = std::all_of(paths.cbegin(), paths.cend(), [&](const QString &p) {
         return serverOf(p).compare(server, Qt::CaseInsensitive) == 0;
     });
     if (!oneServer)
         return ShareBackend::readEach(paths, maxBytes);
     return routed(
-        paths.first(), [&](ShareBackend &b) { return b.readEach(paths, maxBytes); },
+        paths.first(),
+        [&](MappedFolderShareBackend &m, const QString &share) { return m.readEach(share, paths, maxBytes); },
         [&](SmbShareBackend &s, const SmbLocation &at) { return s.readEach(at, paths, maxBytes); });
 }
 
 void ShareRouter::writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access)
 {
     routed(
-        path, [&](ShareBackend &b) { b.writeAtomically(path, bytes, access); }, [&](SmbShareBackend &s, const SmbLocation &at) { s.writeAtomically(at, path, bytes); });
+        path, [&](MappedFolderShareBackend &m, const QString &share) { m.writeAtomically(share, path, bytes, access); },
+        [&](SmbShareBackend &s, const SmbLocation &at) { s.writeAtomically(at, path, bytes); });
 }
 
 NoReplaceRenameResult ShareRouter::renameNoReplace(const QString &from, const QString &to)
 {
     return routed(
-        from, [&](ShareBackend &b) { return b.renameNoReplace(from, to); },
+        from,
+        [&](MappedFolderShareBackend &m, const QString &share) {
+            // The new name may be on another server, with a folder of its own.
+            const QString toServer = serverOf(to);
+            const bool sameServer = toServer.compare(serverOf(from), Qt::CaseInsensitive) == 0;
+            return m.renameNoReplace(share, from, sameServer ? share : shareFolder(toServer), to);
+        },
         [&](SmbShareBackend &s, const SmbLocation &at) { return s.renameNoReplace(at, from, to); });
 }
 
 void ShareRouter::copyIn(const QString &localSource, const QString &path)
 {
     routed(
-        path, [&](ShareBackend &b) { b.copyIn(localSource, path); }, [&](SmbShareBackend &s, const SmbLocation &at) { s.copyIn(at, localSource, path); });
+        path, [&](MappedFolderShareBackend &m, const QString &share) { m.copyIn(share, localSource, path); },
+        [&](SmbShareBackend &s, const SmbLocation &at) { s.copyIn(at, localSource, path); });
 }
 
 bool ShareRouter::remove(const QString &path)
 {
     return routed(
-        path, [&](ShareBackend &b) { return b.remove(path); },
+        path, [&](MappedFolderShareBackend &m, const QString &share) { return m.remove(share, path); },
         [&](SmbShareBackend &s, const SmbLocation &at) { return s.remove(at, path); });
 }
 
 void ShareRouter::makeFolder(const QString &path)
 {
     routed(
-        path, [&](ShareBackend &b) { b.makeFolder(path); }, [&](SmbShareBackend &s, const SmbLocation &at) { s.makeFolder(at, path); });
+        path, [&](MappedFolderShareBackend &m, const QString &share) { m.makeFolder(share, path); },
+        [&](SmbShareBackend &s, const SmbLocation &at) { s.makeFolder(at, path); });
 }
 
 std::optional<QString> ShareRouter::toLocal(const QString &windowsPath) const
 {
     return routed(
-        windowsPath, [&](ShareBackend &b) { return b.toLocal(windowsPath); },
+        windowsPath,
+        [&](MappedFolderShareBackend &m, const QString &share) { return m.toLocal(share, windowsPath); },
         [&](SmbShareBackend &, const SmbLocation &) { return std::optional<QString>(); });
 }
 

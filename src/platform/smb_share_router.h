@@ -62,21 +62,18 @@ public:
 private:
     // The choice; the mounts are scanned again when `scanMounts`, else when not yet known.
     ShareChoice choose(const QString &server, bool scanMounts) const;
-    // Runs `onFolder` with the mapped-folder backend or `onSmb` with the SMB backend
-    // and the server's place, whichever serves `path`'s server.
+    // The folder that serves the server's share now, "" when SMB does.
+    QString shareFolder(const QString &server) const;
+    // Runs `onFolder` with the mapped-folder backend and the server's folder, or `onSmb`
+    // with the SMB backend and the server's place, whichever serves `path`'s server.
     template<typename OnFolder, typename OnSmb>
     auto routed(const QString &path, OnFolder onFolder, OnSmb onSmb) const;
-    // The mapped-folder backend finds its folder through a lookup, which answers with
-    // the folder the router has just chosen for the server (chosen again when none was).
-    void rememberFolder(const QString &server, const QString &folder) const;
-    QString routedFolder(const QString &server) const;
 
     MapLookup m_map;
     TextSource m_mountInfo;
     QString m_gvfsRoot;
-    mutable QMutex m_mutex;
+    mutable QMutex m_mutex; // m_mounts
     mutable QHash<QString, QString> m_mounts; // mount point (or "") by upper-case server name
-    mutable QHash<QString, QString> m_routedFolders; // the folder last chosen, by upper-case server name
     MappedFolderShareBackend m_mapped;
     SmbShareBackend m_smb;
 };

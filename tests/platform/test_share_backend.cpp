@@ -294,6 +294,41 @@ private Q_SLOTS:
         QVERIFY(b.disconnect(QStringLiteral("SRV"), true));
         QCOMPARE(b.connectionCount(QStringLiteral("SRV")), 0);
     }
+    // A caller that has chosen the share's folder hands it over with each call; the
+    // lookup is not asked and its folder is not touched.
+    void aFolderGivenWithTheCallServesWithoutTheLookup()
+    {
+        QTemporaryDir dir;
+        const QString share = dir.path();
+        int asked = 0;
+        MappedFolderShareBackend b([&](const QString &) {
+            ++asked;
+            return m_share;
+        });
+        const QString task = QStringLiteral("\\\\SRV\\$JQ\\Task");
+        QCOMPARE(b.connect(share, QStringLiteral("SRV"), QString(), QStringLiteral("ANNA")), 0);
+        b.makeFolder(share, task);
+        b.writeAtomically(share, task + QStringLiteral("\\a"), "x", ShareFileAccess::Shared);
+        QCOMPARE(b.read(share, QStringLiteral("\\\\SRV\\$JQ\\TASK\\A"), 0, 10), QByteArray("x"));
+        const auto each = b.readEach(share, {task + QStringLiteral("\\a"), task + QStringLiteral("\\none")}, 10);
+        QCOMPARE(each.size(), 2);
+        QCOMPARE(each[0].value_or(QByteArray()), QByteArray("x"));
+        QVERIFY(!each[1]);
+        QCOMPARE(b.stat(share, task + QStringLiteral("\\a")).value_or(ShareEntry()).size, 1);
+        QFile source(share + QStringLiteral("/source"));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("copied");
+        source.close();
+        b.copyIn(share, source.fileName(), task + QStringLiteral("\\b"));
+        QCOMPARE(b.list(share, task).size(), 2);
+        QCOMPARE(b.renameNoReplace(share, task + QStringLiteral("\\b"), share, task + QStringLiteral("\\c")).status,
+                 NoReplaceRenameResult::Status::Renamed);
+        QVERIFY(b.remove(share, task + QStringLiteral("\\c")));
+        QCOMPARE(b.toLocal(share, task + QStringLiteral("\\a")).value_or(QString()), share + QStringLiteral("/Task/a"));
+        QCOMPARE(b.connections().value(0).location, QDir(share).absolutePath());
+        QCOMPARE(asked, 0);
+        QVERIFY(!QFileInfo::exists(m_share + QStringLiteral("/Task")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestShareBackend)
