@@ -39,6 +39,12 @@ QByteArray readLocal(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+bool writeLocal(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 QStringList temporaries(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("~qv*.tmp")}, QDir::Files | QDir::Hidden);
@@ -121,17 +127,9 @@ private Q_SLOTS:
         QVERIFY(backend);
         const QByteArray bytes = payload();
         const QString localCopy = m_local.filePath(QStringLiteral("source.bin"));
-        {
-            QFile f(localCopy);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
+        QVERIFY(writeLocal(localCopy, bytes));
         const QString finalLocal = shareFolder() + QStringLiteral("/task.cfg");
-        {
-            QFile f(finalLocal);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(OldContent);
-        }
+        QVERIFY(writeLocal(finalLocal, OldContent));
 
         std::atomic<int> killed{0};
         ShareFolderWatch watch(shareFolder(), [&](const ShareFolderWatch::Event &e) {
@@ -180,14 +178,8 @@ private Q_SLOTS:
         QVERIFY(backend);
         const QByteArray bytes = payload();
         const QString localCopy = m_local.filePath(QStringLiteral("dies.bin"));
-        {
-            QFile f(localCopy);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-            QFile from(shareFolder() + QStringLiteral("/request.tmp"));
-            QVERIFY(from.open(QIODevice::WriteOnly));
-            from.write(bytes);
-        }
+        QVERIFY(writeLocal(localCopy, bytes));
+        QVERIFY(writeLocal(shareFolder() + QStringLiteral("/request.tmp"), bytes));
         QString message;
         if (call == QLatin1String("rename")) {
             const auto result = backend->renameNoReplace(Folder + QStringLiteral("request.tmp"),
@@ -237,14 +229,8 @@ private Q_SLOTS:
         backend->setTimeoutMs(1000);
         const QByteArray bytes = payload();
         const QString localCopy = m_local.filePath(QStringLiteral("frozen.bin"));
-        {
-            QFile f(localCopy);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-            QFile from(folder + QStringLiteral("/request.tmp"));
-            QVERIFY(from.open(QIODevice::WriteOnly));
-            from.write("hold");
-        }
+        QVERIFY(writeLocal(localCopy, bytes));
+        QVERIFY(writeLocal(folder + QStringLiteral("/request.tmp"), "hold"));
         QVERIFY(backend->stat(Folder)); // connected before the server stops
 
         std::atomic<bool> stopped{false};
