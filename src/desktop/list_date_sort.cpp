@@ -12,6 +12,8 @@ namespace qv {
 namespace {
 
 constexpr int MaxItemText = 512;
+// The name read for a sort comparison comes through a buffer of this size.
+constexpr int MaxItemName = 32;
 
 const QTreeWidgetItem *findItem(qint64 itemData, const QTreeWidget *list)
 {
@@ -63,7 +65,7 @@ bool GetItemNameAndDate(qint64 itemData, const QTreeWidget *list, QString &name,
     const QTreeWidgetItem *item = findItem(itemData, list);
     if (!item)
         return false;
-    name = item->text(0);
+    name = item->text(0).left(MaxItemName);
     const QDateTime when = itemDate(item);
     if (when.isValid())
         date = when;

@@ -19,8 +19,8 @@ inline constexpr int ListDateColumn = 3;
 // each); false, with both texts empty, when there is no such item.
 bool GetListItemTexts(int index, const QTreeWidget *list, QString &text0, QString &text1);
 
-// Finds the first item whose item data is `itemData`: its name (column 0) and the date of
-// its date column; `date` stays as it was when that column is empty or holds no date.
+// Finds the first item whose item data is `itemData`: its name (column 0, at most 32
+// characters) and the date of its date column; `date` stays as it was when that column is empty or holds no date.
 bool GetItemNameAndDate(qint64 itemData, const QTreeWidget *list, QString &name, QDateTime &date);
 
 // Sort comparisons by the date column: negative when the first item's date is earlier

@@ -82,6 +82,17 @@ private Q_SLOTS:
         QVERIFY(!GetItemNameAndDate(99, &m_list, name, date));
     }
 
+    void itemNameIsCutAt32Characters()
+    {
+        const QString longName = QStringLiteral("a-recent-file-with-a-name-longer-than-32.qvf");
+        m_list.topLevelItem(0)->setText(0, longName);
+        QString name;
+        QDateTime date;
+        QVERIFY(GetItemNameAndDate(11, &m_list, name, date));
+        QCOMPARE(name, longName.left(32));
+        QCOMPARE(date, QDateTime(QDate(2013, 11, 25), QTime(14, 5, 9)));
+    }
+
     void itemTexts()
     {
         QString t0 = QStringLiteral("x"), t1 = QStringLiteral("y");
