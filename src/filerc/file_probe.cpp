@@ -39,9 +39,14 @@ bool archiveBit(const QByteArray &encoded)
 
 } // namespace
 
+bool isMalformedName(const QString &path)
+{
+    return path.contains(QChar(u'\0'));
+}
+
 std::optional<qint64> visibleFileSize(const QString &path)
 {
-    if (path.isEmpty() || isHiddenName(path))
+    if (path.isEmpty() || isMalformedName(path) || isHiddenName(path))
         return std::nullopt;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -54,7 +59,7 @@ QString attributeText(const QString &path)
     const QByteArray encoded = QFile::encodeName(path);
     QString text = QStringLiteral("    ");
     struct stat st {};
-    if (::stat(encoded.constData(), &st) != 0)
+    if (isMalformedName(path) || ::stat(encoded.constData(), &st) != 0)
         return text;
     if (archiveBit(encoded))
         text[0] = u'A';

@@ -15,8 +15,12 @@ namespace qv {
 namespace FileProbe {
 
 // The length of a regular file that is neither hidden nor system; nullopt when there
-// is no such file (missing, a folder, hidden, or not readable by stat).
+// is no such file (missing, a folder, hidden, a malformed name, or not readable by stat).
 std::optional<qint64> visibleFileSize(const QString &path);
+
+// True for a name no file can have: one that holds a NUL character, which the system
+// calls would take as the end of the name and so reach another file.
+bool isMalformedName(const QString &path);
 
 // Four characters "ARSH", each letter when the file has that attribute, else a blank.
 QString attributeText(const QString &path);

@@ -143,7 +143,8 @@ qint32 OpenSearchFile(const QString &mode, qint32 fileNumber, const QString &pat
             }
         }
     }
-    if (fileNumber < 1 || fileNumber > MaxFileNumber || lookup(fileNumber) || path.isEmpty())
+    if (fileNumber < 1 || fileNumber > MaxFileNumber || lookup(fileNumber) || path.isEmpty()
+        || FileProbe::isMalformedName(path))
         return -1;
 
     // Non-blocking, so that a named pipe given as the path is refused below instead of

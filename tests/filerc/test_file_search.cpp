@@ -273,6 +273,9 @@ private Q_SLOTS:
         QCOMPARE(SearchFileForward(a, QStringLiteral("h"), false, 1, 0), qint64(-1)); // closed
         QCOMPARE(OpenSearchFile(QStringLiteral("R"), 0, m_dir.filePath(QStringLiteral("none"))), -1);
         QCOMPARE(OpenSearchFile(QStringLiteral("R"), 0, m_dir.path()), -1); // a folder
+        // A name with a NUL in it names no file, not the file its first part names.
+        QCOMPARE(OpenSearchFile(QStringLiteral("R"), 0, path + QChar(0) + QStringLiteral(".old")), -1);
+        QCOMPARE(OpenSearchFile(QStringLiteral("W"), 0, path + QChar(0)), -1);
         // A named pipe without a writer is refused at once instead of blocking the open.
         const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);

@@ -30,6 +30,8 @@ class TestFileRcEvaluator : public QObject
         text.replace(QStringLiteral("%H"), m_hidden);
         text.replace(QStringLiteral("%N"), m_noArchive);
         text.replace(QStringLiteral("%M"), m_missing);
+        // A name that holds a NUL character: the existing log's name, a NUL, then more.
+        text.replace(QStringLiteral("%Z"), m_log + QChar(0) + QStringLiteral(".old"));
         return text;
     }
 
@@ -88,6 +90,9 @@ private Q_SLOTS:
         row("missing with R and size < 0", "-> F=(R,\"%M\"<0) R=R5", QString(), notMet);
         row("hidden counts as missing", "-> F=(R,\"%H\">0) R=2", "-1 RC=2     Invalid file \"%H\"\r\n", QString());
         row("folder counts as missing", "-> F=(R,\"/tmp\">0) R=2", "-1 RC=2     Invalid file \"/tmp\"\r\n", QString());
+        row("name cut at a NUL is not the file before it", "-> F=(R,\"%Z\">0) R=2",
+            "-1 RC=2     Invalid file \"%Z\"\r\n", QString());
+        row("name cut at a NUL with R never met", "-> F=(R,\"%Z\") S=(0,\"\") R=R2", QString(), notMet);
         row("after step prefix", "+> F=(R,\"%M\">0) R=5", "+1 RC=5     Invalid file \"%M\"\r\n", QString());
         // Size and attributes.
         row("size fails", "-> F=(R,\"%F\">100) R=3", "-1 RC=3     File Size= 87 requested: >100\r\n", QString());
