@@ -193,6 +193,7 @@ QString TabStep::GetInText()
     input.files = r.files;
     input.environ = r.environs;
     input.editable = EditPPPOK;
+    input.schedule = Frame1->schedule();
     for (int i = 0; i < Frame1->ListView3->count(); ++i)
         input.weekDayNames << Frame1->ListView3->item(i)->text();
     return qv::GetInText(input);

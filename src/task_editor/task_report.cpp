@@ -94,25 +94,40 @@ QStringList localeDayNames()
 }
 
 // The schedule block: the ticked month and week days, the repeat count, the interval
-// and the day type, as the schedule string of the general record holds them.
-QString scheduleBlock(const QString &repeat, const QStringList &weekDays)
+// and the day type.
+QString scheduleBlock(const ScheduleValues &schedule, const QStringList &weekDays)
 {
     QString block = CRLF + QStringLiteral("In Month On: ");
     for (int d = 0; d < 31; ++d) {
-        if (repeat.mid(4 + d, 1) == QLatin1String("X"))
+        if (schedule.monthDays.at(d))
             block += QStringLiteral("%1, ").arg(d + 1, 2, 10, QLatin1Char('0'));
     }
     block += CRLF + QStringLiteral("In Week On: ");
     for (int d = 0; d < 7; ++d) {
-        if (repeat.mid(35 + d, 1) == QLatin1String("X"))
+        if (schedule.weekDays.at(d))
             block += weekDays.value(d) + QStringLiteral(", ");
     }
-    block += CRLF + QStringLiteral("Repeat: ") + digits(repeat.left(4), QStringLiteral("0000"))
+    block += CRLF + QStringLiteral("Repeat: ") + digits(schedule.repeatCount, QStringLiteral("0000"))
         + QStringLiteral(" Times") + CRLF;
-    block += QStringLiteral("Every: ") + digits(repeat.mid(42, 2), QStringLiteral("00")) + QStringLiteral(" Hours And ")
-        + digits(repeat.mid(44, 2), QStringLiteral("00")) + QStringLiteral(" Minutes") + CRLF;
-    block += QStringLiteral("Execute On: ") + dayTypeText(repeat.mid(46)) + CRLF;
+    block += QStringLiteral("Every: ") + digits(schedule.hours, QStringLiteral("00")) + QStringLiteral(" Hours And ")
+        + digits(schedule.minutes, QStringLiteral("00")) + QStringLiteral(" Minutes") + CRLF;
+    block += QStringLiteral("Execute On: ") + dayTypeText(schedule.dayType) + CRLF;
     return block;
+}
+
+// The schedule as the general record's schedule string holds it, by position.
+ScheduleValues storedSchedule(const QString &repeat)
+{
+    ScheduleValues s;
+    s.repeatCount = repeat.left(4);
+    for (int d = 0; d < 31; ++d)
+        s.monthDays[d] = repeat.mid(4 + d, 1) == QLatin1String("X");
+    for (int d = 0; d < 7; ++d)
+        s.weekDays[d] = repeat.mid(35 + d, 1) == QLatin1String("X");
+    s.hours = repeat.mid(42, 2);
+    s.minutes = repeat.mid(44, 2);
+    s.dayType = repeat.mid(46);
+    return s;
 }
 
 QString generalPart(const TaskReportInput &in)
@@ -134,7 +149,8 @@ QString generalPart(const TaskReportInput &in)
     t += FormatReportLine(QStringLiteral("Task Class"), g.TaskClass) + CRLF;
     t += FormatReportLine(QStringLiteral("Max Running Time"), maxRunningTime(g.MaxTime)) + CRLF + CRLF;
     t += FormatReportLine(QStringLiteral("Scheduled Time"), scheduledTime(g.ScheduledTime)) + CRLF;
-    t += FormatReportLine(QStringLiteral("Repeat Task "), scheduleBlock(g.TaskRepeat, weekDays)) + CRLF;
+    const ScheduleValues schedule = in.schedule ? *in.schedule : storedSchedule(g.TaskRepeat);
+    t += FormatReportLine(QStringLiteral("Repeat Task "), scheduleBlock(schedule, weekDays)) + CRLF;
     t += FormatReportLine(QStringLiteral("Nubmer Of Steps"), QString::number(in.steps.size())) + CRLF;
     t += FormatReportLine(QStringLiteral("Nubmer Of Task Files"), QString::number(in.files.size())) + CRLF;
     t += FormatReportLine(QStringLiteral("Nubmer Of Environment Fields"), QString::number(in.environ.size())) + CRLF

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/task_records.h"
+#include "task_editor/task_codec.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace qv {
 
@@ -22,6 +25,11 @@ struct TaskReportInput
     // The week-day list's item texts, first to seventh as the schedule string orders them;
     // empty: the locale's day names from Sunday on.
     QStringList weekDayNames;
+    // The schedule boxes as the window shows them. The report writes the repeat count
+    // and interval boxes as they stand, formatted when they hold a number: an empty box
+    // stays empty, where the schedule string would hold zeros. Unset: read from the
+    // general record's schedule string.
+    std::optional<ScheduleValues> schedule;
 };
 
 // The label padded with "." to 29 characters, ": " and the value.

@@ -597,6 +597,20 @@ private Q_SLOTS:
         QCOMPARE(text.split(QStringLiteral("\r\n")), expected.split(QStringLiteral("\r\n")));
     }
 
+    // The report shows the schedule boxes as they stand, unsaved: a cleared box is not
+    // reported with the zeros a save would put into it.
+    void emptyRepeatBoxIsReportedEmpty()
+    {
+        GeneralPage &g = *w().Frame1;
+        g.Text12->clear();
+        g.Text13->setText(QStringLiteral("2"));
+        g.Text14->clear();
+        const QString text = w().GetInText();
+        QVERIFY2(text.contains(QStringLiteral("\r\nRepeat:  Times\r\nEvery: 02 Hours And  Minutes\r\n")),
+                 qPrintable(text));
+        QVERIFY(g.Text12->text().isEmpty());
+    }
+
     void fileRcLineGoesToTheSelectedStep()
     {
         steps().Command1_Click(0);

@@ -181,6 +181,42 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("Repeat: 0005 Times\r\n")), qPrintable(text));
     }
 
+    // The repeat count and interval boxes are written as they stand, formatted only when
+    // they hold a number: an empty box is not reported as zeros.
+    void emptyScheduleBoxIsNotReportedAsZeros_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("minutes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("numbers") << "5" << "1" << "7" << "Repeat: 0005 Times\r\nEvery: 01 Hours And 07 Minutes\r\n";
+        QTest::newRow("empty boxes") << "" << "" << "" << "Repeat:  Times\r\nEvery:  Hours And  Minutes\r\n";
+        QTest::newRow("stored text, no number")
+            << "0003" << "ab" << "30" << "Repeat: 0003 Times\r\nEvery: ab Hours And 30 Minutes\r\n";
+    }
+    void emptyScheduleBoxIsNotReportedAsZeros()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, hours);
+        QFETCH(QString, minutes);
+        QFETCH(QString, expected);
+        TaskReportInput in = fixtureTask();
+        ScheduleValues shown;
+        shown.repeatCount = count;
+        shown.hours = hours;
+        shown.minutes = minutes;
+        shown.monthDays[0] = true;
+        shown.monthDays[14] = true;
+        shown.weekDays[1] = true;
+        shown.dayType = QStringLiteral("WD");
+        in.schedule = shown;
+        const QString text = GetInText(in);
+        QVERIFY2(text.contains(QStringLiteral("Repeat Task .................: \r\nIn Month On: 01, 15, \r\n"
+                                              "In Week On: Monday, \r\n") + expected
+                               + QStringLiteral("Execute On: Working Day\r\n\r\n")),
+                 qPrintable(text));
+    }
+
     void scheduledTimeInADaylightSavingGapIsReported()
     {
         const test::TimeZoneScope berlin("Europe/Berlin");
