@@ -56,6 +56,12 @@ private Q_SLOTS:
         QTest::newRow("ini specials") << RegSection::Settings << "a=b;c #d [e]" << "\"q\", r; s";
         QTest::newRow("at sign value") << RegSection::Settings << "SubFol" << "@ByteArray(dword:00000001)";
         QTest::newRow("non-latin") << RegSection::Recent << "/home/zoë/Überblick.qvf" << "ü";
+        QTest::newRow("blanks around") << RegSection::Recent << " /home/u/a b.qvf " << "  2013-11-25 14:05:09 ";
+        QTest::newRow("comment-like name") << RegSection::Profiles << ";SRV/\\#DOM/\\USR" << "";
+        QTest::newRow("section-like name") << RegSection::Recent << "[General]" << "[x]";
+        QTest::newRow("line breaks and tabs") << RegSection::Settings << "a\tb" << "1\r\n2\n\t3";
+        QTest::newRow("blank name") << RegSection::Settings << " " << " ";
+        QTest::newRow("list-like value") << RegSection::Settings << "Font" << "a, b, c";
     }
     void namesWithSeparators()
     {
