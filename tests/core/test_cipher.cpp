@@ -75,6 +75,38 @@ private Q_SLOTS:
         QCOMPARE(k.size(), 4);
     }
 
+    void scrambleKeyBlockValues_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<qint64>("counter"); // before the call
+        QTest::addColumn<QByteArray>("scrambled");
+        QTest::newRow("abcd after 5") << QByteArray("abcd") << qint64(5) << QByteArray("\x62\x61\x60\x67", 4);
+        QTest::newRow("abcd after 8") << QByteArray("abcd") << qint64(8) << QByteArray("\x63\x60\x61\x66", 4);
+        QTest::newRow("second pair reverses the first") << QByteArray("\xff\x00\xf0\x0f", 4) << qint64(2)
+                                                        << QByteArray("\xff\x00\xf0\x0f", 4);
+        QTest::newRow("field 1") << QByteArray("\xff\x00\xf0\x0f", 4) << qint64(1) << QByteArray("\xfc\x03\xf3\x0c", 4);
+        QTest::newRow("field 4") << QByteArray("\xff\x00\xf0\x0f", 4) << qint64(3) << QByteArray("\x3f\xc0\x30\xcf", 4);
+        QTest::newRow("field 3") << QByteArray("\x1a\x2b\x3c\x4d", 4) << qint64(9) << QByteArray("\x3a\x0b\x1c\x6d", 4);
+        QTest::newRow("positions 3 and 4") << QByteArray("\x12\x34\x56\x78", 4) << qint64(12)
+                                           << QByteArray("\x32\x14\x76\x58", 4);
+    }
+    void scrambleKeyBlockValues()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(qint64, counter);
+        QFETCH(QByteArray, scrambled);
+        const qint64 before = counter;
+        QCOMPARE(ScrambleKeyBlock(key, counter), scrambled);
+        QCOMPARE(counter, before + 1);
+    }
+
+    void rollingKeyValues()
+    {
+        // Thirteen codes: three whole key blocks (re-scrambled after each) and one more.
+        QCOMPARE(XorWithRollingKey("Quorvane task", QByteArray("\x1a\x2b\x3c\x4d", 4)),
+                 QByteArray("\x4b\x5e\x53\x3f\x6c\x4a\x52\x28\x3a\x5f\x5d\x3e\x73"));
+    }
+
     void rollingKeyIsItsOwnInverse_data()
     {
         QTest::addColumn<int>("length");
@@ -200,6 +232,31 @@ private Q_SLOTS:
         QFETCH(QString, cipher);
         test::FixedRandom random(seed);
         QCOMPARE(EncryptText(text), cipher);
+        QCOMPARE(DecryptText(cipher), std::optional<QString>(text));
+    }
+
+    void decryptsCiphertextOfEveryHeaderLength_data()
+    {
+        // Ciphertexts made by hand from the layout rules with the built-in alphabets, one
+        // or two for each count of extra header characters.
+        const QString forty = QStringLiteral("Quorvane task line of forty characters!!");
+        const QString ansi = QStringLiteral("\u00e9\u00ff\u0000\u20ac<&>\"'");
+        QTest::addColumn<QString>("cipher");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("t=0, 40") << QStringLiteral("Q%T/vOsat`!9Br4dK/n^$x7o$$+v]o0ZEGKaKoSJBcgSt={NBW;K]M;!i0V4FUq2Rn") << forty;
+        QTest::newRow("t=1, empty") << QStringLiteral("k922NKmH^X@Mq$") << QString();
+        QTest::newRow("t=1, ANSI") << QStringLiteral("N}Qq,bRH^[tCm+;`?Hd+gSTE$") << ansi;
+        QTest::newRow("t=2, 1") << QStringLiteral("Qy*iuVf6aag/%W@$") << QStringLiteral("a");
+        QTest::newRow("t=2, 40") << QStringLiteral("j7mnj$d!K]kNMo*C/Qa](jYV.[YSM8KHYk-}pgCNK$Qxn%)JyYd^(c!t]QQvn?zm+g4n") << forty;
+        QTest::newRow("t=3, 2") << QStringLiteral("Q$yXKv/e1WR-zdbJt$") << QStringLiteral("ab");
+        QTest::newRow("t=3, ANSI") << QStringLiteral("je:mtsa^{eS@$Y8kXSY;a:4}F_q") << ansi;
+        QTest::newRow("t=4, 3") << QStringLiteral("`xa%sh2eqYwj@!jx@,iP") << QStringLiteral("abc");
+        QTest::newRow("t=4, 40") << QStringLiteral("iTI{]V/mx.zqLYNzkIl7Bpjku,7*?OZj`bK]F[y1LyGr]JtqLkG6?CyPeI+hC_V6]e$X}q") << forty;
+    }
+    void decryptsCiphertextOfEveryHeaderLength()
+    {
+        QFETCH(QString, cipher);
+        QFETCH(QString, text);
         QCOMPARE(DecryptText(cipher), std::optional<QString>(text));
     }
 
