@@ -1,11 +1,26 @@
 #include "server_link/job_list_model.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <algorithm>
 #include <numeric>
 
 namespace qv {
+
+namespace {
+
+// Without a GUI application there is no system palette to ask, and nothing is drawn.
+QVariant buttonTextColour()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    return QGuiApplication::palette().color(QPalette::ButtonText);
+}
+
+} // namespace
 
 QStringList JobListModel::designHeaders()
 {
@@ -222,11 +237,14 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return r.texts.value(index.column());
     case Qt::ForegroundRole:
-        // Failed or overdue jobs stand out in their first three columns; other rows
-        // keep the view's own text colour.
-        if (r.red && index.column() < 3)
+        // Failed or overdue jobs stand out in their first three columns; those columns
+        // of other rows take the system's button-text colour, asked each time so that a
+        // changed palette is followed. The other columns keep the view's own colour.
+        if (index.column() >= 3)
+            return {};
+        if (r.red)
             return QColor(255, 0, 0);
-        return {};
+        return buttonTextColour();
     case KeyRole:
         return r.key;
     case ImageRole:
