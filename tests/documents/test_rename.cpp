@@ -1,3 +1,4 @@
+#include "desktop/vor_status.h"
 #include "documents/dialogs/rename.h"
 #include "recording_prompts.h"
 #include "test_files.h"
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -57,7 +57,12 @@ private Q_SLOTS:
         QCOMPARE(box(dlg, "Text2")->maxLength(), 10);
         QCOMPARE(dlg.statusText(), QStringLiteral("Ready"));
         QCOMPARE(label(dlg, "Label4"), QStringLiteral("0 %"));
-        QVERIFY(dlg.findChild<QProgressBar *>(QStringLiteral("VorStatus1")));
+        // The progress is the program's own percentage bar, horizontal, empty.
+        const VorStatus *bar = dlg.findChild<VorStatus *>(QStringLiteral("VorStatus1"));
+        QVERIFY(bar);
+        QCOMPARE(bar->Percent(), quint8(0));
+        QCOMPARE(bar->property("Percent").toInt(), 0);
+        QCOMPARE(bar->Style(), false);
         dlg.setCurF(QStringLiteral("/some/folder"));
         QCOMPARE(label(dlg, "Label5"), QStringLiteral("/some/folder"));
     }
@@ -119,7 +124,7 @@ private Q_SLOTS:
         RecordingPrompts prompts;
         Rename dlg;
         dlg.setCurF(dir.path());
-        QSignalSpy progress(dlg.findChild<QProgressBar *>(QStringLiteral("VorStatus1")), &QProgressBar::valueChanged);
+        QSignalSpy progress(dlg.findChild<VorStatus *>(QStringLiteral("VorStatus1")), &VorStatus::PercentChanged);
         dlg.Command1_Click();
         QVERIFY(prompts.prompts().isEmpty());
         QCOMPARE(namesIn(dir.path()), (QStringList{QStringLiteral(".dat.txt"), QStringLiteral("a.txt"), QStringLiteral("b.tar.txt"),
@@ -298,7 +303,7 @@ private Q_SLOTS:
         dlg.setCurF(dir.path());
         box(dlg, "Text1")->setText(QStringLiteral("*.dat"));
         box(dlg, "Text2")->setText(QStringLiteral("txt"));
-        QSignalSpy progress(dlg.findChild<QProgressBar *>(QStringLiteral("VorStatus1")), &QProgressBar::valueChanged);
+        QSignalSpy progress(dlg.findChild<VorStatus *>(QStringLiteral("VorStatus1")), &VorStatus::PercentChanged);
         dlg.RenFiles();
         QList<int> values;
         for (const QList<QVariant> &args : progress)

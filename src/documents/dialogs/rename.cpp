@@ -4,6 +4,7 @@
 #include "core/qv_error.h"
 #include "platform/no_replace_rename.h"
 #include "desktop/form_helpers.h"
+#include "desktop/vor_status.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -175,11 +175,8 @@ Rename::Rename(QWidget *parent)
     m_status->setTextFormat(Qt::PlainText);
     m_status->setFrameShape(QFrame::StyledPanel);
     m_status->setFrameShadow(QFrame::Sunken);
-    m_bar = new QProgressBar(frame3);
+    m_bar = new VorStatus(frame3);
     m_bar->setObjectName(QStringLiteral("VorStatus1"));
-    m_bar->setRange(0, 100);
-    m_bar->setOrientation(Qt::Horizontal);
-    m_bar->setTextVisible(false);
     m_percent = new QLabel(frame3);
     m_percent->setObjectName(QStringLiteral("Label4"));
     auto *progress = new QGridLayout(frame3);
@@ -217,6 +214,7 @@ Rename::Rename(QWidget *parent)
     if (lastExtension().isEmpty())
         lastExtension() = QStringLiteral("txt");
     m_extension->setText(lastExtension());
+    m_bar->setStyle(false);
     setProgress(0);
     m_folder->setText(m_curF);
     PicP(QStringLiteral("Ready"));
@@ -242,7 +240,7 @@ QString Rename::statusText() const
 
 int Rename::percent() const
 {
-    return m_bar->value();
+    return m_bar->Percent();
 }
 
 void Rename::PicP(const QString &TS)
@@ -252,9 +250,9 @@ void Rename::PicP(const QString &TS)
 
 void Rename::setProgress(int value)
 {
-    m_bar->setValue(value);
+    m_bar->setPercent(quint8(qBound(0, value, 100)));
+    m_bar->Refresh();
     m_percent->setText(QString::number(value) + QStringLiteral(" %"));
-    m_bar->repaint();
     m_percent->repaint();
 }
 

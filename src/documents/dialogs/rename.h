@@ -6,10 +6,11 @@
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace qv {
+
+class VorStatus;
 
 // The pattern and extension of the last rename run that finished without error.
 // They live for the rest of the process only; the next start has the defaults again.
@@ -70,7 +71,7 @@ private:
     QLineEdit *m_extension = nullptr; // Text2
     QLabel *m_folder = nullptr;       // Label5
     QLabel *m_status = nullptr;       // Picture1
-    QProgressBar *m_bar = nullptr;    // VorStatus1
+    VorStatus *m_bar = nullptr;       // VorStatus1
     QLabel *m_percent = nullptr;      // Label4
     QPushButton *m_close = nullptr;   // Command2
 };

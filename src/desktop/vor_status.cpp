@@ -1,4 +1,4 @@
-#include "task_controls/vor_status.h"
+#include "desktop/vor_status.h"
 
 #include <QLinearGradient>
 #include <QPainter>
