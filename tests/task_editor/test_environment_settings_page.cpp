@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace qv;
 using namespace qv::test;
@@ -578,6 +579,25 @@ private Q_SLOTS:
         QVERIFY(inView(page, page.fields().at(38)->textBox()));
         page.fields().first()->FSetFocus();
         QVERIFY(inView(page, page.fields().first()->textBox()));
+    }
+
+    void theWheelScrollsTheForm()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        for (int i = 0; i < 40; ++i)
+            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        EnvironmentSettingsPage page(&source);
+        page.resize(500, 300);
+        page.show();
+        page.UpdateFields(true);
+        QWidget *over = page.scrollArea()->viewport();
+        const QPoint at(5, 5);
+        QWheelEvent down(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &down);
+        QVERIFY(page.scrollArea()->verticalScrollBar()->value() > 0);
+        QVERIFY(page.panel()->y() < 0);
     }
 
     // Whether a value is kept scrambled is the row's matter: a row given a password
