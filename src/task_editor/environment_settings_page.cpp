@@ -10,12 +10,14 @@
 #include "task_controls/vor_field.h"
 #include "task_controls/vor_field_splitter.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -35,6 +37,13 @@ constexpr int FieldBelow = 150;
 constexpr int PanelBottom = 100;
 constexpr int HeaderRightMargin = 200;
 constexpr int FieldRightMargin = 400;
+// The panel is narrower than the page by the scroll bar and this margin, shown or not.
+constexpr int PanelRightMargin = 100;
+// The scroll bar reaches this far past the panel's end.
+constexpr int ScrollPastEnd = 100;
+// The scroll bar's range holds 16-bit values; a taller form scrolls in coarser steps.
+constexpr int ScrollRangeLimit = 32767;
+constexpr int ScrollLargeChange = 5000;
 // The longest value the scrambler of password fields keeps; a longer one would be
 // stored as nothing.
 constexpr int MaxPasswordLength = 127;
@@ -83,12 +92,20 @@ EnvironmentSettingsPage::EnvironmentSettingsPage(EntryFormSource *source, QWidge
     m_scroll->setObjectName(QStringLiteral("VSC1"));
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFrameShape(QFrame::NoFrame);
 
-    m_panel = new QWidget;
+    // Not the area's widget: the area would size the bar in pixels and move the panel
+    // itself. CalcEFScr places it.
+    m_panel = new QWidget(m_scroll->viewport());
     m_panel->setObjectName(QStringLiteral("P1"));
-    m_scroll->setWidget(m_panel);
     m_panel->hide();
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CalcEFScr(); });
+    // The caret moving into a field off the page (Tab, focusField) brings it into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_panel->isAncestorOf(now))
+            scrollIntoView(now);
+    });
 
     m_schPic = new QWidget(m_panel);
     m_schPic->setObjectName(QStringLiteral("SchPic"));
@@ -256,8 +273,10 @@ void EnvironmentSettingsPage::ClearCon()
 
 void EnvironmentSettingsPage::ResizeFields()
 {
-    const int panelWidthTwips = int(std::lround(m_scroll->viewport()->width() * m_tx));
-    m_panel->resize(m_scroll->viewport()->width(), m_panel->height());
+    const int scrollBar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const int widthTwips = int(std::lround((m_scroll->width() - scrollBar) * m_tx)) - PanelRightMargin;
+    m_panel->resize(std::max(0, int(std::lround(widthTwips / m_tx))), m_panel->height());
+    const int panelWidthTwips = int(std::lround(m_panel->width() * m_tx));
     for (VorFieldSplitter *header : std::as_const(m_headers)) {
         const int w = panelWidthTwips - leftTwips(header) - HeaderRightMargin;
         header->resize(std::max(0, int(std::lround(w / m_tx))), header->height());
@@ -266,6 +285,47 @@ void EnvironmentSettingsPage::ResizeFields()
         const int w = panelWidthTwips - leftTwips(field) - FieldRightMargin;
         field->resize(std::max(0, int(std::lround(w / m_tx))), field->height());
     }
+    CalcEFScr();
+}
+
+void EnvironmentSettingsPage::CalcEFScr()
+{
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int page = int(std::lround(m_scroll->height() * m_ty));
+    // A hidden panel (an empty form) needs no scroll bar, whatever height it kept.
+    const int panel = m_panel->isHidden() ? 0 : heightTwips(m_panel);
+    if (panel < page) {
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_panel->move(0, 0);
+        return;
+    }
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int d = panel - page + ScrollPastEnd;
+    m_scrollUnit = d / ScrollRangeLimit + 1;
+    const int maximum = int(vb::roundHalfEven(double(d) / m_scrollUnit));
+    const int large = int(vb::roundHalfEven(maximum / (maximum / double(ScrollLargeChange))));
+    bar->setRange(0, maximum); // may move the value, which places the panel once more
+    bar->setPageStep(large);
+    bar->setSingleStep(int(vb::roundHalfEven(large / 5.0)));
+    const qint64 top = -qint64(bar->value()) * m_scrollUnit;
+    m_panel->move(0, int(std::lround(double(top) / m_ty)));
+}
+
+void EnvironmentSettingsPage::scrollIntoView(const QWidget *control)
+{
+    if (m_panel->isHidden() || m_scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn)
+        return;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int topPx = control->mapTo(m_panel, QPoint(0, 0)).y();
+    const qint64 top = std::lround(topPx * m_ty);
+    const qint64 bottom = std::lround((topPx + control->height()) * m_ty);
+    const qint64 page = std::lround(m_scroll->height() * m_ty);
+    qint64 value = bar->value();
+    if (bottom > value * m_scrollUnit + page)
+        value = (bottom - page + m_scrollUnit - 1) / m_scrollUnit;
+    if (top < value * m_scrollUnit)
+        value = top / m_scrollUnit; // a control taller than the page shows its top
+    bar->setValue(int(std::clamp<qint64>(value, bar->minimum(), bar->maximum())));
 }
 
 int EnvironmentSettingsPage::leastWidthTwips() const
@@ -337,8 +397,16 @@ void EnvironmentSettingsPage::fieldChanged(VorField *field, const QString &NewVa
     if (m_building)
         return;
     EnvironFieldList &rows = m_source->environFields();
-    const QStringList def = field->LItem();
-    const bool password = field->FieldType() == VorField::vText && !def.value(VorField::ItemFormat).isEmpty();
+    // The row's own format decides, not the one the field was built with: the row is
+    // what saving reads.
+    QString format;
+    for (int j = 0; j < rows.rowCount(); ++j) {
+        if (rows.rowKey(j) == PKey) {
+            format = rows.row(j).Format;
+            break;
+        }
+    }
+    const bool password = field->FieldType() == VorField::vText && !format.isEmpty();
     // A password never rests in the list in the clear. One the scrambler cannot keep is
     // not stored at all (it would become ""): it is remembered instead, so that leaving
     // the field, saving and submitting refuse it until it is corrected.
@@ -360,7 +428,7 @@ void EnvironmentSettingsPage::focusField(const QString &key)
         if (field->LItem().value(VorField::ItemKey) != key)
             continue;
         Q_EMIT showRequested();
-        m_scroll->ensureWidgetVisible(field);
+        scrollIntoView(field);
         field->FSetFocus();
         return;
     }

@@ -36,8 +36,10 @@ class VorFieldSplitter;
 // about to put the caret into one of its fields (the window brings the page to the front).
 //
 // Geometry follows the window's twips: headers at left 100, fields at left 250, 100
-// above and 200 below a header, 150 below a field, 100 below the last control. The page
-// scrolls with a scroll area instead of moving the panel by hand.
+// above and 200 below a header, 150 below a field, 100 below the last control. The panel
+// is moved within the page by the scroll bar of a scroll area that does not manage it:
+// the bar counts in twips (in steps of more than one twip when the form is taller than
+// its 16-bit range) and scrolls 100 twips past the panel's end.
 class EnvironmentSettingsPage : public QWidget
 {
     Q_OBJECT
@@ -57,8 +59,11 @@ public:
     void UpdateFields(bool NewF);
     // Removes every header and field control.
     void ClearCon();
-    // Fits the widths of headers and fields to the panel.
+    // Fits the widths of headers and fields to the panel, then CalcEFScr.
     void ResizeFields();
+    // Shows the scroll bar when the panel is not shorter than the page, sets its range
+    // and places the panel at the bar's value.
+    void CalcEFScr();
 
     // True while UpdateFields runs: the controls' change signals are the form filling
     // itself, not the user.
@@ -105,6 +110,7 @@ private:
     void fieldChanged(VorField *field, const QString &NewVal, const QString &PKey, const QString &Min);
     void headerChecked(qint32 NewCheck, qint16 PStep);
     void fieldValidate(VorField *field, bool *Cancel);
+    void scrollIntoView(const QWidget *control);
 
     EntryFormSource *m_source;
     QScrollArea *m_scroll = nullptr;
@@ -116,6 +122,7 @@ private:
     QList<VorField *> m_fields;
     QHash<QString, QString> m_refused; // row key -> the text its field holds, not the row
     bool m_building = false;
+    int m_scrollUnit = 1; // twips per step of the scroll bar
     double m_tx = 15.0;
     double m_ty = 15.0;
 };

@@ -4,6 +4,7 @@
 #include "task_editor/frm_change_password.h"
 #include "task_editor/password_check.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,7 @@ private Q_SLOTS:
         dialog.CanBeBlank = canBeBlank;
         dialog.txtPasswordNew1->setText(first);
         dialog.txtPasswordNew2->setText(second);
+        dialog.txtPasswordNew2->setFocus();
         dialog.btnChangePassword->click();
         QCOMPARE(dialog.userOK, accepted);
         if (message.isEmpty()) {
@@ -95,7 +97,61 @@ private Q_SLOTS:
         if (message == QLatin1String("Passwords do not match!")) {
             QVERIFY(dialog.txtPasswordNew1->text().isEmpty());
             QVERIFY(dialog.txtPasswordNew2->text().isEmpty());
+            QCOMPARE(dialog.focusWidget(), dialog.txtPasswordNew1);
+        } else if (!message.isEmpty()) {
+            // Refused as empty: nothing else changes.
+            QCOMPARE(dialog.txtPasswordNew1->text(), first);
+            QCOMPARE(dialog.txtPasswordNew2->text(), second);
         }
+    }
+
+    // Enter in a box confirms; Esc leaves the change-password dialog as Cancel does.
+    void keysOfTheChangePasswordDialog()
+    {
+        test::RecordingPrompts prompts;
+        frmChangePassword dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.txtPasswordNew1->setText(QStringLiteral("a"));
+        dialog.txtPasswordNew2->setText(QStringLiteral("a"));
+        QTest::keyClick(dialog.txtPasswordNew2, Qt::Key_Return);
+        QVERIFY(dialog.userOK);
+        QVERIFY(dialog.isHidden());
+
+        frmChangePassword other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        other.txtPasswordNew1->setText(QStringLiteral("a"));
+        other.txtPasswordNew2->setText(QStringLiteral("b"));
+        QTest::keyClick(other.txtPasswordNew1, Qt::Key_Escape);
+        QVERIFY(!other.userOK);
+        QVERIFY(other.isHidden());
+        QVERIFY(other.txtPasswordNew1->text().isEmpty());
+        QVERIFY(other.txtPasswordNew2->text().isEmpty());
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    void enterConfirmsThePasswordCheck()
+    {
+        PasswordCheck dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClicks(dialog.Text1, QStringLiteral("typed"));
+        QTest::keyClick(dialog.Text1, Qt::Key_Return);
+        QVERIFY(dialog.QVPOK);
+        QVERIFY(dialog.isHidden());
+        QCOMPARE(dialog.Text1->text(), QStringLiteral("typed"));
+    }
+
+    // The caller's mask character, set before the dialog is shown, masks the box.
+    void passwordCheckShownWithAnotherMask()
+    {
+        PasswordCheck dialog;
+        dialog.QVPC = QStringLiteral("#");
+        dialog.show();
+        QCOMPARE(dialog.Text1->echoMode(), QLineEdit::Password);
+        QVERIFY(dialog.Text1->styleSheet().contains(QString::number(u'#')));
+        QCOMPARE(dialog.focusWidget(), dialog.Text1);
     }
 
     void changePasswordCancelEmptiesTheBoxes()

@@ -16,7 +16,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace qv;
 using namespace qv::test;
@@ -37,6 +39,13 @@ QStringList variables(const EnvironmentSettingsPage &page)
     for (VorField *f : page.fields())
         out << f->LItem().at(VorField::ItemVariable);
     return out;
+}
+
+// Whether the whole of `w` lies within the page's visible area.
+bool inView(const QWidget &page, const QWidget *w)
+{
+    const QRect r(w->mapTo(&page, QPoint(0, 0)), w->size());
+    return page.rect().contains(r);
 }
 
 } // namespace
@@ -458,6 +467,153 @@ private Q_SLOTS:
         page.UpdateFields(true);
         QVERIFY(page.panel()->height() > page.height());
         QVERIFY(page.scrollArea()->verticalScrollBar()->maximum() > 0);
+    }
+
+    // Heights in twips; the page is measured at 15 twips a pixel (96 dots an inch).
+    void scrollBarRange_data()
+    {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<int>("pageHeight");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("endTop"); // top of the panel scrolled to the end
+        QTest::newRow("shorter than the page") << 4500 << 6000 << false << 0 << 0;
+        QTest::newRow("as tall as the page") << 6000 << 6000 << true << 100 << -100;
+        QTest::newRow("one twip a step") << 30000 << 6000 << true << 24100 << -24100;
+        // d = 35,110 needs steps of 2 twips.
+        QTest::newRow("two twips a step") << 40005 << 4995 << true << 17555 << -35110;
+        // d / 2 = 17,052.5 rounds to the even 17,052.
+        QTest::newRow("half a step rounds to even") << 39000 << 4995 << true << 17052 << -34104;
+        // d = 595,105: steps of 19 twips.
+        QTest::newRow("very tall") << 600000 << 4995 << true << 31321 << -595099;
+    }
+    void scrollBarRange()
+    {
+        QFETCH(int, panel);
+        QFETCH(int, pageHeight);
+        QFETCH(bool, shown);
+        QFETCH(int, maximum);
+        QFETCH(int, endTop);
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("a"), field("01", "0 - vText", "A"));
+        EnvironmentSettingsPage page(&source);
+        QCOMPARE(twipsPerPixelY(&page), 15.0);
+        page.resize(500, pageHeight / 15);
+        page.show();
+        page.UpdateFields(true);
+        page.panel()->resize(page.panel()->width(), panel / 15);
+        page.CalcEFScr();
+        QScrollBar *bar = page.scrollArea()->verticalScrollBar();
+        QCOMPARE(bar->isVisible(), shown);
+        QCOMPARE(page.panel()->y(), 0);
+        if (!shown)
+            return;
+        QCOMPARE(bar->maximum(), maximum);
+        QCOMPARE(bar->pageStep(), 5000);
+        QCOMPARE(bar->singleStep(), 1000);
+        bar->setValue(bar->maximum());
+        QCOMPARE(page.panel()->y(), qRound(endTop / 15.0));
+        bar->setValue(0);
+        QCOMPARE(page.panel()->y(), 0);
+    }
+
+    void anEmptyFormShowsNoScrollBar()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        for (int i = 0; i < 40; ++i)
+            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        EnvironmentSettingsPage page(&source);
+        page.resize(500, 300);
+        page.show();
+        page.UpdateFields(true);
+        QVERIFY(page.scrollArea()->verticalScrollBar()->isVisible());
+        source.steps.first().executeMode = 4;
+        page.UpdateFields(true);
+        QVERIFY(page.panel()->isHidden());
+        QVERIFY(!page.scrollArea()->verticalScrollBar()->isVisible());
+    }
+
+    // The panel is narrower than the page by the scroll bar and 100 twips, whether the
+    // bar is shown or not, so that no field reaches under the bar.
+    void panelLeavesRoomForTheScrollBar()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("a"), field("01", "0 - vText", "A"));
+        EnvironmentSettingsPage page(&source);
+        page.resize(600, 400);
+        page.show();
+        page.UpdateFields(true);
+        const double tx = twipsPerPixelX(&page);
+        const int bar = page.scrollArea()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                 page.scrollArea());
+        const int width = qRound((qRound((600 - bar) * tx) - 100) / tx);
+        QVERIFY(!page.scrollArea()->verticalScrollBar()->isVisible());
+        QCOMPARE(page.panel()->width(), width);
+        for (int i = 0; i < 40; ++i)
+            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        page.UpdateFields(true);
+        QVERIFY(page.scrollArea()->verticalScrollBar()->isVisible());
+        QCOMPARE(page.panel()->width(), width);
+    }
+
+    void theCaretBringsAFieldBelowThePageIntoView()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        for (int i = 0; i < 40; ++i)
+            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        EnvironmentSettingsPage page(&source);
+        page.resize(500, 300);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.UpdateFields(true);
+        VorField *last = page.fields().last();
+        QVERIFY(!inView(page, last->textBox()));
+        page.focusField(QStringLiteral("k39"));
+        QVERIFY(inView(page, last->textBox()));
+        QTest::keyClick(page.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(page.focusWidget(), page.fields().at(38)->textBox());
+        QVERIFY(inView(page, page.fields().at(38)->textBox()));
+        page.fields().first()->FSetFocus();
+        QVERIFY(inView(page, page.fields().first()->textBox()));
+    }
+
+    void theWheelScrollsTheForm()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        for (int i = 0; i < 40; ++i)
+            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        EnvironmentSettingsPage page(&source);
+        page.resize(500, 300);
+        page.show();
+        page.UpdateFields(true);
+        QWidget *over = page.scrollArea()->viewport();
+        const QPoint at(5, 5);
+        QWheelEvent down(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &down);
+        QVERIFY(page.scrollArea()->verticalScrollBar()->value() > 0);
+        QVERIFY(page.panel()->y() < 0);
+    }
+
+    // Whether a value is kept scrambled is the row's matter: a row given a password
+    // character after the form was built is no longer written in the clear.
+    void aRowMadeAPasswordFieldIsWrittenScrambled()
+    {
+        FakeEntryFormSource source;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        source.fields.add(QStringLiteral("p"), field("01", "0 - vText", "PW"));
+        EnvironmentSettingsPage page(&source);
+        page.UpdateFields(true);
+        source.fields.rows.first().field.Format = QStringLiteral("*");
+        page.fields().first()->textBox()->setText(QStringLiteral("secret"));
+        const QString stored = source.fields.rows.first().field.Value;
+        QVERIFY(stored != QStringLiteral("secret"));
+        QCOMPARE(ScrambleValue(stored, u"D"), QStringLiteral("secret"));
     }
 };
 
