@@ -183,22 +183,31 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("workstations");
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus"); // the box that takes the focus after the message
         const QString twenty = QStringLiteral("12345678901234567890");
         const QString email = QStringLiteral("Please enter your e-mail where do you want to recive our reply.");
         const QString count = QStringLiteral("You have to enter at least one server or workstation.");
         const QString os = QStringLiteral("You have to enter at least one operating system.");
         const QString describe = QStringLiteral("Please describe your problem.");
         const QStringList ws3 = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0")};
-        QTest::newRow("no at sign") << "ann.example.org" << ws3 << QList<int>{} << QList<int>{1} << twenty << email;
-        QTest::newRow("too short") << "a@" << ws3 << QList<int>{} << QList<int>{1} << twenty << email;
-        QTest::newRow("three characters with at") << "a@b" << ws3 << QList<int>{} << QList<int>{1} << twenty << QString();
+        QTest::newRow("no at sign") << "ann.example.org" << ws3 << QList<int>{} << QList<int>{1} << twenty << email
+                                    << "Text1";
+        QTest::newRow("too short") << "a@" << ws3 << QList<int>{} << QList<int>{1} << twenty << email << "Text1";
+        QTest::newRow("three characters with at")
+            << "a@b" << ws3 << QList<int>{} << QList<int>{1} << twenty << QString() << QString();
         QTest::newRow("all numbers 0") << "a@b" << QStringList(4, QStringLiteral("0")) << QList<int>{0} << QList<int>{1}
-                                       << twenty << count;
+                                       << twenty << count << "Text2(2)";
         QTest::newRow("servers without system")
             << "a@b" << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}
-            << QList<int>{} << QList<int>{1} << twenty << os;
-        QTest::newRow("workstations without system") << "a@b" << ws3 << QList<int>{0} << QList<int>{} << twenty << os;
-        QTest::newRow("19 characters") << "a@b" << ws3 << QList<int>{} << QList<int>{1} << twenty.left(19) << describe;
+            << QList<int>{} << QList<int>{1} << twenty << os << "Check1(0)";
+        QTest::newRow("workstations without system")
+            << "a@b" << ws3 << QList<int>{0} << QList<int>{} << twenty << os << "Check2(0)";
+        QTest::newRow("19 characters") << "a@b" << ws3 << QList<int>{} << QList<int>{1} << twenty.left(19) << describe
+                                       << "Text3";
+        // A line end counts as the two characters it is in the ticket.
+        QTest::newRow("18 characters and a line end")
+            << "a@b" << ws3 << QList<int>{} << QList<int>{1} << twenty.left(9) + u'\n' + twenty.left(9) << QString()
+            << QString();
     }
     void validation()
     {
@@ -208,6 +217,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, workstations);
         QFETCH(QString, problem);
         QFETCH(QString, message);
+        QFETCH(QString, focus);
         RecordingPrompts prompts;
         QVSupport w;
         child<QLineEdit>(w, QStringLiteral("Text1"))->setText(reply);
@@ -227,7 +237,42 @@ private Q_SLOTS:
             QVERIFY(ticket.isEmpty());
             QCOMPARE(prompts.messageTexts(), QStringList{message});
             QCOMPARE(prompts.messages().first().icon, MsgIcon::Exclamation);
+            QVERIFY(w.focusWidget());
+            QCOMPARE(w.focusWidget()->objectName(), focus);
         }
+    }
+
+    // Text that is no number can reach a number box other than by typing (a paste);
+    // the ticket is then not made and nothing is copied.
+    void numberBoxHoldingNoNumberStopsTheTicket()
+    {
+        RecordingPrompts prompts;
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QVSupport w;
+        fillGolden(w);
+        number(w, 1)->setText(QStringLiteral("1x"));
+        w.Command1_Click();
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY(prompts.messageTexts().first().startsWith(QStringLiteral("There was an error creating Trouble Ticket.\n\n")));
+        QVERIFY(prompts.messageTexts().first().size() > QStringLiteral("There was an error creating Trouble Ticket.\n\n").size());
+        QCOMPARE(prompts.messages().first().icon, MsgIcon::None);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+
+    void closeTakesTheFocusAfterEitherConfirmation()
+    {
+        QTemporaryDir dir;
+        RecordingPrompts prompts;
+        prompts.answerFile(dir.filePath(QStringLiteral("ticket.txt")));
+        QVSupport w;
+        fillGolden(w);
+        auto *close = child<QPushButton>(w, QStringLiteral("Command2"));
+        w.Command1_Click();
+        QCOMPARE(w.focusWidget(), close);
+        child<QLineEdit>(w, QStringLiteral("Text1"))->setFocus();
+        w.Command3_Click();
+        QCOMPARE(prompts.messages().size(), 2);
+        QCOMPARE(w.focusWidget(), close);
     }
 
     void numberBoxesTakeDigitsOnlyAndBecomeZeroWhenLeftEmpty()

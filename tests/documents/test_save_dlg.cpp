@@ -175,6 +175,20 @@ private Q_SLOTS:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
+    void saveFromAnEmptyJobListWritesOnlyALineEnd()
+    {
+        QTemporaryDir dir;
+        RecordingPrompts prompts;
+        RecordingMainWindow main; // no job rows
+        const QString target = dir.filePath(QStringLiteral("empty.txt"));
+        prompts.answerFile(target);
+        SaveDlg dlg;
+        dlg.setMode(SaveDlg::Mode::Save);
+        dlg.Command1_Click();
+        QCOMPARE(readAll(target), QByteArrayLiteral("\r\n"));
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
     void saveWithNothingCheckedWritesOnlyALineEnd()
     {
         QTemporaryDir dir;
