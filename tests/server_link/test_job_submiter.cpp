@@ -373,6 +373,25 @@ private Q_SLOTS:
         QCOMPARE(SubmitGeneral.Password, f.password);
     }
 
+    // The task file is written by the task-file writer, which reports a queue folder
+    // that is gone like any other write failure.
+    void aMissingQueueFolderIsReportedByTheTaskFileWriter()
+    {
+        test::SubmitFixture f;
+        JobSubmiter dialog;
+        connect(&dialog, &JobSubmiter::pictureChanged, &dialog, [&](int k, int state) {
+            if (k == 3 && state == JobSubmiter::InProgress)
+                QVERIFY(QDir(f.srvFolder() + QStringLiteral("/$InQ")).removeRecursively());
+        });
+        QVERIFY(!dialog.Submit());
+        QCOMPARE(f.pictures(dialog), (QList<int>{0, 0, 0, 2}));
+        QCOMPARE(f.prompts.messageTexts(), QStringList{QStringLiteral("SAVETASK ERROR:\n\n\tPath not found")});
+        QCOMPARE(f.prompts.messages().first().icon, MsgIcon::Critical);
+        QCOMPARE(text(dialog, "Label1"), QStringLiteral("Task was not submitted successfully!"));
+        QCOMPARE(SubmitGeneral.Password, f.password);
+        QVERIFY(f.queued.isEmpty());
+    }
+
     void namesMustBeOnePathComponent_data()
     {
         QTest::addColumn<QString>("task");
