@@ -56,6 +56,31 @@ private Q_SLOTS:
         QCOMPARE(f.folderTreeSwitches, (QList<bool>{false, true}));
     }
 
+    // Close unloads the dialog: the folder tree updates itself again at once, not only
+    // when whoever showed the dialog destroys it.
+    void closingLetsTheFolderTreeUpdateAgain_data()
+    {
+        QTest::addColumn<bool>("submitFirst");
+        QTest::newRow("unused") << false;
+        QTest::newRow("after a submission") << true;
+    }
+    void closingLetsTheFolderTreeUpdateAgain()
+    {
+        QFETCH(bool, submitFirst);
+        test::SubmitFixture f;
+        {
+            JobSubmiter dialog;
+            dialog.show();
+            if (submitFirst)
+                dialog.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+            QCOMPARE(f.folderTreeSwitches, QList<bool>{false});
+            dialog.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(f.folderTreeSwitches, (QList<bool>{false, true}));
+        }
+        QCOMPARE(f.folderTreeSwitches, (QList<bool>{false, true}));
+    }
+
     void submitRunsTheFourStagesOnce()
     {
         test::SubmitFixture f;
