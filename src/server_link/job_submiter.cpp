@@ -97,11 +97,19 @@ JobSubmiter::JobSubmiter(QWidget *parent)
     showTaskLines();
     ApplyFormFont(this);
     setFolderTreeAutoUpdate(false);
+    m_holdsFolderTree = true;
 }
 
 JobSubmiter::~JobSubmiter()
 {
-    // Unload.
+    releaseFolderTree();
+}
+
+void JobSubmiter::releaseFolderTree()
+{
+    if (!m_holdsFolderTree)
+        return;
+    m_holdsFolderTree = false;
     setFolderTreeAutoUpdate(true);
 }
 
@@ -271,6 +279,13 @@ void JobSubmiter::reject()
     if (m_busy)
         return;
     QDialog::reject();
+}
+
+void JobSubmiter::done(int result)
+{
+    // Closing (Close, the close box, Escape) unloads the dialog.
+    QDialog::done(result);
+    releaseFolderTree();
 }
 
 void JobSubmiter::closeEvent(QCloseEvent *event)

@@ -45,6 +45,7 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void reject() override;
+    void done(int result) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -54,6 +55,8 @@ private:
     void showTaskLines();
     void Command2_Click();
     void Command1_Click();
+    // Unload: the explorer's folder tree updates itself again (once per dialog).
+    void releaseFolderTree();
 
     QLabel *m_l1 = nullptr;
     QLabel *m_l3 = nullptr;
@@ -69,6 +72,7 @@ private:
 
     QDateTime m_submitStartTime;
     bool m_busy = false;
+    bool m_holdsFolderTree = false;
 };
 
 } // namespace qv

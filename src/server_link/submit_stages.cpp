@@ -412,14 +412,15 @@ bool SubmitStages::WriteSubmittedTask(int number)
         }
 
         const QString inQueue = InQueuePath(m_general.Server, m_general.ServerPath);
-        if (!ServerFiles::folderExists(inQueue))
-            throw QvError(QStringLiteral("Path not found"), ServerFiles::PathNotFound);
 
         // Written under a name the server does not take (it picks up ".qvf" and ".urf"),
-        // then moved into place, so that it never reads half a task.
+        // then moved into place, so that it never reads half a task. A queue folder
+        // that is gone fails the write, which the task-file writer reports.
         QString temporary;
         const bool saved = SaveTaskWith(
             [&](const QByteArray &bytes, bool holdsPassword) {
+                if (!ServerFiles::folderExists(inQueue))
+                    throw QvError(QStringLiteral("Path not found"), ServerFiles::PathNotFound);
                 temporary = unusedTemporaryName(inQueue, computer);
                 ServerFiles::writeAtomically(temporary, bytes,
                                              holdsPassword ? ServerFiles::Access::OwnerOnly : ServerFiles::Access::Shared);

@@ -56,6 +56,31 @@ private Q_SLOTS:
         QCOMPARE(f.folderTreeSwitches, (QList<bool>{false, true}));
     }
 
+    // Close unloads the dialog: the folder tree updates itself again at once, not only
+    // when whoever showed the dialog destroys it.
+    void closingLetsTheFolderTreeUpdateAgain_data()
+    {
+        QTest::addColumn<bool>("submitFirst");
+        QTest::newRow("unused") << false;
+        QTest::newRow("after a submission") << true;
+    }
+    void closingLetsTheFolderTreeUpdateAgain()
+    {
+        QFETCH(bool, submitFirst);
+        test::SubmitFixture f;
+        {
+            JobSubmiter dialog;
+            dialog.show();
+            if (submitFirst)
+                dialog.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+            QCOMPARE(f.folderTreeSwitches, QList<bool>{false});
+            dialog.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(f.folderTreeSwitches, (QList<bool>{false, true}));
+        }
+        QCOMPARE(f.folderTreeSwitches, (QList<bool>{false, true}));
+    }
+
     void submitRunsTheFourStagesOnce()
     {
         test::SubmitFixture f;
@@ -371,6 +396,25 @@ private Q_SLOTS:
         QVERIFY(f.queued.isEmpty());
         QVERIFY(f.inQueue().isEmpty()); // the temporary file is gone too
         QCOMPARE(SubmitGeneral.Password, f.password);
+    }
+
+    // The task file is written by the task-file writer, which reports a queue folder
+    // that is gone like any other write failure.
+    void aMissingQueueFolderIsReportedByTheTaskFileWriter()
+    {
+        test::SubmitFixture f;
+        JobSubmiter dialog;
+        connect(&dialog, &JobSubmiter::pictureChanged, &dialog, [&](int k, int state) {
+            if (k == 3 && state == JobSubmiter::InProgress)
+                QVERIFY(QDir(f.srvFolder() + QStringLiteral("/$InQ")).removeRecursively());
+        });
+        QVERIFY(!dialog.Submit());
+        QCOMPARE(f.pictures(dialog), (QList<int>{0, 0, 0, 2}));
+        QCOMPARE(f.prompts.messageTexts(), QStringList{QStringLiteral("SAVETASK ERROR:\n\n\tPath not found")});
+        QCOMPARE(f.prompts.messages().first().icon, MsgIcon::Critical);
+        QCOMPARE(text(dialog, "Label1"), QStringLiteral("Task was not submitted successfully!"));
+        QCOMPARE(SubmitGeneral.Password, f.password);
+        QVERIFY(f.queued.isEmpty());
     }
 
     void namesMustBeOnePathComponent_data()
