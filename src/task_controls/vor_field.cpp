@@ -218,10 +218,13 @@ void VorField::setResults(const QString &value)
     } catch (const std::exception &) {
         // The control carries on with what it could set.
     }
-    if (font().family() != ProgramFontFamily) {
-        QFont f = font();
-        f.setFamily(ProgramFontFamily);
-        setFont(f);
+    // The constituents share the text box's font, whatever font the host gave them before.
+    QFont shared = Font();
+    if (shared.family() != ProgramFontFamily) {
+        shared.setFamily(ProgramFontFamily);
+        for (QWidget *w : {static_cast<QWidget *>(m_L1), static_cast<QWidget *>(m_T1), static_cast<QWidget *>(m_B1),
+                           static_cast<QWidget *>(m_Ch1), static_cast<QWidget *>(m_C1)})
+            w->setFont(shared);
     }
     Q_EMIT ResultsChanged(Results());
 }
@@ -258,6 +261,9 @@ void VorField::setPaStep(qint16 step)
 qint32 VorField::Resize()
 {
     layoutControls();
+    // The height the layout gave, in twips: it need not be a whole number of pixels.
+    if (height() == toPixels(m_heightTwips, twipsPerPixelY(this)))
+        return m_heightTwips;
     return roundTwips(height() * twipsPerPixelY(this));
 }
 
@@ -422,6 +428,7 @@ void VorField::layoutControls()
     default:
         break;
     }
+    m_heightTwips = l.controlHeight;
     const int heightPixels = toPixels(l.controlHeight, ty);
     if (height() != heightPixels || minimumHeight() != heightPixels)
         setFixedHeight(heightPixels);

@@ -148,6 +148,7 @@ private:
     QStringList m_item;
     qint32 m_type = vText;
     int m_percent = 33;
+    int m_heightTwips = 0; // as the last layout computed it
     qint16 m_paStep = 0;
     bool m_validating = false;
 };

@@ -122,7 +122,28 @@ private Q_SLOTS:
         QVERIFY(field.checkBox()->isHidden());
         QCOMPARE(field.textBox()->x(), qRound(1980 / tx));
         QCOMPARE(field.browseButton()->x(), qRound(4985 / tx));
-        QCOMPARE(field.Resize(), qRound(qRound(395 / twipsPerPixelY(&field)) * twipsPerPixelY(&field)));
+        QCOMPARE(field.Resize(), 395);
+    }
+
+    void resizeGivesTheDesignHeightForEveryType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("text") << "0 - vText";
+        QTest::newRow("file") << "2 - vFile";
+        QTest::newRow("check") << "5 - vCheck";
+        QTest::newRow("combo") << "6 - vCombo";
+        QTest::newRow("folder") << "7 - vFolder";
+    }
+
+    void resizeGivesTheDesignHeightForEveryType()
+    {
+        // 395 twips is no whole number of pixels; the height in twips is still the
+        // text box's 345 plus 50, not the pixel height converted back.
+        QFETCH(QString, type);
+        VorField field;
+        load(field, definition(type, QString()));
+        QCOMPARE(field.Resize(), 395);
+        QCOMPARE(field.height(), qRound(395 / twipsPerPixelY(&field)));
     }
 
     void passwordCharacter_data()
@@ -161,6 +182,23 @@ private Q_SLOTS:
     }
 
     // The text box has no limit of its own: a long stored value comes back whole.
+    void valueGivesTahomaToAFontTheHostChanged()
+    {
+        // The constituents share the text box's font; a font the host gave them before
+        // the value is set still ends up with the program's family.
+        VorField field;
+        QFont other = field.textBox()->font();
+        other.setFamily(QStringLiteral("Courier"));
+        field.textBox()->setFont(other);
+        field.Font();
+        load(field, definition(QStringLiteral("1 - vNumber"), QStringLiteral("12")));
+        QCOMPARE(field.Font().family(), QStringLiteral("Tahoma"));
+        for (QWidget *w : {static_cast<QWidget *>(field.captionLabel()), static_cast<QWidget *>(field.textBox()),
+                           static_cast<QWidget *>(field.browseButton()), static_cast<QWidget *>(field.checkBox()),
+                           static_cast<QWidget *>(field.comboBox())})
+            QCOMPARE(w->font().family(), QStringLiteral("Tahoma"));
+    }
+
     void longValueStaysWhole()
     {
         VorField field;
