@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -138,6 +139,9 @@ JobMonitor::JobMonitor(JobMonitorHost &host, const JobMonitorControls &controls,
         if (index.isValid())
             rowClicked(index.row());
     });
+    // A press starts a new click: a row the keyboard made current earlier must not
+    // pass for one the click has just shown.
+    list->viewport()->installEventFilter(this);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &) { ListView2_MouseDown(Qt::RightButton); });
@@ -496,9 +500,19 @@ void JobMonitor::ListView2_ColumnClick(int column)
     m_panes.ListView2->header()->setSortIndicator(column, order);
 }
 
+bool JobMonitor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panes.ListView2->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        m_rowShownByChange = -1;
+    return QObject::eventFilter(watched, event);
+}
+
 void JobMonitor::clickRow(int row)
 {
     JobListModel &list = m_state.jobList();
+    // Only a change of the current row made by this click counts as shown.
+    m_rowShownByChange = -1;
     if (row >= 0 && row < list.rowCount())
         m_panes.ListView2->setCurrentIndex(list.index(row, 0));
     rowClicked(row);

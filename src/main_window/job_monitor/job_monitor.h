@@ -110,6 +110,9 @@ public:
     // view); nullopt when it cannot be reached.
     static std::optional<QString> folderViewLocation(const QString &serverFolder);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void ConnectNodeServer(const QString &key);
     void connectPasswordRequired(const QString &server, const QString &name);
@@ -135,7 +138,7 @@ private:
     bool m_selecting = false;
     int m_busy = 0;
     int m_skippedTicks = 0;
-    int m_rowShownByChange = -1; // the row whose reports the last change of the current row showed
+    int m_rowShownByChange = -1; // the row whose reports the current click's change of row showed
 };
 
 } // namespace qv

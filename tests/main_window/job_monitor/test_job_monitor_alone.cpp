@@ -111,6 +111,39 @@ private Q_SLOTS:
         QCOMPARE(rebuilt, afterOneClick);
     }
 
+    void aClickAfterTheKeyboardMovedToTheRowReadsItsReportsAgain()
+    {
+        const QStringList ids = listTwoJobs();
+        QCOMPARE(ids.size(), 2);
+        QTreeView *list = h->controls.ListView2;
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(h->monitor->selectedRow(), 1);
+
+        // The row is current already: the click changes nothing but must read its
+        // reports again, as a click on the current row always does.
+        h->controls.JobTab->setCurrentIndex(1);
+        const QRect second = list->visualRect(h->state->jobList().index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QVERIFY(tabsShowJob(ids.at(1)));
+        QCOMPARE(h->controls.JobTab->currentIndex(), 0);
+    }
+
+    void clickingTheShownFolderAfterTheKeyboardMovedTheRowReadsTheFirstJobAgain()
+    {
+        const QStringList ids = listTwoJobs();
+        QCOMPARE(ids.size(), 2);
+        QTest::keyClick(h->controls.ListView2, Qt::Key_Down);
+        QTest::keyClick(h->controls.ListView2, Qt::Key_Up);
+        QCOMPARE(h->monitor->selectedRow(), 0);
+
+        // The node click selects the first row and builds its report tabs anew.
+        h->controls.JobTab->setCurrentIndex(2);
+        h->monitor->clickNode(h->taskKey(QStringLiteral("Nightly")));
+        QCOMPARE(h->monitor->selectedRow(), 0);
+        QVERIFY(tabsShowJob(ids.at(0)));
+        QCOMPARE(h->controls.JobTab->currentIndex(), 0);
+    }
+
     void aRefreshTickKeepsTheShownTab()
     {
         const QStringList ids = listTwoJobs();
