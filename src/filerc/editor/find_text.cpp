@@ -65,6 +65,19 @@ void selectEqualItem(QComboBox *combo, const QString &text)
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+// Kako is handed to the checker as its mode: 0 checks, 1 runs every line, 2 and 3 run
+// only the lines meant for before or after the step. A number that names no mode only
+// checks, so that no stray value of I_Nacin starts a run.
+FileRcMode modeOfKako(quint8 Kako)
+{
+    switch (Kako) {
+    case quint8(FileRcMode::FileRcRunAll): return FileRcMode::FileRcRunAll;
+    case quint8(FileRcMode::FileRcRunBefore): return FileRcMode::FileRcRunBefore;
+    case quint8(FileRcMode::FileRcRunAfter): return FileRcMode::FileRcRunAfter;
+    default: return FileRcMode::FileRcCheckOnly;
+    }
+}
+
 qint32 numberInBox(const QLineEdit *box)
 {
     bool ok = false;
@@ -423,7 +436,7 @@ void FindText::NarediCMD(quint8 Kako)
     m_cmd->setText(displayText(preview));
     // A run lets events through; the window may be gone when it returns.
     QPointer<FindText> self(this);
-    const QString result = CheckFileRcText(Kako == 1 ? FileRcMode::FileRcRunAll : FileRcMode::FileRcCheckOnly, m_line);
+    const QString result = CheckFileRcText(modeOfKako(Kako), m_line);
     if (self)
         setResultText(result);
 }

@@ -46,7 +46,8 @@ public:
     void setI_Nacin(quint8 value) { m_nacin = value; }
 
     // Builds the line from the controls and shows its preview and result. Kako 0
-    // checks it, 1 test-runs it, 99 does nothing.
+    // checks it, 1 test-runs it, 2 and 3 test-run it only when it is meant for before
+    // or after the step, 99 does nothing.
     void NarediCMD(quint8 Kako);
     // Sets every control from the line parsed last.
     void BeriCMD();

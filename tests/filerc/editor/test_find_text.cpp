@@ -435,6 +435,37 @@ private Q_SLOTS:
         QVERIFY(!window.isRunning());
     }
 
+    // Kako goes to the checker as its mode: the before-step and after-step runs evaluate
+    // only a line meant for that side of the step, and a number that names no mode checks.
+    void kakoSelectsTheCheckMode_data()
+    {
+        QTest::addColumn<int>("kako");
+        QTest::addColumn<bool>("afterStep");
+        QTest::addColumn<bool>("evaluated");
+        QTest::newRow("0 checks only") << 0 << false << false;
+        QTest::newRow("1 runs a before-step line") << 1 << false << true;
+        QTest::newRow("1 runs an after-step line") << 1 << true << true;
+        QTest::newRow("2 runs a before-step line") << 2 << false << true;
+        QTest::newRow("2 leaves an after-step line") << 2 << true << false;
+        QTest::newRow("3 runs an after-step line") << 3 << true << true;
+        QTest::newRow("3 leaves a before-step line") << 3 << false << false;
+        QTest::newRow("4 checks only") << 4 << false << false;
+    }
+
+    void kakoSelectsTheCheckMode()
+    {
+        QFETCH(int, kako);
+        QFETCH(bool, afterStep);
+        QFETCH(bool, evaluated);
+        FindText window;
+        window.FileName()->setText(qv::test::dataPath(QStringLiteral("report.log")));
+        window.FInd()->setText(QStringLiteral("MISSING"));
+        window.Izvedi()->setCurrentIndex(afterStep ? 1 : 0);
+        window.NarediCMD(quint8(kako));
+        const QString shown = FileRcResultPrefix(1, 1, afterStep) + "String \"MISSING\" not found\r\n";
+        QCOMPARE(window.resultText(), evaluated ? shown : QString());
+    }
+
     void cancelStopsARunOnABigSparseFile()
     {
         QTemporaryDir dir;
