@@ -4,11 +4,39 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
 #include <QTextOption>
 
 #include <memory>
 
 namespace qv {
+
+namespace {
+
+// Pages end only where the body is full: page-break formats that a pasted
+// document may carry are dropped from the printed copy.
+void dropPageBreaks(QTextFrame *frame)
+{
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            QTextFrameFormat format = child->frameFormat();
+            if (format.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+                format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+                child->setFrameFormat(format);
+            }
+            dropPageBreaks(child);
+        } else if (const QTextBlock block = it.currentBlock();
+                   block.blockFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+}
+
+} // namespace
 
 bool PrintRichText(const QTextDocument *document, QPrinter *printer, int leftMargin, int topMargin, int rightMargin,
                    int bottomMargin)
@@ -37,6 +65,7 @@ bool PrintRichText(const QTextDocument *document, QPrinter *printer, int leftMar
         return false;
     copy->documentLayout()->setPaintDevice(printer);
     copy->setDocumentMargin(0);
+    dropPageBreaks(copy->rootFrame());
     // Wrapped anew to the paper's width, whatever the box on the screen does.
     QTextOption option = copy->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

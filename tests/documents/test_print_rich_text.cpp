@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 using namespace qv;
 
@@ -56,6 +58,9 @@ private Q_SLOTS:
     void twoPagesInsideTheMargins();
     void emptyDocumentIsOnePage();
     void documentIsLeftAlone();
+    void copiesChosenBeforeArePrinted();
+    void pageBreakFormatsStartNoPage_data();
+    void pageBreakFormatsStartNoPage();
     void marginsLeavingNoRoomPrintNothing_data();
     void marginsLeavingNoRoomPrintNothing();
 
@@ -149,6 +154,67 @@ void TestPrintRichText::documentIsLeftAlone()
     QCOMPARE(document.toPlainText(), QStringLiteral("keep me"));
     QCOMPARE(document.pageSize(), size);
     QCOMPARE(document.documentMargin(), margin);
+}
+
+void TestPrintRichText::copiesChosenBeforeArePrinted()
+{
+    // The print dialog sets the copies on the printer; the job keeps them.
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("copies"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir.filePath(QStringLiteral("copies.pdf")));
+    printer.setCopyCount(3);
+    QVERIFY(PrintRichText(&document, &printer, 1440, 1440, 1440, 1440));
+    QCOMPARE(printer.copyCount(), 3);
+}
+
+void TestPrintRichText::pageBreakFormatsStartNoPage_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<bool>("inTable");
+    QTest::newRow("paragraph, break before") << int(QTextFormat::PageBreak_AlwaysBefore) << false;
+    QTest::newRow("paragraph, break after") << int(QTextFormat::PageBreak_AlwaysAfter) << false;
+    QTest::newRow("table, break before") << int(QTextFormat::PageBreak_AlwaysBefore) << true;
+}
+
+void TestPrintRichText::pageBreakFormatsStartNoPage()
+{
+    // A page ends only where the drawing rectangle is full: page-break formats a
+    // pasted document may carry start no page, and the document keeps them.
+    QFETCH(int, policy);
+    QFETCH(bool, inTable);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("one"));
+    if (inTable) {
+        QTextTableFormat table;
+        table.setPageBreakPolicy(QTextFormat::PageBreakFlags(policy));
+        cursor.insertTable(1, 1, table)->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
+    } else {
+        QTextBlockFormat block;
+        block.setPageBreakPolicy(QTextFormat::PageBreakFlags(policy));
+        cursor.insertBlock(block);
+        cursor.insertText(QStringLiteral("two"));
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(QStringLiteral("three"));
+    }
+    const QString pdf = m_dir.filePath(QStringLiteral("breaks.pdf"));
+    printTo(document, pdf);
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("one")), qPrintable(text));
+    QVERIFY2(text.contains(inTable ? QStringLiteral("cell") : QStringLiteral("three")), qPrintable(text));
+    QTextFrame::iterator it = document.rootFrame()->begin();
+    bool kept = false;
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame *frame = it.currentFrame())
+            kept = kept || frame->frameFormat().pageBreakPolicy() == QTextFormat::PageBreakFlags(policy);
+        else
+            kept = kept || it.currentBlock().blockFormat().pageBreakPolicy() == QTextFormat::PageBreakFlags(policy);
+    }
+    QVERIFY(kept);
 }
 
 void TestPrintRichText::marginsLeavingNoRoomPrintNothing_data()
