@@ -2,6 +2,7 @@
 
 #include "explo_test.h"
 #include "main_window/frame/main_panes.h"
+#include "platform/qv_error.h"
 #include "recording_prompts.h"
 
 #include <QFile>
@@ -180,6 +181,26 @@ private Q_SLOTS:
         QVERIFY(entryTexts().isEmpty());
         QVERIFY(m_window->panes().mdiArea->subWindowList().isEmpty());
         QVERIFY(!m_window->panes().FoldersPic->isHidden());
+    }
+
+    void anErrorWhileOpeningATaskEndsWithItsNumberAndDescription()
+    {
+        test::RecordingPrompts prompts;
+        m_factory.configureTask = [](test::FakeTaskWindow *w) {
+            w->duringOpen = [](QWidget *) { throw QvError(QStringLiteral("The network name cannot be found."), 67); };
+        };
+        const QString file = makeFile(QStringLiteral("lost.qvf"));
+        m_window->LoadNewJob(file);
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{QStringLiteral("Load new task error 67: The network name cannot be found.")});
+        QCOMPARE(prompts.messages().first().icon, MsgIcon::None);
+        QCOMPARE(prompts.messages().first().buttons, MsgButtons::Ok);
+        // What was made before the error stays: the entry and the (unshown) window.
+        QCOMPARE(entryTexts(), QStringList{"lost.qvf"});
+        QCOMPARE(m_factory.tasks.size(), 1);
+        QVERIFY(!m_factory.tasks[0].isNull());
+        QVERIFY(m_window->panes().mdiArea->subWindowList().isEmpty());
+        delete m_factory.tasks[0].data();
     }
 
     void tOpenChoosesTheWindowByExtension_data()

@@ -46,6 +46,7 @@ private Q_SLOTS:
         makeFile(QStringLiteral("notes.txt"));
         makeFile(QStringLiteral("Upper.QvF"));
         makeFile(QStringLiteral("lists/lines.txt"));
+        makeFile(QStringLiteral("Lists with blanks/b.txt"));
     }
     void init() { loadWindow(); }
     void cleanup() { unloadWindow(); }
@@ -69,8 +70,13 @@ private Q_SLOTS:
                                              << QStringList{"Document Is Already Open\n\n\"%D/notes.txt\""};
         QTest::newRow(".QvF in mixed case") << "%D/Upper.QvF" << true << true << QStringList{"task:Upper.QvF"}
                                             << QStringList{};
-        QTest::newRow("a path holding /l is no switch") << "%D/lists/lines.txt" << true << true
-                                                        << QStringList{"doc:lines.txt"} << QStringList{};
+        QTest::newRow("a path holding /l locks the options and is still opened")
+            << "%D/lists/lines.txt" << true << false << QStringList{"doc:lines.txt"} << QStringList{};
+        QTest::newRow("a quoted path holding /L locks the options and is still opened")
+            << "\"%D/Lists with blanks/b.txt\"" << true << false << QStringList{"doc:b.txt"} << QStringList{};
+        QTest::newRow("a quoted /l is the switch") << "\"/l\"" << true << false << QStringList{} << QStringList{};
+        QTest::newRow("a longer token is no switch but the line holds /l")
+            << "/lx" << true << false << QStringList{} << QStringList{};
         QTest::newRow("switch and a file") << "/L\t%D/notes.txt" << true << false << QStringList{"doc:notes.txt"}
                                            << QStringList{};
         QTest::newRow("missing file") << "%D/nothing.txt" << true << true << QStringList{} << QStringList{};
