@@ -156,6 +156,19 @@ private Q_SLOTS:
         QCOMPARE(action("mnuHelpContents")->shortcut(), QKeySequence(Qt::Key_F1));
     }
 
+    // The key itself, in the shown window, reaches the help at the view's keyword.
+    void pressingF1OpensTheHelp()
+    {
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_F1);
+        QCOMPARE(m_help.lookups, QStringList{QStringLiteral("/help/folder|Quorvane Workstation")});
+        m_window->Toolbar5_ButtonClick(QStringLiteral("Reports"));
+        QTest::keyClick(m_window.get(), Qt::Key_F1);
+        QCOMPARE(lastKeyword(), QStringLiteral("Task Report"));
+    }
+
     // The task editor itself, switching its pages.
     void f1FollowsThePagesOfARealTaskWindow()
     {

@@ -1,5 +1,6 @@
 // The menu bar as the user sees it and the routines that switch its commands.
 
+#include "explo_test.h"
 #include "fake_child_windows.h"
 #include "fake_main_window_services.h"
 #include "main_window/frame/command_state.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace qv;
 
@@ -190,6 +193,67 @@ private Q_SLOTS:
         QCOMPARE(checkedModes, 1);
     }
 
+    // Each drop-down top to bottom, "-" for a separator line.
+    void everyMenuHoldsItsItemsInOrder_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("File") << "mnuFile"
+                              << QStringList{"-", "mnuFileNewM", "mnuFileOpen", "mnuFileOpenRecent", "mnuFileReopen", "-",
+                                             "mnuFileClose", "-", "mnuFileSave", "mnuFileSaveAs", "mnuFileSaveAsText",
+                                             "mnuFileSaveAll", "-", "mnuFilePrint", "-", "mnuFileExit", "-"};
+        QTest::newRow("File New") << "mnuFileNewM" << QStringList{"mnuFileNewJob", "mnuFileNew"};
+        QTest::newRow("Edit") << "mnuEdit"
+                              << QStringList{"-", "mnuEditUndo", "-", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "-",
+                                             "mnuEditClear", "-", "mnuEditSetFont", "-", "mnuEditSelAll", "-",
+                                             "mnuEditFind", "mnuEditReplace", "-"};
+        QTest::newRow("View") << "mnuView"
+                              << QStringList{"-", "mnuViewRefresh", "-", "mnuViewL", "mnuViewL", "mnuViewL", "mnuViewL",
+                                             "-", "mnuViewFolders", "mnuViewReports", "-"};
+        QTest::newRow("Task Controls") << "mnuJOb"
+                                       << QStringList{"-", "mnuJobSubmit", "-", "mnuJobChangeLogon",
+                                                      "mnuJobChangeEditPassword", "-", "mnuJobReady", "mnuJobHold",
+                                                      "mnuJobCancel", "-", "mnuJobViewFolder", "mnuJobClear", "-"};
+        QTest::newRow("Tools") << "mnuTools"
+                               << QStringList{"-", "mnuToolsFind", "-", "mnuFileMapNet", "mnuFileDiscNet", "-",
+                                              "mnuFileNewFolder", "mnuFileRen", "mnuFileProp", "-", "mnuToolsOptions",
+                                              "-"};
+        QTest::newRow("Window") << "mnuWindow"
+                                << QStringList{"-", "mnuWindowTileHorizontal", "mnuWindowTileVertical",
+                                               "mnuWindowCascade", "-", "mnuWindowOpen", "mnuWindowPaste",
+                                               "mnuWindowClose", "mnuWindowCloseAll", "-"};
+        QTest::newRow("Help") << "mnuHelp"
+                              << QStringList{"-", "mnuHelpContents", "mnuHelpSupport", "-", "mnuHelpAbout", "-"};
+    }
+    void everyMenuHoldsItsItemsInOrder()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, items);
+        QMenu *owner = m_window->menus().menus.value(menu);
+        QVERIFY(owner);
+        QStringList found;
+        for (QAction *a : owner->actions())
+            found << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        QCOMPARE(found, items);
+        // The view modes in index order.
+        if (menu == QLatin1String("mnuView"))
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(m_window->menus().viewModes.at(i)->property("index").toInt(), i);
+    }
+
+    // Choosing a view mode moves the one check mark.
+    void viewModesCarryOneCheckMark()
+    {
+        const QList<QAction *> modes = m_window->menus().viewModes;
+        QCOMPARE(modes.size(), 4);
+        for (int pick : {0, 2, 3, 3, 1}) {
+            modes.at(pick)->trigger();
+            for (int i = 0; i < 4; ++i)
+                QVERIFY2(modes.at(i)->isChecked() == (i == pick), qPrintable(QString::number(i)));
+        }
+        modes.at(3)->trigger();
+    }
+
     void updateMainCommandsFollowsTheTable_data()
     {
         QTest::addColumn<int>("view");
@@ -336,6 +400,65 @@ private Q_SLOTS:
         m_window->Toolbar5_ButtonClick(QStringLiteral("Reports"));
         m_window->Toolbar5_ButtonClick(QStringLiteral("Folders"));
         QVERIFY(m_window->commands().isEnabled(QStringLiteral("mnuEditSelAll")));
+    }
+
+    // The start-up selects the explorer view: its column of the table is applied, and
+    // the explorer bar stays wholly enabled until its tree or list first has the focus.
+    void startUpAppliesTheExplorerColumnAndLeavesTheExplorerBarEnabled()
+    {
+        test::InstantPollWaiter waiter;
+        test::FakeMainWindowServices services;
+        test::FakeChildFactory factory;
+        Explo window(&services);
+        window.setChildWindowFactory(&factory);
+        window.MDIForm_Load(QString());
+        QCOMPARE(window.ToolInt(), quint8(avExplorer));
+        for (const Row &row : ViewRows)
+            QVERIFY2(window.commands().isEnabled(QLatin1String(row.item)) == (row.states[avExplorer] == '1'), row.item);
+        for (const char *name : Untouched)
+            QVERIFY2(window.commands().isEnabled(QLatin1String(name)), name);
+        auto *bar = window.findChild<QToolBar *>(QStringLiteral("tbToolBar"));
+        QVERIFY(bar);
+        for (QAction *a : bar->actions())
+            QVERIFY2(a->isSeparator() || a->isEnabled(), qPrintable(a->objectName()));
+        window.ExpChk();
+        QVERIFY(!window.commands().isEnabled(QStringLiteral("tbToolBar:OpenTXT")));
+    }
+
+    // The explorer bar's navigation buttons, the task bar (but its "logon" button) and
+    // the side bar are never disabled, whatever the view and the explorer's focus.
+    void buttonsThatAreNeverDisabled()
+    {
+        test::InstantPollWaiter waiter;
+        test::FakeMainWindowServices services;
+        test::FakeChildFactory factory;
+        Explo window(&services);
+        window.setChildWindowFactory(&factory);
+        window.MDIForm_Load(QString());
+        QStringList always;
+        for (const char *key : {"Back", "Forward", "Up", "Stop", "Refresh", "Views"})
+            always << QStringLiteral("tbToolBar:") + QLatin1String(key);
+        for (const char *key : {"Submit", "New", "Open", "Save", "Print", "Find", "JobView"})
+            always << QStringLiteral("Toolbar3:") + QLatin1String(key);
+        for (const char *key : {"Folders", "Reports", "Tasks", "Docs", "Open"})
+            always << QStringLiteral("Toolbar5:") + QLatin1String(key);
+        const std::function<void()> steps[] = {
+            [&] { window.ExpChk(); },
+            [&] { window.FolChk(); },
+            [&] { applyExplorerFocus(window.commands(), ExplorerFocus::Tree, true); },
+            [&] { applyExplorerFocus(window.commands(), ExplorerFocus::List, true); },
+            [&] { window.Toolbar5_ButtonClick(QStringLiteral("Reports")); },
+            [&] { window.SETTOOL(true); },
+            [&] { window.SETTOOL(false); },
+            [&] { window.Toolbar5_ButtonClick(QStringLiteral("Folders")); },
+        };
+        int step = 0;
+        for (const auto &run : steps) {
+            run();
+            for (const QString &name : always)
+                QVERIFY2(window.commands().isEnabled(name), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(name)));
+            ++step;
+        }
     }
 
     void toolBarsCarryTheirButtons_data()
