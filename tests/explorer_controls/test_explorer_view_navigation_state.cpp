@@ -167,6 +167,35 @@ private Q_SLOTS:
         QVERIFY(!f.view()->isNavigating());
         QCOMPARE(f.get(E::SelectedFolder).toString(), f.docs);
     }
+
+    void folderClickHandsTheFolderToTheHost()
+    {
+        ExplorerFixture f;
+        f.control->initNewProperties();
+        f.sink.clear();
+        const QModelIndex docs = f.tree()->folderModel()->indexForPath(f.docs);
+        Q_EMIT f.tree()->FolderClick(docs);
+        const auto clicks = f.sink.of(ExplorerViewEvent::TreeviewFolderClk);
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.first().args.size(), 1);
+        QObject *folder = clicks.first().args.first().value<QObject *>();
+        QVERIFY(folder);
+        QCOMPARE(folder->property("FullPath").toString(), f.docs);
+        QCOMPARE(folder->property("DisplayName").toString(), QStringLiteral("Documents"));
+        // A click selects nothing by itself.
+        QCOMPARE(f.get(E::SelectedFolder).toString(), QStringLiteral("Home Folder"));
+    }
+
+    // A location whose path holds "::{" is reported by its name twice, as one without a path.
+    void aPathWithAClassMarkIsReportedByItsName()
+    {
+        ExplorerFixture f;
+        const QString odd = f.root.folder(QStringLiteral("home/odd::{x}"));
+        f.control->initNewProperties();
+        f.sink.clear();
+        f.call(E::NavigateTo, {odd});
+        QCOMPARE(f.sink.of(ExplorerViewEvent::NavigateComplete).last().args, QVariantList({"odd::{x}", "odd::{x}"}));
+    }
 };
 
 QTEST_MAIN(TestExplorerViewNavigationState)
