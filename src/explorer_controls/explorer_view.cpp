@@ -71,6 +71,7 @@ ExplorerView::ExplorerView(QList<FolderTreeModel::Root> roots, QWidget *parent)
     m_browser = new WebBrowser(m_tree->SpecialFolderName(FolderTreeview::Desktop), this);
     m_bar = new SplitBar(m_splitter, this);
     m_tmrNavigating->setObjectName(QStringLiteral("tmrNavigating"));
+    m_tmrNavigating->setInterval(700);
     m_storedSelectedFolder = m_tree->SpecialFolderName(FolderTreeview::Desktop);
 
     connect(m_tmrNavigating, &QTimer::timeout, this, &ExplorerView::tmrNavigating_Timer);

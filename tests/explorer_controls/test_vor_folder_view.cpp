@@ -15,6 +15,7 @@
 #include <QStackedLayout>
 #include <QTextBrowser>
 #include <QTest>
+#include <QTimer>
 
 using namespace qv::shelvix;
 using namespace qv::shelvix::test;
@@ -217,6 +218,51 @@ private Q_SLOTS:
         QVERIFY(f.sink.properties.isEmpty());
         f.put(F::View, 2);
         QCOMPARE(f.get(F::View).toInt(), 2);
+    }
+
+    // Status texts go to the part their words choose; an empty text writes nothing; the
+    // control has no progress bar, so progress changes nothing.
+    void statusTextsGoToTheirPart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("part0");
+        QTest::addColumn<QString>("part1");
+        QTest::newRow("objects") << "7 object(s)" << "7 object(s)" << "old 1";
+        QTest::newRow("objects in any case beat a size") << "2 Objects, 4 MB" << "2 Objects, 4 MB" << "old 1";
+        QTest::newRow("kilobytes") << "12 KB" << "old 0" << "12 KB";
+        QTest::newRow("lower-case kb is no size") << "12 kb" << "12 kb" << "old 1";
+        QTest::newRow("an empty text writes nothing") << "" << "old 0" << "old 1";
+    }
+    void statusTextsGoToTheirPart()
+    {
+        QFETCH(QString, text);
+        FolderView f;
+        StatusStrip *status = f.view()->statusBar();
+        QVERIFY(!status->progressBar());
+        status->setPartText(0, QStringLiteral("old 0"));
+        status->setPartText(1, QStringLiteral("old 1"));
+        Q_EMIT f.view()->browser()->StatusTextChange(text);
+        Q_EMIT f.view()->browser()->ProgressChange(3, 9);
+        QTEST(status->partText(0), "part0");
+        QTEST(status->partText(1), "part1");
+    }
+
+    // Every navigation start clears both parts, a cancelled one too.
+    void navigationStartClearsTheStatus()
+    {
+        FolderView f;
+        f.put(F::FolderPath, m_user);
+        StatusStrip *status = f.view()->statusBar();
+        QCOMPARE(status->partText(0), QStringLiteral("1 object(s)"));
+        f.put(F::WebFilter, QStringLiteral("about:blank"));
+        f.put(F::FolderPath, m_user + QStringLiteral("/task1"));
+        QCOMPARE(f.location(), m_user);
+        QCOMPARE(status->partText(0), QString());
+        QCOMPARE(status->partText(1), QString());
+        QCOMPARE(f.view()->navigationTimer()->interval(), 700);
+        QVERIFY(f.view()->navigationTimer()->isActive());
+        f.view()->tmrNavigating_Timer();
+        QVERIFY(!f.view()->navigationTimer()->isActive());
     }
 
     // A folder that exists but cannot be listed (no permission, a dropped share) says
