@@ -414,8 +414,12 @@ void ExplorerPane::NewFolder_Click()
                         MsgIcon::Exclamation);
             return;
         }
-        if (!QDir().mkdir(target.filePath()))
+        if (!QDir().mkdir(target.filePath())) {
+            // A folder removed since it was shown has no path left to make the new one in.
+            if (!QFileInfo(shown).isDir())
+                throw QvError(QStringLiteral("Path not found"), 76);
             throw QvError(QStringLiteral("Path/File access error"), 75);
+        }
     } catch (const QvError &e) {
         showMessage(QStringLiteral("Error: ") + e.description() + QStringLiteral(" (") + QString::number(e.number()) +
                         QStringLiteral(")\n\nNew Folder Was Not Created!"),

@@ -399,6 +399,20 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Error: Path not found (76)\n\nNew Folder Was Not Created!")});
     }
 
+    void newFolderInAFolderRemovedMeanwhileSaysPathNotFound()
+    {
+        test::RecordingPrompts prompts;
+        prompts.answerInput(QStringLiteral("made"));
+        m_ex->tree.follow(path(QStringLiteral("gone")));
+        m_ex->calls.clear();
+        m_pane->NewFolder_Click();
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{QStringLiteral("Error: Path not found (76)\n\nNew Folder Was Not Created!")});
+        QCOMPARE(prompts.messages().first().icon, MsgIcon::Critical);
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("gone"))));
+        QVERIFY(!m_ex->calls.contains(QStringLiteral("Refresh")));
+    }
+
     void renameExtension_data()
     {
         QTest::addColumn<QString>("selected"); // relative to the temporary folder, or a name
