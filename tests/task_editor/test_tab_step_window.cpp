@@ -378,6 +378,44 @@ private Q_SLOTS:
         QCOMPARE(w().Frame1->Text12->text(), QStringLiteral("1234"));
     }
 
+    // The defaults come when the focus really leaves a box, whatever put the text there:
+    // a "0" opened from a task file is no maximum return code either.
+    void defaultsWhenTheFocusLeaves_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("afterLeaving");
+        QTest::newRow("max rc zero") << "Text3" << "0" << "8";
+        QTest::newRow("max rc empty") << "Text3" << "" << "8";
+        QTest::newRow("max rc kept") << "Text3" << "12" << "12";
+        QTest::newRow("repeat count empty") << "Text12" << "" << "0";
+        QTest::newRow("hours empty") << "Text13" << "" << "0";
+        QTest::newRow("minutes empty") << "Text14" << "" << "0";
+        QTest::newRow("task name empty") << "Text1" << "" << "NewTask";
+        QTest::newRow("report empty") << "Text4" << "" << "Report";
+        QTest::newRow("dependent stays empty") << "Text9" << "" << "";
+    }
+    void defaultsWhenTheFocusLeaves()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, afterLeaving);
+        w().show();
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w()));
+        auto *edit = w().Frame1->findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        SetStoredText(edit, text);
+        edit->setFocus(Qt::OtherFocusReason);
+        QVERIFY(edit->hasFocus());
+        // Nothing happens while the box keeps the focus.
+        QCOMPARE(edit->text(), text);
+        QLineEdit *other = edit == w().Frame1->Text9 ? w().Frame1->Text4 : w().Frame1->Text9;
+        other->setFocus(Qt::TabFocusReason);
+        QVERIFY(other->hasFocus());
+        QCOMPARE(edit->text(), afterLeaving);
+    }
+
     void taskNameIsOneFolder()
     {
         w().Frame1->Text1->setText(QStringLiteral("a/b"));
