@@ -1,11 +1,15 @@
 // Opening and saving single cases of a task: which execute modes count as running,
-// the schedule, class and running time as an opened task shows them, and the "Now"
-// setting for a scheduled start that has passed.
+// the schedule, class and running time as an opened task shows them, the "Now"
+// setting for a scheduled start that has passed, and when an opened task asks the
+// server for its queue path again.
 
 #include "task_window_fixture.h"
 
+#include "core/qv_error.h"
 #include "core/settings_store.h"
 #include "core/task_file.h"
+#include "platform/local_server_task.h"
+#include "core/identity.h"
 #include "task_controls/vor_step.h"
 #include "task_editor/digits_box.h"
 #include "task_editor/general_page.h"
@@ -15,10 +19,45 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeEdit>
 
 using namespace qv;
+
+namespace {
+
+// The server on this computer, telling its queue folder and counting the asks.
+class QueueTellingServer final : public LocalServerTask
+{
+public:
+    QueueTellingServer(const QString &location, int *asked)
+        : m_location(location)
+        , m_asked(asked)
+    {
+    }
+    QString QueueLocation() override
+    {
+        ++*m_asked;
+        return m_location;
+    }
+    int ServerType() override { return 1; }
+    QString ValidateCredentials(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return QStringLiteral("Granted");
+    }
+    bool MkPMDir(const QString &, const QString &, const QString &, const QString &) override { return true; }
+    bool SubmitTask(const QString &) override { return false; }
+    void HoldTask(const QString &) override {}
+    void ResumeTask(const QString &) override {}
+    void CancelTask(const QString &) override {}
+
+private:
+    QString m_location;
+    int *m_asked;
+};
+
+} // namespace
 
 class TestTabStepOpenCases : public QObject
 {
@@ -218,6 +257,59 @@ private Q_SLOTS:
         QCOMPARE(w.Frame1->DTPicker2->date(), date);
         QCOMPARE(w.Frame1->DTPicker1->time(), time);
         QVERIFY(!w.JobChange);
+    }
+
+    // The queue path is asked again only for an editable task, and then when the
+    // RefreshServerPath setting says so or when the task of the local user was saved on
+    // another computer; a refresh that finds no path keeps the stored one.
+    void queuePathAskedAgain_data()
+    {
+        QTest::addColumn<bool>("localUser");
+        QTest::addColumn<QString>("storedServer");
+        QTest::addColumn<QString>("refreshSetting");
+        QTest::addColumn<QString>("openMode");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("serverRoot");
+        const QString here = GetComputerNameText().toUpper();
+        QTest::newRow("local user from elsewhere")
+            << true << "ELSEWHERE" << "0" << "1" << "F:\\NEW\\" << 1 << "F:\\NEW\\";
+        QTest::newRow("local user saved here") << true << here << "0" << "1" << "F:\\NEW\\" << 0 << "E:\\Q\\";
+        QTest::newRow("local user from elsewhere, entry only")
+            << true << "ELSEWHERE" << "0" << "0" << "F:\\NEW\\" << 0 << "E:\\Q\\";
+        QTest::newRow("setting on") << false << here << "1" << "1" << "F:\\NEW\\" << 1 << "F:\\NEW\\";
+        QTest::newRow("setting off") << false << here << "0" << "1" << "F:\\NEW\\" << 0 << "E:\\Q\\";
+        QTest::newRow("no path found") << false << here << "1" << "1" << "" << 1 << "E:\\Q\\";
+    }
+    void queuePathAskedAgain()
+    {
+        QFETCH(bool, localUser);
+        QFETCH(QString, storedServer);
+        QFETCH(QString, refreshSetting);
+        QFETCH(QString, openMode);
+        QFETCH(QString, location);
+        QFETCH(int, asked);
+        QFETCH(QString, serverRoot);
+        int asks = 0;
+        LocalServerFactory::registerFactory(QLatin1String(LocalServerProgId), [&] {
+            return std::make_unique<QueueTellingServer>(location, &asks);
+        });
+        const auto unregister = qScopeGuard(
+            [] { LocalServerFactory::registerFactory(QLatin1String(LocalServerProgId), {}); });
+        SaveRegSetting(RegSection::Settings, QStringLiteral("RefreshServerPath"), refreshSetting);
+        SaveRegSetting(RegSection::Settings, QStringLiteral("OpenMode"), openMode);
+        GeneralRecord g = plainTask();
+        if (localUser) {
+            g.User = QStringLiteral("$localuser$");
+            g.Domain = QStringLiteral("$LOCALS$");
+        }
+        g.Server = storedServer;
+        TabStep &w = *newWindow();
+        QVERIFY(w.OpenJob(writeTask(g)));
+        QCOMPARE(asks, asked);
+        QCOMPARE(w.ServerRoot, serverRoot);
+        QCOMPARE(w.Server, localUser ? GetComputerNameText().toUpper() : storedServer);
+        QCOMPARE(w.TaskFolderPath(), serverRoot + w.Domain + u'\\' + w.UserName + QStringLiteral("\\A1\\"));
     }
 };
 
