@@ -378,6 +378,53 @@ private Q_SLOTS:
         QCOMPARE(w().Frame1->Text12->text(), QStringLiteral("1234"));
     }
 
+    // A full box refuses what is typed wherever the caret stands; a paste is cut to the
+    // room left at the caret; what the box held stays as it was.
+    void typingIntoAFullBoxKeepsItsText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("pasted"); // empty: the keys of `typed` are pressed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("name full, typed at the start") << "Text1" << "NewTask1" << 0 << "" << "X" << "NewTask1";
+        QTest::newRow("name full, typed in the middle") << "Text1" << "NewTask1" << 3 << "" << "XY" << "NewTask1";
+        QTest::newRow("name, paste at the start") << "Text1" << "NewTask" << 0 << "ABC" << "" << "ANewTask";
+        QTest::newRow("name, typed at the end") << "Text1" << "NewTask" << 7 << "" << "XY" << "NewTaskX";
+        QTest::newRow("max rc full, digit typed first") << "Text3" << "12" << 0 << "" << "9" << "12";
+        QTest::newRow("count, paste in the middle") << "Text12" << "12" << 1 << "3x45" << "" << "1342";
+        QTest::newRow("count, letters typed") << "Text12" << "12" << 1 << "" << "ab" << "12";
+        QTest::newRow("stored long name, backspace") << "Text1" << "ABCDEFGHIJ" << 10 << "" << "\b" << "ABCDEFGHI";
+        QTest::newRow("stored letters, a digit typed") << "Text13" << "ab" << 2 << "" << "1" << "ab";
+        QTest::newRow("stored letters, backspace") << "Text13" << "ab" << 2 << "" << "\b" << "a";
+    }
+    void typingIntoAFullBoxKeepsItsText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, pasted);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        auto *edit = w().Frame1->findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        SetStoredText(edit, before);
+        QCOMPARE(edit->text(), before);
+        edit->setCursorPosition(caret);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            edit->paste();
+        }
+        for (QChar c : typed) {
+            if (c == u'\b')
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString(c));
+        }
+        QCOMPARE(edit->text(), after);
+    }
+
     // The defaults come when the focus really leaves a box, whatever put the text there:
     // a "0" opened from a task file is no maximum return code either.
     void defaultsWhenTheFocusLeaves_data()
