@@ -2,6 +2,7 @@
 
 #include "task_editor/task_codec.h"
 
+#include <QKeyEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -63,11 +64,46 @@ private:
     QString m_previous;
 };
 
+// The key filter proper: a typed character that the box would not take (no digit in
+// a digits box, or no room left) is discarded before it reaches the box, so the box
+// does not change and reports no change. Keys without a printable character (backspace,
+// delete, arrows, the clipboard shortcuts) pass.
+class TypedKeyFilter : public QObject
+{
+public:
+    TypedKeyFilter(QLineEdit *box, int maxLength, bool digitsOnly)
+        : QObject(box)
+        , m_box(box)
+        , m_max(maxLength)
+        , m_digitsOnly(digitsOnly)
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress)
+            return false;
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); }))
+            return false;
+        if (m_digitsOnly && !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return true;
+        return m_box->text().size() - m_box->selectedText().size() >= m_max;
+    }
+
+private:
+    QLineEdit *m_box;
+    int m_max;
+    bool m_digitsOnly;
+};
+
 } // namespace
 
 void LimitTypedLength(QLineEdit *box, int maxLength)
 {
     box->setValidator(new TypedEditValidator(box, maxLength, false));
+    new TypedKeyFilter(box, maxLength, false);
 }
 
 void SetStoredText(QLineEdit *box, const QString &text)
@@ -84,6 +120,7 @@ DigitsBox::DigitsBox(int maxLength, QWidget *parent)
     // The filter cuts to the length after dropping what is no digit, so that a pasted
     // "12x345" keeps four digits as typing it would.
     setValidator(new TypedEditValidator(this, maxLength, true));
+    new TypedKeyFilter(this, maxLength, true);
 }
 
 } // namespace qv

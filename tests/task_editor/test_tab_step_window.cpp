@@ -378,8 +378,9 @@ private Q_SLOTS:
         QCOMPARE(w().Frame1->Text12->text(), QStringLiteral("1234"));
     }
 
-    // A full box refuses what is typed wherever the caret stands; a paste is cut to the
-    // room left at the caret; what the box held stays as it was.
+    // A full box refuses what is typed wherever the caret stands, and a digits box what
+    // is no digit; a paste is cut to the room left at the caret; what the box held stays
+    // as it was.
     void typingIntoAFullBoxKeepsItsText_data()
     {
         QTest::addColumn<QString>("box");
@@ -412,6 +413,7 @@ private Q_SLOTS:
         SetStoredText(edit, before);
         QCOMPARE(edit->text(), before);
         edit->setCursorPosition(caret);
+        w().JobChange = false;
         if (!pasted.isEmpty()) {
             QGuiApplication::clipboard()->setText(pasted);
             edit->paste();
@@ -423,6 +425,8 @@ private Q_SLOTS:
                 QTest::keyClicks(edit, QString(c));
         }
         QCOMPARE(edit->text(), after);
+        // A refused key changes nothing, not even the change flag.
+        QCOMPARE(w().JobChange, after != before);
     }
 
     // The defaults come when the focus really leaves a box, whatever put the text there:
