@@ -378,6 +378,95 @@ private Q_SLOTS:
         QCOMPARE(w().Frame1->Text12->text(), QStringLiteral("1234"));
     }
 
+    // A full box refuses what is typed wherever the caret stands, and a digits box what
+    // is no digit; a paste is cut to the room left at the caret; what the box held stays
+    // as it was.
+    void typingIntoAFullBoxKeepsItsText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("pasted"); // empty: the keys of `typed` are pressed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("name full, typed at the start") << "Text1" << "NewTask1" << 0 << "" << "X" << "NewTask1";
+        QTest::newRow("name full, typed in the middle") << "Text1" << "NewTask1" << 3 << "" << "XY" << "NewTask1";
+        QTest::newRow("name, paste at the start") << "Text1" << "NewTask" << 0 << "ABC" << "" << "ANewTask";
+        QTest::newRow("name, typed at the end") << "Text1" << "NewTask" << 7 << "" << "XY" << "NewTaskX";
+        QTest::newRow("max rc full, digit typed first") << "Text3" << "12" << 0 << "" << "9" << "12";
+        QTest::newRow("count, paste in the middle") << "Text12" << "12" << 1 << "3x45" << "" << "1342";
+        QTest::newRow("count, letters typed") << "Text12" << "12" << 1 << "" << "ab" << "12";
+        QTest::newRow("stored long name, backspace") << "Text1" << "ABCDEFGHIJ" << 10 << "" << "\b" << "ABCDEFGHI";
+        QTest::newRow("stored letters, a digit typed") << "Text13" << "ab" << 2 << "" << "1" << "ab";
+        QTest::newRow("stored letters, backspace") << "Text13" << "ab" << 2 << "" << "\b" << "a";
+    }
+    void typingIntoAFullBoxKeepsItsText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, pasted);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        auto *edit = w().Frame1->findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        SetStoredText(edit, before);
+        QCOMPARE(edit->text(), before);
+        edit->setCursorPosition(caret);
+        w().JobChange = false;
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            edit->paste();
+        }
+        for (QChar c : typed) {
+            if (c == u'\b')
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString(c));
+        }
+        QCOMPARE(edit->text(), after);
+        // A refused key changes nothing, not even the change flag.
+        QCOMPARE(w().JobChange, after != before);
+    }
+
+    // The defaults come when the focus really leaves a box, whatever put the text there:
+    // a "0" opened from a task file is no maximum return code either.
+    void defaultsWhenTheFocusLeaves_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("afterLeaving");
+        QTest::newRow("max rc zero") << "Text3" << "0" << "8";
+        QTest::newRow("max rc empty") << "Text3" << "" << "8";
+        QTest::newRow("max rc kept") << "Text3" << "12" << "12";
+        QTest::newRow("repeat count empty") << "Text12" << "" << "0";
+        QTest::newRow("hours empty") << "Text13" << "" << "0";
+        QTest::newRow("minutes empty") << "Text14" << "" << "0";
+        QTest::newRow("task name empty") << "Text1" << "" << "NewTask";
+        QTest::newRow("report empty") << "Text4" << "" << "Report";
+        QTest::newRow("dependent stays empty") << "Text9" << "" << "";
+    }
+    void defaultsWhenTheFocusLeaves()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, afterLeaving);
+        w().show();
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w()));
+        auto *edit = w().Frame1->findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        SetStoredText(edit, text);
+        edit->setFocus(Qt::OtherFocusReason);
+        QVERIFY(edit->hasFocus());
+        // Nothing happens while the box keeps the focus.
+        QCOMPARE(edit->text(), text);
+        QLineEdit *other = edit == w().Frame1->Text9 ? w().Frame1->Text4 : w().Frame1->Text9;
+        other->setFocus(Qt::TabFocusReason);
+        QVERIFY(other->hasFocus());
+        QCOMPARE(edit->text(), afterLeaving);
+    }
+
     void taskNameIsOneFolder()
     {
         w().Frame1->Text1->setText(QStringLiteral("a/b"));
