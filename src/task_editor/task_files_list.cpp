@@ -4,6 +4,7 @@
 #include "core/ports/main_window_port.h"
 #include "core/ports/ui_prompts.h"
 #include "desktop/clipboard_files.h"
+#include "task_editor/task_files_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,13 +25,16 @@ namespace {
 
 constexpr int KeyRole = Qt::UserRole;
 constexpr int TagRole = Qt::UserRole + 1;
+// The check state the entry's text last followed, to tell a check-box change from any
+// other change of the item.
+constexpr int ShownCheckRole = Qt::UserRole + 2;
 
 } // namespace
 
 TaskFilesList::TaskFilesList(QWidget *parent)
     : QFrame(parent)
 {
-    ListView1 = new QTreeWidget(this);
+    ListView1 = new TaskFilesView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setHeaderLabels({QStringLiteral("Job Files")});
     ListView1->setRootIsDecorated(false);
@@ -61,13 +65,15 @@ TaskFilesList::TaskFilesList(QWidget *parent)
     layout->addWidget(LVC);
 
     connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
-        // The check box decides which path is shown.
+        // The check box decides which path is shown; every change of it changes the task,
+        // also when both paths read the same.
         const bool checked = item->checkState(0) == Qt::Checked;
-        const QString shown = checked ? item->data(0, KeyRole).toString() : item->data(0, TagRole).toString();
-        if (item->text(0) != shown) {
-            item->setText(0, shown);
-            Q_EMIT changed();
-        }
+        if (item->data(0, ShownCheckRole).toBool() == checked)
+            return;
+        const QSignalBlocker block(ListView1);
+        item->setData(0, ShownCheckRole, checked);
+        item->setText(0, checked ? item->data(0, KeyRole).toString() : item->data(0, TagRole).toString());
+        Q_EMIT changed();
     });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
 }
@@ -137,6 +143,7 @@ bool TaskFilesList::addEntry(const QString &key, const QString &localPath, const
     item->setData(0, TagRole, localPath);
     item->setToolTip(0, name);
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, ShownCheckRole, checked);
     item->setText(0, checked ? key : localPath);
     return true;
 }

@@ -74,6 +74,38 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QVERIFY(prompts.messages().isEmpty());
     }
+
+    // A drag out of the list offers a copy only: a move accepted by the target would
+    // take the entries out of the task.
+    void dragOutOfTheListOffersACopyOnly()
+    {
+        TaskFilesList list;
+        QCOMPARE(list.ListView1->model()->supportedDragActions(), Qt::DropActions(Qt::CopyAction));
+    }
+
+    // Every check-box change shows the entry's other path and changes the task, also for
+    // an entry whose key and local path read the same (one added by AddFileToList).
+    void checkBoxChangeWhereBothPathsReadTheSameChangesTheTask()
+    {
+        TaskFilesList list;
+        list.AddFileToList(QStringLiteral("E:\\Q\\D\\U\\T\\a.txt"), QStringLiteral("/x/a.txt"));
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.key(0), QStringLiteral("E:\\Q\\D\\U\\T\\a.txt"));
+        QCOMPARE(list.text(0), QStringLiteral("E:\\Q\\D\\U\\T\\a.txt"));
+        QCOMPARE(list.tag(0), QStringLiteral("/x/a.txt"));
+        QVERIFY(!list.isChecked(0));
+        QSignalSpy changed(&list, &TaskFilesList::changed);
+
+        list.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QCOMPARE(list.text(0), QStringLiteral("E:\\Q\\D\\U\\T\\a.txt"));
+        QCOMPARE(changed.count(), 1);
+        list.ListView1->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(list.text(0), QStringLiteral("/x/a.txt"));
+        QCOMPARE(changed.count(), 2);
+        // Other changes of the entry are no check-box change.
+        list.ListView1->topLevelItem(0)->setToolTip(0, QStringLiteral("a.txt"));
+        QCOMPARE(changed.count(), 2);
+    }
 };
 
 QTEST_MAIN(TestTaskFilesList)
