@@ -19,4 +19,10 @@ QSize DayList::minimumSizeHint() const
     return least;
 }
 
+void DayList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    Q_EMIT DblClick();
+}
+
 } // namespace qv

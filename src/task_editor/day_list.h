@@ -9,10 +9,18 @@ namespace qv {
 // the least of a plain list would cut the names of the week days.
 class DayList : public QListWidget
 {
+    Q_OBJECT
 public:
     explicit DayList(QWidget *parent = nullptr);
 
     QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // A double click anywhere in the list, on a day or beside the days.
+    void DblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
 } // namespace qv

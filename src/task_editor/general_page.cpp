@@ -193,8 +193,9 @@ void GeneralPage::connectChanges()
     connect(Check1, &QCheckBox::toggled, this, mark);
     connect(ListView2, &QListWidget::itemChanged, this, mark);
     connect(ListView3, &QListWidget::itemChanged, this, mark);
-    connect(ListView2, &QListWidget::itemDoubleClicked, this, [this] { invertDays(ListView2); });
-    connect(ListView3, &QListWidget::itemDoubleClicked, this, [this] { invertDays(ListView3); });
+    // The whole list answers a double click, not only its days.
+    connect(static_cast<DayList *>(ListView2), &DayList::DblClick, this, [this] { invertDays(ListView2); });
+    connect(static_cast<DayList *>(ListView3), &DayList::DblClick, this, [this] { invertDays(ListView3); });
     connect(NowButt, &QPushButton::clicked, this, &GeneralPage::NowButt_Click);
 
     // Leaving a box empty gives it its default; "0" is no maximum return code.

@@ -2,6 +2,8 @@
 
 #include "core/common_helpers.h"
 
+#include <cstdlib>
+
 namespace qv {
 
 namespace {
@@ -109,7 +111,9 @@ std::optional<QTime> ParseMaxTime(const QString &text)
 
 QString FormatStepNumInEF(int sNum)
 {
-    return sNum < 0 ? QString::number(sNum) : QString::number(sNum).rightJustified(2, u'0');
+    // At least two digits; a sign goes before them.
+    const QString digits = QString::number(std::abs(qint64(sNum))).rightJustified(2, u'0');
+    return sNum < 0 ? QStringLiteral("-") + digits : digits;
 }
 
 EnvironRecord ToEnvironRecord(const FieldCells &c)

@@ -586,6 +586,37 @@ private Q_SLOTS:
         QVERIFY(w().JobChange);
     }
 
+    // The day lists invert on a double click wherever it lands in the list: on a day's
+    // name as well as on the free space beside the days.
+    void dayListDoubleClickBesideTheDays_data()
+    {
+        QTest::addColumn<bool>("month");
+        QTest::addColumn<bool>("onADay");
+        QTest::newRow("month days, beside") << true << false;
+        QTest::newRow("month days, on a day") << true << true;
+        QTest::newRow("week days, beside") << false << false;
+        QTest::newRow("week days, on a day") << false << true;
+    }
+    void dayListDoubleClickBesideTheDays()
+    {
+        QFETCH(bool, month);
+        QFETCH(bool, onADay);
+        QListWidget *list = month ? w().Frame1->ListView2 : w().Frame1->ListView3;
+        list->item(0)->setCheckState(Qt::Checked);
+        list->resize(2000, 2000);
+        list->doItemsLayout();
+        const QRect first = list->visualItemRect(list->item(0));
+        // The right end of a day's text is clear of its check box.
+        const QPoint at = onADay ? QPoint(first.right() - 2, first.center().y())
+                                 : QPoint(list->viewport()->width() - 5, list->viewport()->height() - 5);
+        QCOMPARE(list->itemAt(at) != nullptr, onADay);
+        w().JobChange = false;
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(list->item(i)->checkState(), i == 0 ? Qt::Unchecked : Qt::Checked);
+        QVERIFY(w().JobChange);
+    }
+
     void editPassword()
     {
         w().JobChange = false;

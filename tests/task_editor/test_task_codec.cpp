@@ -93,12 +93,24 @@ private Q_SLOTS:
         }
     }
 
+    void stepNumbers_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("task") << 0 << "00";
+        QTest::newRow("one digit") << 7 << "07";
+        QTest::newRow("two digits") << 12 << "12";
+        QTest::newRow("three digits") << 123 << "123";
+        QTest::newRow("highest") << 32767 << "32767";
+        // The sign stands before the padded digits, not in place of one of them.
+        QTest::newRow("negative one digit") << -7 << "-07";
+        QTest::newRow("negative two digits") << -12 << "-12";
+    }
     void stepNumbers()
     {
-        QCOMPARE(FormatStepNumInEF(0), QStringLiteral("00"));
-        QCOMPARE(FormatStepNumInEF(7), QStringLiteral("07"));
-        QCOMPARE(FormatStepNumInEF(12), QStringLiteral("12"));
-        QCOMPARE(FormatStepNumInEF(123), QStringLiteral("123"));
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QCOMPARE(FormatStepNumInEF(number), text);
     }
 
     void taskNames_data()
