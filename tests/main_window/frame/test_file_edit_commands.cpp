@@ -379,6 +379,43 @@ private Q_SLOTS:
         QCOMPARE(m_window->children().keys(), QStringList{file});
     }
 
+    // Revert unloads the window before it reopens the file; a user who cancels the
+    // save question keeps the window, and the file is then refused as already open.
+    void revertCancelledKeepsTheWindowAndRefusesItsFileAsOpen()
+    {
+        m_window->setChildWindowFactory(&m_editors);
+        const QString file = path(QStringLiteral("kept.txt"));
+        QVERIFY(test::writeAll(file, "saved"));
+        m_window->LoadNewDoc(file);
+        QPointer<RTB> first = m_editors.documents.last();
+        first->RichTXT()->setPlainText(QStringLiteral("edited"));
+        m_prompts->answerMessage(MsgAnswer::Cancel);
+        files().mnuFileReopen_Click();
+        QVERIFY(first);
+        QCOMPARE(first->RichTXT()->toPlainText(), QStringLiteral("edited"));
+        QCOMPARE(m_editors.documents.size(), 1);
+        QCOMPARE(m_window->children().keys(), QStringList{file});
+        QCOMPARE(m_prompts->messageTexts().size(), 2);
+        QCOMPARE(m_prompts->messageTexts().last(),
+                 QStringLiteral("Document Is Already Open\n\n\"") + file + QLatin1Char('"'));
+    }
+
+    // With no job row selected the job monitor has nothing to print or export: no
+    // report dialog and no printer dialog.
+    void printAndExportInTheJobMonitorWithoutASelectedRowDoNothing()
+    {
+        QStringList shown;
+        DialogCommands::setDialogRunner([&shown](QDialog &dialog) { shown << dialog.windowTitle(); });
+        const auto restore = qScopeGuard([] { DialogCommands::setDialogRunner(nullptr); });
+        m_window->Toolbar5_ButtonClick(QStringLiteral("Reports"));
+        QCOMPARE(m_window->ToolInt(), avJobs);
+        m_prompts->answerPrint(true);
+        files().mnuFilePrint_Click();
+        files().mnuFileSaveAsText_Click();
+        QVERIFY(shown.isEmpty());
+        QVERIFY(m_prompts->prompts().isEmpty());
+    }
+
     void openChoosesTheWindowByExtension()
     {
         const QString task = path(QStringLiteral("plan.QvF"));
