@@ -57,19 +57,24 @@ VorFieldSplitter::VorFieldSplitter(QWidget *parent)
     const double tx = twipsPerPixelX(this);
     const double ty = twipsPerPixelY(this);
 
-    m_icon = new QLabel(this);
+    // The band the other controls stand on; the header paints it (see paintEvent).
+    m_band = new QWidget(this);
+    m_band->setObjectName(QStringLiteral("Picture1"));
+    m_band->setGeometry(0, 0, width(), bandHeightPixels());
+
+    m_icon = new QLabel(m_band);
     m_icon->setObjectName(QStringLiteral("Image1"));
     const int iconSide = toPixels(IconSizeTwips, tx);
     m_icon->setGeometry(toPixels(IconLeftTwips, tx), toPixels(IconTopTwips, ty), iconSide, iconSide);
     m_icon->setPixmap(bandImage(style(), iconSide));
 
-    m_label = new QLabel(this);
+    m_label = new QLabel(m_band);
     m_label->setObjectName(QStringLiteral("Label1"));
     QFont labelFont(ProgramFontFamily, 8);
     labelFont.setBold(true);
     m_label->setFont(labelFont);
 
-    m_check = new QCheckBox(QStringLiteral("Execute"), this);
+    m_check = new QCheckBox(QStringLiteral("Execute"), m_band);
     m_check->setObjectName(QStringLiteral("Check1"));
     // The design width, or more when the font needs it to show the whole caption.
     m_check->resize(std::max(toPixels(CheckWidthTwips, tx), m_check->sizeHint().width()),
@@ -93,19 +98,21 @@ QString VorFieldSplitter::Caption() const
 
 void VorFieldSplitter::setCaption(const QString &caption)
 {
+    // The box takes the caption's font family on every set, even of the same caption.
+    QFont boxFont = m_check->font();
+    boxFont.setFamily(ProgramFontFamily);
+    m_check->setFont(boxFont);
     if (caption == m_label->text())
         return;
     m_label->setText(caption);
     m_label->adjustSize();
-    QFont boxFont = m_check->font();
-    boxFont.setFamily(ProgramFontFamily);
-    m_check->setFont(boxFont);
     Q_EMIT CaptionChanged(caption);
 }
 
 qint32 VorFieldSplitter::Check() const
 {
-    if (!m_check->isEnabled())
+    // The box's own state: a disabled form around the header does not make it "always runs".
+    if (!m_check->isEnabledTo(this))
         return CheckedDisabled;
     return m_check->isChecked() ? CheckedEnabled : UncheckedEnabled;
 }
@@ -177,9 +184,12 @@ void VorFieldSplitter::paintEvent(QPaintEvent *)
 
 void VorFieldSplitter::layoutControls()
 {
-    // The box keeps its gap to the right edge.
+    // The header is as high as its band (fixed height), the band as wide as the header,
+    // and the box keeps its gap to the band's inner right edge.
+    if (m_band->width() != width())
+        m_band->resize(width(), m_band->height());
     const int gap = toPixels(CheckRightGapTwips, twipsPerPixelX(this));
-    m_check->move(width() - m_check->width() - gap, m_check->y());
+    m_check->move(m_band->contentsRect().width() - m_check->width() - gap, m_check->y());
 }
 
 void VorFieldSplitter::boxClicked()

@@ -48,7 +48,8 @@ public:
     static qint32 checkFromExecuteMode(qint32 mode);
     static qint32 executeModeFromCheck(qint32 oldMode, qint32 newCheck);
 
-    // The constituent label and check box (`Label1`, `Check1`).
+    // The constituent band, label and check box (`Picture1`, `Label1`, `Check1`).
+    QWidget *band() const { return m_band; }
     QLabel *captionLabel() const { return m_label; }
     QCheckBox *checkBox() const { return m_check; }
 
@@ -72,6 +73,7 @@ private:
     void boxClicked();
     int bandHeightPixels() const;
 
+    QWidget *m_band = nullptr;
     QLabel *m_icon = nullptr;
     QLabel *m_label = nullptr;
     QCheckBox *m_check = nullptr;

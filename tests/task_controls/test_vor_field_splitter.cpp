@@ -141,6 +141,49 @@ private Q_SLOTS:
         const int gap = header.width() - header.checkBox()->x() - header.checkBox()->width();
         QCOMPARE(gap, qRound(100 / tx));
         QVERIFY(header.checkBox()->width() >= qRound(915 / tx));
+
+        auto *band = header.findChild<QWidget *>(QStringLiteral("Picture1"));
+        QVERIFY(band);
+        QCOMPARE(band, header.band());
+        QCOMPARE(band->width(), qRound(9000 / tx));
+        QCOMPARE(band->height(), qRound(480 / ty));
+        QCOMPARE(header.checkBox()->parentWidget(), band);
+        QCOMPARE(band->width() - header.checkBox()->geometry().right() - 1, qRound(100 / tx));
+    }
+
+    void checkIsNotTwoWhenTheFormAroundIsDisabled_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("read");
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("2") << 2 << 2;
+    }
+
+    void checkIsNotTwoWhenTheFormAroundIsDisabled()
+    {
+        QFETCH(int, set);
+        QFETCH(int, read);
+        QWidget form;
+        auto *header = new VorFieldSplitter(&form);
+        form.setEnabled(false);
+        header->setCheck(set);
+        QCOMPARE(header->Check(), read);
+        form.setEnabled(true);
+        QCOMPARE(header->Check(), read);
+        QCOMPARE(header->checkBox()->isEnabled(), read != 2);
+    }
+
+    void captionSetsTheBoxFontEvenWhenUnchanged()
+    {
+        VorFieldSplitter header;
+        QFont other = header.checkBox()->font();
+        other.setFamily(QStringLiteral("Courier"));
+        header.checkBox()->setFont(other);
+        QSignalSpy caption(&header, &VorFieldSplitter::CaptionChanged);
+        header.setCaption(header.Caption());
+        QCOMPARE(header.checkBox()->font().family(), ProgramFontFamily);
+        QCOMPARE(caption.size(), 0);
     }
 };
 
