@@ -361,12 +361,18 @@ void SingleInstance::readFrames(LocalConnection *connection)
             return;
         const QByteArray payload = buffer.mid(HeaderSize, length);
         connection->take(HeaderSize + qsizetype(length));
-        if (dwData == CopyDataCommandLine)
-            deliver(TrimAtNull(QString::fromUtf8(payload)));
+        ReceiveCopyData(dwData, payload);
         if (!guard) // freed meanwhile: the relay itself went away
             return;
         connection->write(packCopyData(0, {}));
     }
+}
+
+void SingleInstance::ReceiveCopyData(quint32 dwData, const QByteArray &data)
+{
+    if (dwData != CopyDataCommandLine)
+        return;
+    deliver(TrimAtNull(QString::fromUtf8(data)));
 }
 
 void SingleInstance::deliver(const QString &line)

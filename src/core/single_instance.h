@@ -99,6 +99,11 @@ public:
     void HookMainWindow();
     void UnhookMainWindow();
 
+    // Unpacks one received frame: a command line (dwData 3) is cut at its first NUL
+    // and goes to the main window (or waits for the hook); any other dwData is
+    // ignored.
+    void ReceiveCopyData(quint32 dwData, const QByteArray &data);
+
     // The relay of this process, set by the start routine (not owned).
     static SingleInstance *current();
     static void setCurrent(SingleInstance *instance);

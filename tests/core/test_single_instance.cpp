@@ -238,6 +238,29 @@ private Q_SLOTS:
         QTRY_VERIFY(sender.bytesAvailable() >= 16 || sender.waitForReadyRead(100));
     }
 
+    void receiveCopyDataOpensOnlyCommandLines_data()
+    {
+        QTest::addColumn<uint>("dwData");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("command line") << 3u << QByteArray("/tmp/a.qvf /tmp/b.txt")
+                                      << QStringList{QStringLiteral("/tmp/a.qvf /tmp/b.txt")};
+        QTest::newRow("cut at the first NUL") << 3u << QByteArray("/tmp/a.qvf\0/tmp/b.txt", 21)
+                                              << QStringList{QStringLiteral("/tmp/a.qvf")};
+        QTest::newRow("dwData 2 opens nothing") << 2u << QByteArray("/tmp/a.qvf") << QStringList{};
+        QTest::newRow("dwData 0 opens nothing") << 0u << QByteArray("/tmp/a.qvf") << QStringList{};
+    }
+    void receiveCopyDataOpensOnlyCommandLines()
+    {
+        QFETCH(uint, dwData);
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, opened);
+        SingleInstance relay(serverName(QStringLiteral("direct")));
+        relay.HookMainWindow();
+        relay.ReceiveCopyData(dwData, data);
+        QCOMPARE(m_window.ipcLines, opened);
+    }
+
     void frameInPiecesFromAPlainSocketIsHandledOnceComplete()
     {
         SingleInstance first(serverName(QStringLiteral("pieces")));

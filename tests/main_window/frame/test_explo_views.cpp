@@ -3,6 +3,7 @@
 #include "explo_test.h"
 #include "main_window/frame/main_panes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,6 +66,38 @@ private Q_SLOTS:
         QCOMPARE(m_window->commands().isEnabled(QStringLiteral("mnuJobHold")), toolInt == avJobs);
         // After every switch the top bar is 90 twips lower than the document bar frame.
         QCOMPARE(p.Picture1->height(), p.Frame1->height() - 6);
+    }
+
+    void theShownPaneGetsTheFocus_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("side bar Folders") << "Reports,Folders" << "ExV1";
+        QTest::newRow("side bar Reports") << "Reports" << "Jobs";
+        QTest::newRow("last child closed, job monitor before") << "Reports,close" << "Jobs";
+        QTest::newRow("last child closed, explorer before") << "Folders,close" << "ExV1";
+    }
+    void theShownPaneGetsTheFocus()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, pane);
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        for (const QString &step : change.split(QLatin1Char(','))) {
+            if (step == QLatin1String("close")) {
+                m_window->LoadNewDoc();
+                m_window->panes().mdiArea->closeAllSubWindows();
+                QTRY_VERIFY(m_factory.documents.first().isNull());
+            } else {
+                m_window->Toolbar5_ButtonClick(step);
+            }
+        }
+        MainPanes &p = m_window->panes();
+        QWidget *expected = pane == QLatin1String("Jobs") ? p.Jobs : p.ExV1;
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && (focus == expected || expected->isAncestorOf(focus)),
+                 qPrintable(focus ? focus->objectName() : QStringLiteral("no focus")));
     }
 
     void closingTheLastChildReturnsToThePaneShownBefore_data()
