@@ -141,7 +141,8 @@ JobMonitor::JobMonitor(JobMonitorHost &host, const JobMonitorControls &controls,
     });
     // A press starts a new click: a row the keyboard made current earlier must not
     // pass for one the click has just shown.
-    list->viewport()->installEventFilter(this);
+    m_listViewport = list->viewport();
+    m_listViewport->installEventFilter(this);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &) { ListView2_MouseDown(Qt::RightButton); });
@@ -502,7 +503,9 @@ void JobMonitor::ListView2_ColumnClick(int column)
 
 bool JobMonitor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panes.ListView2->viewport() &&
+    // Compared with the kept pointer: the list may be going away when its viewport's
+    // last events arrive.
+    if (watched == m_listViewport.data() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         m_rowShownByChange = -1;
     return QObject::eventFilter(watched, event);

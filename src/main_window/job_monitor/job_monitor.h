@@ -3,6 +3,7 @@
 #include "main_window/job_monitor/job_monitor_controls.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -139,6 +140,7 @@ private:
     int m_busy = 0;
     int m_skippedTicks = 0;
     int m_rowShownByChange = -1; // the row whose reports the current click's change of row showed
+    QPointer<QWidget> m_listViewport; // the job list's viewport, whose presses start a click
 };
 
 } // namespace qv
