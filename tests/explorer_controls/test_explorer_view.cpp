@@ -290,6 +290,24 @@ private Q_SLOTS:
         QCOMPARE(f.host.texts(), QStringList{"Error: &H80070057, The parameter is incorrect."});
     }
 
+    // While a document replaces the folder view there is no list to ask: the list
+    // members answer as a message to no window would, zero, and not "no item" (-1).
+    void listMembersWithoutAListAnswerZero()
+    {
+        ExplorerFixture f;
+        f.control->initNewProperties();
+        f.call(E::NavigateTo, {f.home + QStringLiteral("/notes.txt")});
+        QCOMPARE(f.call(E::HwndList).toInt(), 0);
+        QCOMPARE(f.get(E::LVItemCount).toInt(), 0);
+        QCOMPARE(f.get(E::LVSelItem).toInt(), 0);
+        QCOMPARE(f.call(E::LVIfSelected, {0}).toBool(), false);
+        QCOMPARE(f.get(E::LVGetText, {0, 0}).toString(), QString());
+        QVariant all = QStringLiteral("not called");
+        QCOMPARE(f.control->invoke(E::LVSelectAll, InvokeKind::Method, {}, &all), DispResult::Ok);
+        QVERIFY(!all.isValid());
+        QVERIFY(f.host.prompts.isEmpty());
+    }
+
     void longItemTextsAreCut()
     {
         ExplorerFixture f;
