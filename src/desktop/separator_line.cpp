@@ -19,6 +19,8 @@ VorLine::VorLine(QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(thickness());
+    // Moves are reported whether a button is held or not: the host decides what a move means.
+    setMouseTracking(true);
 }
 
 int VorLine::thickness() const

@@ -104,6 +104,21 @@ private Q_SLOTS:
         QCOMPARE(up[0][2].toDouble(), 30 * tx);
     }
 
+    void vorLineReportsMovesWithoutAButton()
+    {
+        // The host sees the mouse pass over the line, not only drags.
+        VorLine line;
+        line.resize(200, 2);
+        line.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&line));
+        QSignalSpy move(&line, &VorLine::MouseMove);
+        QTest::mouseMove(&line, QPoint(40, 1));
+        QTest::mouseMove(&line, QPoint(60, 1));
+        QVERIFY(move.count() >= 1);
+        QCOMPARE(move.last()[0].value<Qt::MouseButtons>(), Qt::MouseButtons(Qt::NoButton));
+        QCOMPARE(move.last()[2].toDouble(), 60 * twipsPerPixelX(&line));
+    }
+
     // --- ucLNV ---
 
     void verticalLineIsCreatedThirtyTwipsWide()
