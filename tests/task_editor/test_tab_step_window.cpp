@@ -187,6 +187,18 @@ private Q_SLOTS:
         }
     }
 
+    // The task-file tool bar had stood right against the list, level with its top.
+    void filesToolBarStandsBesideTheListBelowItsTop()
+    {
+        w().show();
+        QVERIFY(w().ShowPage(2));
+        QCoreApplication::processEvents();
+        const QTreeWidget *list = steps().files->ListView1;
+        const QWidget *bar = steps().files->LVC;
+        QCOMPARE(bar->x() - (list->x() + list->width()), TwipsToPixelsX(list, 100));
+        QCOMPARE(bar->y() - list->y(), TwipsToPixelsY(list, 100));
+    }
+
     void addAfterStep()
     {
         QVERIFY(steps().Command1_Click(0));
