@@ -5,6 +5,7 @@
 #include "core/ports/ui_prompts.h"
 #include "desktop/clipboard_files.h"
 #include "task_editor/task_files_view.h"
+#include "task_editor/twips_geometry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace qv {
 
@@ -59,10 +61,16 @@ TaskFilesList::TaskFilesList(QWidget *parent)
         action->setToolTip(QString::fromLatin1(b.tip));
         connect(action, &QAction::triggered, this, [this, key] { LVC_ButtonClick(key); });
     }
+    // The tool bar stands 100 twips right of the list and 100 below its top.
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(TwipsToPixelsX(this, 100));
     layout->addWidget(ListView1);
-    layout->addWidget(LVC);
+    auto *bar = new QVBoxLayout;
+    bar->setContentsMargins(0, TwipsToPixelsY(this, 100), 0, 0);
+    bar->addWidget(LVC);
+    bar->addStretch();
+    layout->addLayout(bar);
 
     connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
         // The check box decides which path is shown; every change of it changes the task,

@@ -14,6 +14,7 @@
 #include "task_editor/steps_page.h"
 #include "platform/locale_formats.h"
 #include "task_editor/task_files_list.h"
+#include "task_editor/twips_geometry.h"
 #include "test_files.h"
 
 #include <QApplication>
@@ -147,6 +148,55 @@ private Q_SLOTS:
         w().Form_GotFocus();
         QCOMPARE(m_main->calls, (QStringList{"SETTOOL:1", "UpdateMainCommands", "revertEnabled:1"}));
         QVERIFY(w().JobChange);
+    }
+
+    // File > Revert only for a task that came from a file: a drive path or an absolute one.
+    void revertFollowsTheKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("new task") << QStringLiteral("Task1") << false;
+        QTest::newRow("drive path") << QStringLiteral("C:\\jobs\\a.qvf") << true;
+        QTest::newRow("absolute path") << QStringLiteral("/home/u/a.qvf") << true;
+        QTest::newRow("colon without backslash") << QStringLiteral("C:a.qvf") << false;
+        QTest::newRow("backslash at the wrong place") << QStringLiteral("Ta:\\sk") << false;
+    }
+    void revertFollowsTheKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, enabled);
+        w().setKey(key);
+        m_main->calls.clear();
+        w().Form_Activate();
+        QVERIFY(m_main->calls.contains(QStringLiteral("revertEnabled:%1").arg(int(enabled))));
+        QVERIFY(!m_main->calls.contains(QStringLiteral("revertEnabled:%1").arg(int(!enabled))));
+    }
+
+    // The task-file column had filled the whole list; it leaves 1000 twips beside it.
+    void filesColumnIsNarrowerThanTheList()
+    {
+        w().show();
+        QVERIFY(w().ShowPage(2));
+        QCoreApplication::processEvents();
+        for (int extra : {0, 200, 37}) {
+            w().resize(w().width() + extra, w().height() + extra);
+            QCoreApplication::processEvents();
+            QTreeWidget *list = steps().files->ListView1;
+            QVERIFY(list->width() > 0);
+            QCOMPARE(list->columnWidth(0), std::max(0, list->width() - TwipsToPixelsX(list, 1000)));
+        }
+    }
+
+    // The task-file tool bar had stood right against the list, level with its top.
+    void filesToolBarStandsBesideTheListBelowItsTop()
+    {
+        w().show();
+        QVERIFY(w().ShowPage(2));
+        QCoreApplication::processEvents();
+        const QTreeWidget *list = steps().files->ListView1;
+        const QWidget *bar = steps().files->LVC;
+        QCOMPARE(bar->x() - (list->x() + list->width()), TwipsToPixelsX(list, 100));
+        QCOMPARE(bar->y() - list->y(), TwipsToPixelsY(list, 100));
     }
 
     void addAfterStep()
