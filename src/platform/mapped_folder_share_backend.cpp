@@ -221,16 +221,7 @@ QByteArray MappedFolderShareBackend::read(const QString &share, const QString &p
 QList<std::optional<QByteArray>> MappedFolderShareBackend::readEach(const QString &share, const QStringList &paths,
                                                                      qint64 maxBytes)
 {
-    QList<std::optional<QByteArray>> files;
-    files.reserve(paths.size());
-    for (const QString &path : paths) {
-        try {
-            files.append(read(share, path, 0, maxBytes));
-        } catch (const QvError &) {
-            files.append(std::nullopt);
-        }
-    }
-    return files;
+    return readEachInTurn(paths, [&](const QString &path) { return read(share, path, 0, maxBytes); });
 }
 
 void MappedFolderShareBackend::writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access)

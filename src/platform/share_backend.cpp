@@ -36,11 +36,17 @@ QString ShareBackend::connectFailure(const QString &) const
 
 QList<std::optional<QByteArray>> ShareBackend::readEach(const QStringList &paths, qint64 maxBytes)
 {
+    return readEachInTurn(paths, [&](const QString &path) { return read(path, 0, maxBytes); });
+}
+
+QList<std::optional<QByteArray>> ShareBackend::readEachInTurn(const QStringList &paths,
+                                                              const std::function<QByteArray(const QString &)> &read)
+{
     QList<std::optional<QByteArray>> files;
     files.reserve(paths.size());
     for (const QString &path : paths) {
         try {
-            files.append(read(path, 0, maxBytes));
+            files.append(read(path));
         } catch (const QvError &) {
             files.append(std::nullopt);
         }

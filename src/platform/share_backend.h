@@ -148,6 +148,11 @@ public:
     static ShareBackend &instance();
     // Installs `backend` (not owned); nullptr restores the default.
     static void setInstance(ShareBackend *backend);
+
+protected:
+    // readEach by one read of each file in turn: `read`(path) gives a file's start or throws.
+    static QList<std::optional<QByteArray>> readEachInTurn(const QStringList &paths,
+                                                           const std::function<QByteArray(const QString &)> &read);
 };
 
 } // namespace qv

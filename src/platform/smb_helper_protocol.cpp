@@ -22,10 +22,12 @@ struct Header
 // Frames larger than this are broken (a listing of many thousands of entries is far below).
 constexpr quint32 MaxBody = 512u << 20;
 
-bool writeAll(int socket, const char *data, size_t size)
+// Repeats `io` (one send or receive) until all `size` bytes have passed.
+template<typename Io>
+bool transferAll(char *data, size_t size, Io io)
 {
     while (size > 0) {
-        const ssize_t n = ::send(socket, data, size, MSG_NOSIGNAL);
+        const ssize_t n = io(data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -36,18 +38,15 @@ bool writeAll(int socket, const char *data, size_t size)
     return true;
 }
 
+bool writeAll(int socket, const char *data, size_t size)
+{
+    return transferAll(const_cast<char *>(data), size,
+                       [socket](char *d, size_t s) { return ::send(socket, d, s, MSG_NOSIGNAL); });
+}
+
 bool readAll(int socket, char *data, size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::recv(socket, data, size, MSG_WAITALL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
+    return transferAll(data, size, [socket](char *d, size_t s) { return ::recv(socket, d, s, MSG_WAITALL); });
 }
 
 } // namespace

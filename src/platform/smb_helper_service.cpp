@@ -304,11 +304,13 @@ void SmbHelperService::logon(SMBCCTX *c, QDataStream &in, Reply &r)
     struct stat st = {};
     auto refused = LogonRefusal::Account;
     m_sessionDenied = false;
-    if (m_lib->setLogCallback)
+    const bool logged = m_lib->setLogCallback != nullptr;
+    if (logged)
         m_lib->setDebug(c, SessionStatusLogLevel);
     const bool connected =
         attempt(c, [&] { return m_lib->getFunctionStat(c)(c, rootUrl.constData(), &st) == 0; }, &r.error);
-    m_lib->setDebug(c, 0);
+    if (logged)
+        m_lib->setDebug(c, 0);
     if (!connected) {
         if (r.error == EACCES || r.error == EPERM)
             refused = refusal(c, rootUrl, serverUrl);
@@ -328,8 +330,7 @@ LogonRefusal SmbHelperService::refusal(SMBCCTX *c, const QByteArray &rootUrl, co
         errno = 0;
         const bool answered = m_lib->getFunctionStat(c)(c, rootUrl.constData(), &st) == 0;
         const int error = errno;
-        m_lib->setOptionProtocols(c, LowestDialect, HighestDialect);
-        purge(c);
+        m_lib->setOptionProtocols(c, LowestDialect, HighestDialect); // the caller purges what the probe made
         const bool noCommonDialect = !answered
             && (error == ENOSYS || error == ECONNABORTED || error == EPROTONOSUPPORT || error == EPROTO
                 || error == ENOTSUP);

@@ -44,6 +44,7 @@ constexpr int ScrollPastEnd = 100;
 // The scroll bar's range holds 16-bit values; a taller form scrolls in coarser steps.
 constexpr int ScrollRangeLimit = 32767;
 constexpr int ScrollLargeChange = 5000;
+constexpr int ScrollSmallChange = 1000;
 // The longest value the scrambler of password fields keeps; a longer one would be
 // stored as nothing.
 constexpr int MaxPasswordLength = 127;
@@ -303,10 +304,9 @@ void EnvironmentSettingsPage::CalcEFScr()
     const int d = panel - page + ScrollPastEnd;
     m_scrollUnit = d / ScrollRangeLimit + 1;
     const int maximum = int(vb::roundHalfEven(double(d) / m_scrollUnit));
-    const int large = int(vb::roundHalfEven(maximum / (maximum / double(ScrollLargeChange))));
     bar->setRange(0, maximum); // may move the value, which places the panel once more
-    bar->setPageStep(large);
-    bar->setSingleStep(int(vb::roundHalfEven(large / 5.0)));
+    bar->setPageStep(ScrollLargeChange);
+    bar->setSingleStep(ScrollSmallChange);
     const qint64 top = -qint64(bar->value()) * m_scrollUnit;
     m_panel->move(0, int(std::lround(double(top) / m_ty)));
 }

@@ -48,6 +48,13 @@ bool inView(const QWidget &page, const QWidget *w)
     return page.rect().contains(r);
 }
 
+// Forty text fields of step 1: a form taller than any page of the tests.
+void addManyFields(FakeEntryFormSource &source)
+{
+    for (int i = 0; i < 40; ++i)
+        source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+}
+
 } // namespace
 
 class TestEnvironmentSettingsPage : public QObject
@@ -459,8 +466,7 @@ private Q_SLOTS:
     {
         FakeEntryFormSource source;
         source.steps = {{0, QStringLiteral("S"), 1}};
-        for (int i = 0; i < 40; ++i)
-            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        addManyFields(source);
         EnvironmentSettingsPage page(&source);
         page.resize(500, 300);
         page.show();
@@ -522,8 +528,7 @@ private Q_SLOTS:
     {
         FakeEntryFormSource source;
         source.steps = {{0, QStringLiteral("S"), 1}};
-        for (int i = 0; i < 40; ++i)
-            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        addManyFields(source);
         EnvironmentSettingsPage page(&source);
         page.resize(500, 300);
         page.show();
@@ -552,8 +557,7 @@ private Q_SLOTS:
         const int width = qRound((qRound((600 - bar) * tx) - 100) / tx);
         QVERIFY(!page.scrollArea()->verticalScrollBar()->isVisible());
         QCOMPARE(page.panel()->width(), width);
-        for (int i = 0; i < 40; ++i)
-            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        addManyFields(source);
         page.UpdateFields(true);
         QVERIFY(page.scrollArea()->verticalScrollBar()->isVisible());
         QCOMPARE(page.panel()->width(), width);
@@ -563,8 +567,7 @@ private Q_SLOTS:
     {
         FakeEntryFormSource source;
         source.steps = {{0, QStringLiteral("S"), 1}};
-        for (int i = 0; i < 40; ++i)
-            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        addManyFields(source);
         EnvironmentSettingsPage page(&source);
         page.resize(500, 300);
         page.show();
@@ -585,8 +588,7 @@ private Q_SLOTS:
     {
         FakeEntryFormSource source;
         source.steps = {{0, QStringLiteral("S"), 1}};
-        for (int i = 0; i < 40; ++i)
-            source.fields.add(QStringLiteral("k%1").arg(i), field("01", "0 - vText", QStringLiteral("V%1").arg(i)));
+        addManyFields(source);
         EnvironmentSettingsPage page(&source);
         page.resize(500, 300);
         page.show();
