@@ -2,7 +2,7 @@
 
 #include "platform/qv_error.h"
 
-#include "platform/smb_share_router.h"
+#include "platform/smb/smb_share_router.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "platform/qv_error.h"
 #include "platform/registry_settings.h"
 #include "platform/share_backend.h"
-#include "platform/smb_share_backend.h"
+#include "platform/smb/smb_share_backend.h"
 #include "sim_server.h"
 #include "temp_settings.h"
 

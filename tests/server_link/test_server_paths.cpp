@@ -2,7 +2,7 @@
 #include "core/task_records.h"
 #include "core/text_scramblers.h"
 #include "platform/registry_settings.h"
-#include "platform/smb_share_backend.h"
+#include "platform/smb/smb_share_backend.h"
 #include "server_link/server_paths.h"
 #include "server_link_fixture.h"
 #include "test_files.h"

@@ -9,7 +9,7 @@
 //   rename-dies  every rename renames, then the helper dies before it can answer
 // Everything else is the real library.
 
-#include "platform/smb_helper_service.h"
+#include "platform/smb/smb_helper_service.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
 // Which backend serves a server: the ShareMap setting, the mounts present, or SMB.
 
-#include "platform/smb_share_router.h"
+#include "platform/smb/smb_share_router.h"
 
 #include "platform/qv_error.h"
 

@@ -2,8 +2,8 @@
 // or link, gone afterwards, and no connection without them (against the test's own
 // Samba server).
 
-#include "platform/smb_client_config.h"
-#include "platform/smb_share_backend.h"
+#include "platform/smb/smb_client_config.h"
+#include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
 
 #include <QDir>

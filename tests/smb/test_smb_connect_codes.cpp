@@ -3,7 +3,7 @@
 // password dialog opens, and a code whose system text fits for the rest.
 
 #include "core/common_helpers.h"
-#include "platform/smb_share_backend.h"
+#include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
 
 #include <QTest>

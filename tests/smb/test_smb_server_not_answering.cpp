@@ -3,7 +3,7 @@
 // Samba servers).
 
 #include "platform/qv_error.h"
-#include "platform/smb_share_backend.h"
+#include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // interface (tests/peer/samba_share.sh; needs root, as ./qv test runs).
 
 #include "platform/qv_error.h"
-#include "platform/smb_share_backend.h"
+#include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // given up, and no temporary file left on the share.
 
 #include "platform/qv_error.h"
-#include "platform/smb_share_backend.h"
+#include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
 #include "share_folder_watch.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/smb_helper_protocol.h"
+#include "platform/smb/smb_helper_protocol.h"
 
 #include <QByteArray>
 #include <QString>

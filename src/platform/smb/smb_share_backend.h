@@ -1,7 +1,18 @@
 #pragma once
 
+// The share over SMB, one file per concern:
+//   smb_share_router      which backend serves a server: a mapped folder or SMB (ShareMap)
+//   smb_share_backend     ShareBackend over SMB: logons, the time limit, the outcome of each call
+//   smb_helper_link       the program's end of one helper process: start, ask, wait, end
+//   smb_helper_protocol   the frames both ends exchange over their socket
+//   smb_helper_service    the helper's end: each request carried out with the client library
+//   smb_client_library    the client library's calls, loaded when the helper first needs them
+//   smb_client_config     the client's private settings file
+//   helper/qvsmbhelper    the helper program
+// The program itself never loads the client library: only the helper does.
+
 #include "platform/share_backend.h"
-#include "platform/smb_helper_link.h"
+#include "platform/smb/smb_helper_link.h"
 
 #include <QMutex>
 

@@ -1,4 +1,4 @@
-#include "platform/smb_share_backend.h"
+#include "platform/smb/smb_share_backend.h"
 
 #include "platform/qv_error.h"
 #include "platform/share_settings_cache.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/share_backend.h"
-#include "platform/smb_share_backend.h"
+#include "platform/smb/smb_share_backend.h"
 
 #include <QMutex>
 

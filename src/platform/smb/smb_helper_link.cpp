@@ -1,4 +1,4 @@
-#include "platform/smb_helper_link.h"
+#include "platform/smb/smb_helper_link.h"
 
 #include "platform/detached_process.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/smb_client_config.h"
-#include "platform/smb_client_library.h"
-#include "platform/smb_helper_protocol.h"
+#include "platform/smb/smb_client_config.h"
+#include "platform/smb/smb_client_library.h"
+#include "platform/smb/smb_helper_protocol.h"
 
 #include <QString>
 

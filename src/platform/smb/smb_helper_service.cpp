@@ -1,4 +1,4 @@
-#include "platform/smb_helper_service.h"
+#include "platform/smb/smb_helper_service.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "platform/smb_client_config.h"
+#include "platform/smb/smb_client_config.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/smb_share_router.h"
+#include "platform/smb/smb_share_router.h"
 
 #include <QDir>
 #include <QFile>

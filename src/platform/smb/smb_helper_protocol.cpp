@@ -1,4 +1,4 @@
-#include "platform/smb_helper_protocol.h"
+#include "platform/smb/smb_helper_protocol.h"
 
 #include <cerrno>
 #include <cstring>

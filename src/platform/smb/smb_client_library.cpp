@@ -1,4 +1,4 @@
-#include "platform/smb_client_library.h"
+#include "platform/smb/smb_client_library.h"
 
 #include <QLoggingCategory>
 
