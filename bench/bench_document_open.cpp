@@ -15,6 +15,8 @@
 #include "documents/rtf/rtf_writer.h"
 #include "temp_settings.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -254,15 +256,15 @@ void BM_CaretPositionAtEnd5MBNotLaidOut(benchmark::State &state)
     state.SetLabel("Ln " + std::to_string(line.number + 1));
 }
 
-BENCHMARK(BM_OpenPlainText5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_OpenRtfTextAsPlain)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_OpenRtf5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_OpenRtf5MBFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_SaveRtf5MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_OpenRtfOneColour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_OpenRtfDistinctColours)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_OpenRtfOneColourFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_OpenRtfDistinctColoursFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenPlainText5MB)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(3.0));
+BENCHMARK(BM_OpenRtfTextAsPlain)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(3.0));
+BENCHMARK(BM_OpenRtf5MB)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(3.0));
+BENCHMARK(BM_OpenRtf5MBFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(3.0));
+BENCHMARK(BM_SaveRtf5MB)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(3.0));
+BENCHMARK(BM_OpenRtfOneColour)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(3.0));
+BENCHMARK(BM_OpenRtfDistinctColours)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(3.0));
+BENCHMARK(BM_OpenRtfOneColourFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(3.0));
+BENCHMARK(BM_OpenRtfDistinctColoursFullyFormatted)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(3.0));
 BENCHMARK(BM_CaretPositionAtEnd5MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaretPositionAtEnd5MBNotLaidOut)->Unit(benchmark::kMillisecond);
 

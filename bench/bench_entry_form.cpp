@@ -6,6 +6,8 @@
 #include "core/ports/entry_form_source.h"
 #include "task_editor/environment_settings_page.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -32,6 +34,8 @@ public:
     void setRowValue(const QString &, const QString &) override {}
     void setRowMin(const QString &, const QString &) override {}
     void selectRow(int) override {}
+    QString refusedValue(int) const override { return {}; }
+    void focusEntry(int) override {}
 };
 
 class Source final : public qv::EntryFormSource
@@ -113,8 +117,8 @@ void BM_BuildEntryForm(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FieldCount);
 }
 
-BENCHMARK(BM_PlainWidgetsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BuildEntryForm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainWidgetsFloor)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
+BENCHMARK(BM_BuildEntryForm)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
 
 } // namespace
 

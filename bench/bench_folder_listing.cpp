@@ -4,6 +4,8 @@
 
 #include "explorer_controls/folder_list_view.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -118,11 +120,11 @@ void BM_ReloadEveryOtherSelected(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ReloadNoneSelected)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReloadAllSelected)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReloadEveryOtherSelected)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EntryInfoList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FolderViewDetails)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReloadNoneSelected)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
+BENCHMARK(BM_ReloadAllSelected)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
+BENCHMARK(BM_ReloadEveryOtherSelected)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
+BENCHMARK(BM_EntryInfoList)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
+BENCHMARK(BM_FolderViewDetails)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
 
 int main(int argc, char **argv)
 {

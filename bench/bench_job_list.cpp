@@ -11,6 +11,8 @@
 #include "server_link/job_loaders.h"
 #include "server_link/job_monitor_view.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int JobCount = 10000;
+const int JobCount = qv::bench::items(10000);
 const QString TaskKey = QStringLiteral("\\\\BENCH\\$JQ\\CORP\\ANNA\\NIGHTLY BACKUP");
 
 struct Share
@@ -106,9 +108,9 @@ void BM_ListJobsRefreshUnchanged(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * JobCount);
 }
 
-BENCHMARK(BM_ReadInfoFilesPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ListJobsFirstListing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ListJobsRefreshUnchanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadInfoFilesPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
+BENCHMARK(BM_ListJobsFirstListing)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
+BENCHMARK(BM_ListJobsRefreshUnchanged)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
 
 } // namespace
 

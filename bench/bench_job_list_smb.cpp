@@ -16,6 +16,8 @@
 #include "server_link/job_loaders.h"
 #include "server_link/job_monitor_view.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <libsmbclient.h>
@@ -55,7 +57,7 @@ struct Fixture
             error = samba.error();
             return;
         }
-        for (const int jobs : {1000, 10000}) {
+        for (const int jobs : {qv::bench::items(1000), qv::bench::items(10000)}) {
             const QString task = samba.shareFolder() + QStringLiteral("/Corp/Anna/") + taskFolderName(jobs);
             for (int i = 1; i <= jobs; ++i) {
                 const QString id = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
@@ -284,10 +286,10 @@ void BM_ListingWhileServerStops(benchmark::State &state)
     state.counters["share_timeout_ms"] = double(TimeoutSeconds * 1000);
 }
 
-BENCHMARK(BM_FloorReadInfoFilesWithLibsmbclient)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_JobListingOverSmb)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PaintGapDuringListing)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ListingWhileServerStops)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FloorReadInfoFilesWithLibsmbclient)->Arg(qv::bench::items(1000))->Arg(qv::bench::items(10000))->Unit(benchmark::kMillisecond)->Iterations(qv::bench::iterations(3));
+BENCHMARK(BM_JobListingOverSmb)->Arg(qv::bench::items(1000))->Arg(qv::bench::items(10000))->Unit(benchmark::kMillisecond)->Iterations(qv::bench::iterations(3));
+BENCHMARK(BM_PaintGapDuringListing)->Arg(qv::bench::items(10000))->Unit(benchmark::kMillisecond)->Iterations(qv::bench::iterations(2));
+BENCHMARK(BM_ListingWhileServerStops)->Arg(qv::bench::items(10000))->Unit(benchmark::kMillisecond)->Iterations(qv::bench::iterations(2));
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "main_window/job_monitor/report_view.h"
 #include "platform/ansi_codec.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -206,7 +208,7 @@ void BM_WholeTextBox(benchmark::State &state)
 BENCHMARK(BM_FirstScreen)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullyLoaded)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAllAndDecode)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeTextBox)->Arg(1)->Arg(10)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeTextBox)->Arg(1)->Arg(10)->Iterations(qv::bench::iterations(3))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,8 @@
 // platform and on an X display: the caller's (DISPLAY), or a virtual one started here
 // (Xvfb), as the program shows where no display is given.
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtGlobal>
@@ -244,7 +246,7 @@ void BM_StartWorkstation(benchmark::State &state, Screen screen)
 
 // Seven starts of each, the bare window and the workstation in turn.
 #define QV_STARTS(bm, name, screen) \
-    BENCHMARK_CAPTURE(bm, name, screen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7)
+    BENCHMARK_CAPTURE(bm, name, screen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qv::bench::iterations(7))
 QV_STARTS(BM_StartBareWindow, offscreen, Screen::Offscreen);
 QV_STARTS(BM_StartWorkstation, offscreen, Screen::Offscreen);
 QV_STARTS(BM_StartBareWindow, x11, Screen::X11);

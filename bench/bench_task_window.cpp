@@ -11,6 +11,8 @@
 #include "task_editor/tab_step.h"
 #include "temp_settings.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -164,8 +166,8 @@ void BM_OpenTaskWindow(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FieldCount);
 }
 
-BENCHMARK(BM_PlainWidgetsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_OpenTaskWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainWidgetsFloor)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
+BENCHMARK(BM_OpenTaskWindow)->Unit(benchmark::kMillisecond)->MinTime(qv::bench::minTime(2.0));
 
 } // namespace
 

@@ -4,6 +4,15 @@ function(qv_target_defaults target)
     target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+# A test's time limit: far above what the slowest test takes in a sanitizer build on two
+# busy cores (where everything runs several times slower than alone on a quiet machine),
+# so that only a test that hangs reaches it.
+if(QV_SANITIZE)
+    set(QV_TEST_TIMEOUT 600 CACHE STRING "Seconds a test may run before CTest ends it")
+else()
+    set(QV_TEST_TIMEOUT 300 CACHE STRING "Seconds a test may run before CTest ends it")
+endif()
+
 # Precompiled headers: the Qt headers nearly every file includes are parsed once per
 # library (and once for all tests) instead of once per source file. Off with
 # -DQV_PCH=OFF.
@@ -93,7 +102,7 @@ function(qv_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
-        TIMEOUT 120
+        TIMEOUT ${QV_TEST_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
