@@ -4,9 +4,13 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace qv::peer {
@@ -73,11 +77,23 @@ bool SambaServer::start(const QString &user, const QString &password, const QStr
 
     for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
         m_port = freePort();
+        // Both ends close on exec: no other child of this process (a helper, another
+        // server's script) may hold the writing end, or the server would outlive us.
+        int lifeline[2];
+        if (::pipe2(lifeline, O_CLOEXEC) != 0) {
+            m_error = QStringLiteral("smbd could not be started: no pipe (%1)").arg(qt_error_string(errno));
+            return false;
+        }
+        const auto closeReadingEnd = qScopeGuard([&] { ::close(lifeline[0]); });
+        auto closeWritingEnd = qScopeGuard([&] { ::close(lifeline[1]); });
         QProcess script;
         script.setProgram(QStringLiteral("/bin/bash"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QV_SAMBA_GLOBAL"), globalSettings.join(u'\n'));
+        env.insert(QStringLiteral("QV_SAMBA_LIFELINE_FD"), QString::number(lifeline[0]));
         script.setProcessEnvironment(env);
+        // Only the script gets the reading end (after fork, before exec).
+        script.setChildProcessModifier([fd = lifeline[0]] { ::fcntl(fd, F_SETFD, 0); });
         script.setArguments({scriptPath(), QStringLiteral("start"), m_share, QString::number(m_port), user, password,
                              domain, share});
         script.start();
@@ -92,6 +108,8 @@ bool SambaServer::start(const QString &user, const QString &password, const QStr
             m_state = out;
             m_running = true;
             m_error.clear();
+            closeWritingEnd.dismiss();
+            m_lifeline = lifeline[1];
         } else {
             m_error = QStringLiteral("smbd could not be started: run ./qv test as root, which installs samba (%1)")
                           .arg(QString::fromLocal8Bit(script.readAllStandardError()).trimmed());
@@ -116,12 +134,17 @@ QList<qint64> processTree(qint64 pid)
 
 } // namespace
 
-void SambaServer::freeze(bool frozen)
+qint64 SambaServer::serverPid() const
 {
     QFile pidFile(m_state + QStringLiteral("/smbd.pid"));
     if (!m_running || !pidFile.open(QIODevice::ReadOnly))
-        return;
-    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+        return 0;
+    return std::max<qint64>(pidFile.readAll().trimmed().toLongLong(), 0);
+}
+
+void SambaServer::freeze(bool frozen)
+{
+    const qint64 pid = serverPid();
     if (pid <= 0)
         return;
     for (const qint64 id : processTree(pid))
@@ -131,10 +154,7 @@ void SambaServer::freeze(bool frozen)
 QList<qint64> SambaServer::sessions() const
 {
     QList<qint64> found;
-    QFile pidFile(m_state + QStringLiteral("/smbd.pid"));
-    if (!m_running || !pidFile.open(QIODevice::ReadOnly))
-        return found;
-    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    const qint64 pid = serverPid();
     if (pid <= 0)
         return found;
     // The server's own helpers have names of their own; a session's process is "smbd".
@@ -163,6 +183,9 @@ void SambaServer::stop()
     script.start(QStringLiteral("/bin/bash"), {scriptPath(), QStringLiteral("stop"), m_share});
     script.waitForFinished(StartLimitMs);
     m_running = false;
+    // Stopped already: the watcher finds its server gone and ends.
+    ::close(m_lifeline);
+    m_lifeline = -1;
 }
 
 } // namespace qv::peer

@@ -9,7 +9,10 @@ namespace qv::peer {
 
 // A real Samba server on the loopback interface, sharing a temporary folder as "$JQ"
 // on a free port with one account; started by tests/peer/samba_share.sh and stopped
-// when the object goes. Needs root: without it start() says why.
+// when the object goes. Needs root: without it start() says why. The server also ends
+// when this process does, however it ends (a crash, an abort, SIGKILL, a CTest time-out),
+// so that a test that dies leaves no server behind: the script's watcher holds the
+// reading end of a pipe only this object writes to.
 class SambaServer
 {
 public:
@@ -28,6 +31,10 @@ public:
     void stop();
 
     bool isRunning() const { return m_running; }
+    // The smbd process that leads the server's session (0 while stopped).
+    qint64 serverPid() const;
+    // Where the server keeps its configuration, accounts and log.
+    QString stateFolder() const { return m_state; }
     QString error() const { return m_error; }
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
@@ -68,6 +75,7 @@ private:
     quint16 m_port = 0;
     bool m_running = false;
     QString m_error;
+    int m_lifeline = -1; // the writing end; closing it (or dying) ends the server
 };
 
 } // namespace qv::peer

@@ -7,6 +7,11 @@
 #     (SHARE is "$JQ" unless given: another name plays a server without the queue share)
 #     (the environment's QV_SAMBA_GLOBAL, lines of settings, is added to [global])
 #   samba_share.sh stop DIR
+#
+# With QV_SAMBA_LIFELINE_FD=N, fd N is the reading end of a pipe whose writing end only
+# the caller holds: when that end closes, however the caller ended (even killed), a
+# watcher of its own kills the server and removes its state folder, so that a test that
+# dies leaves no server behind.
 set -u
 
 state_of() {
@@ -19,6 +24,22 @@ state_of() {
 fail() {
     echo "samba_share.sh: $*" >&2
     exit 1
+}
+
+# Kills every process of the server's session (smbd is its leader, so the session's id
+# is smbd's pid): the processes serving sessions and the helpers smbd started, also one
+# that has put itself into a process group of its own.
+kill_session() {
+    local sid=$1 stat rest fields
+    kill -KILL -- "-$sid" 2>/dev/null
+    for stat in /proc/[0-9]*/stat; do
+        read -r rest 2>/dev/null < "$stat" || continue
+        # After the command's closing parenthesis: state ppid pgrp session ...
+        read -r -a fields <<< "${rest##*) }"
+        [ "${fields[3]:-}" = "$sid" ] || continue
+        stat=${stat#/proc/}
+        kill -KILL "${stat%/stat}" 2>/dev/null
+    done
 }
 
 stop_share() {
@@ -35,9 +56,20 @@ stop_share() {
                 [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ] && break
                 sleep 0.1
             done
-            kill -KILL "$pid" 2>/dev/null
+            kill_session "$pid"
         fi
     fi
+    rm -rf "$state"
+}
+
+# Runs in a session of its own (an interrupt from the terminal reaches the caller's group,
+# not this): waits until the caller's end of the lifeline on fd 3 closes, then ends the
+# server unless it was stopped (or another one started in its state folder) meanwhile.
+watch_owner() {
+    local state=$1 pid=$2
+    while read -r -u 3 _; do :; done
+    [ "$(cat "$state/smbd.pid" 2>/dev/null)" = "$pid" ] || exit 0
+    kill_session "$pid"
     rm -rf "$state"
 }
 
@@ -45,6 +77,12 @@ start_share() {
     [ $# -ge 4 ] || fail "usage: start DIR PORT USER PASSWORD [DOMAIN [SHARE]]"
     local dir=$1 port=$2 user=$3 password=$4 domain=${5:-QVTEST} share=${6:-\$JQ}
     [ "$(id -u)" -eq 0 ] || fail "smbd needs root (run ./qv test as root)"
+    local lifeline=
+    if [ -n "${QV_SAMBA_LIFELINE_FD:-}" ]; then
+        [[ $QV_SAMBA_LIFELINE_FD =~ ^[0-9]+$ ]] && { : <&"$QV_SAMBA_LIFELINE_FD"; } 2>/dev/null \
+            || fail "QV_SAMBA_LIFELINE_FD=$QV_SAMBA_LIFELINE_FD is no open file descriptor"
+        lifeline=$QV_SAMBA_LIFELINE_FD
+    fi
     command -v smbd >/dev/null || fail "smbd is not installed (./qv test installs samba)"
     [ -d "$dir" ] || fail "no such folder: $dir"
     dir=$(realpath "$dir")
@@ -117,6 +155,10 @@ CONF
         </dev/null >>"$state/smbd.out" 2>&1 &
     local pid=$!
     echo "$pid" > "$state/smbd.pid"
+    if [ -n "$lifeline" ]; then
+        setsid /bin/bash "${BASH_SOURCE[0]}" watch "$state" "$pid" \
+            3<&"$lifeline" </dev/null >/dev/null 2>&1 &
+    fi
 
     for _ in $(seq 100); do
         if ! kill -0 "$pid" 2>/dev/null; then
@@ -135,5 +177,6 @@ CONF
 case "${1:-}" in
 start) shift; start_share "$@" ;;
 stop) [ $# -ge 2 ] || fail "usage: stop DIR"; stop_share "$2" ;;
+watch) [ $# -ge 3 ] || fail "usage: watch STATE PID"; watch_owner "$2" "$3" ;;
 *) fail "usage: start DIR PORT USER PASSWORD [DOMAIN [SHARE]] | stop DIR" ;;
 esac
