@@ -2,6 +2,7 @@
 // or link, gone afterwards, and no connection without them (against the test's own
 // Samba server).
 
+#include "load_scale.h"
 #include "platform/smb/smb_client_config.h"
 #include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
@@ -106,7 +107,7 @@ private Q_SLOTS:
         {
             const EnvironmentValue env("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
             SmbShareBackend backend([this](const QString &) { return SmbLocation{m_samba.host(), m_samba.port()}; });
-            backend.setTimeoutMs(10000);
+            backend.setTimeoutMs(test::GenerousMs);
             QCOMPARE(backend.connect(QStringLiteral("PRIVATE"), m_samba.password(), m_samba.user()), 0);
             QVERIFY(backend.stat(QStringLiteral("\\\\PRIVATE\\$JQ\\")));
         }
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(!file.write());
         QVERIFY2(file.error().contains(missing), qPrintable(file.error()));
         SmbShareBackend backend([this](const QString &) { return SmbLocation{m_samba.host(), m_samba.port()}; });
-        backend.setTimeoutMs(10000);
+        backend.setTimeoutMs(test::GenerousMs);
         const QList<qint64> before = m_samba.sessions();
         QCOMPARE(backend.connect(QStringLiteral("NOSETTINGS"), m_samba.password(), m_samba.user()),
                  ShareError::ExtendedError);

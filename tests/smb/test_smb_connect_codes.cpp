@@ -3,6 +3,7 @@
 // password dialog opens, and a code whose system text fits for the rest.
 
 #include "core/common_helpers.h"
+#include "load_scale.h"
 #include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
 
@@ -60,7 +61,9 @@ private Q_SLOTS:
                              QStringLiteral("$JQ"), serverSettings),
                  qPrintable(samba.error()));
         SmbShareBackend backend([&](const QString &) { return SmbLocation{samba.host(), samba.port()}; });
-        backend.setTimeoutMs(1500);
+        // Only the stopped server's row is about the limit: the others wait far longer
+        // than any logon takes, so that a busy machine cannot turn a refusal into a time-out.
+        backend.setTimeoutMs(frozen ? 1500 : test::GenerousMs);
         samba.freeze(frozen);
         const int code = backend.connect(QStringLiteral("CODES"), password, user);
         samba.freeze(false);

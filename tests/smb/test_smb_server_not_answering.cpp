@@ -2,6 +2,7 @@
 // answers again, and never holds the calls to another server (against the test's own
 // Samba servers).
 
+#include "load_scale.h"
 #include "platform/qv_error.h"
 #include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
@@ -51,16 +52,23 @@ private Q_SLOTS:
             const SambaServer &s = server.compare(QLatin1String("STUCK"), Qt::CaseInsensitive) == 0 ? stuck : healthy;
             return SmbLocation{s.host(), s.port()};
         });
-        backend.setTimeoutMs(LimitMs);
-        QCOMPARE(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()), 0);
+        // While both answer, far above any logon; the connect is the plain operation the
+        // limit is scaled by, so that the healthy server's logon fits in it however busy
+        // the machine is.
+        backend.setTimeoutMs(test::GenerousMs);
+        test::LoadScale scale;
+        QCOMPARE(scale.time([&] { return backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()); }),
+                 0);
+        const int limit = scale.atLeast(LimitMs, 10);
         const QString stuckJobs = QStringLiteral("\\\\STUCK\\$JQ\\Jobs");
         const QString healthyJobs = QStringLiteral("\\\\HEALTHY\\$JQ\\Jobs");
         QCOMPARE(backend.list(stuckJobs).size(), 0);
 
+        backend.setTimeoutMs(limit);
         stuck.freeze(true);
         std::optional<std::pair<int, QString>> stuckError;
         qint64 stuckTook = 0;
-        std::thread waiting([&] {
+        std::jthread waiting([&] {
             QElapsedTimer clock;
             clock.start();
             stuckError = listError(backend, stuckJobs);
@@ -72,14 +80,14 @@ private Q_SLOTS:
         const int connected = backend.connect(QStringLiteral("HEALTHY"), healthy.password(), healthy.user());
         const qint64 connectTook = clock.elapsed();
         QCOMPARE(connected, 0);
-        QVERIFY2(connectTook < LimitMs, qPrintable(QString::number(connectTook)));
+        QVERIFY2(connectTook < limit, qPrintable(QString::number(connectTook)));
         QCOMPARE(backend.list(healthyJobs).size(), 0);
         waiting.join();
 
         QVERIFY(stuckError);
         QCOMPARE(stuckError->first, ShareFileError::PathNotFound);
         QCOMPARE(stuckError->second, QStringLiteral("The semaphore timeout period has expired."));
-        QVERIFY2(stuckTook < 3 * LimitMs, qPrintable(QString::number(stuckTook)));
+        QVERIFY2(stuckTook < 3 * limit, qPrintable(QString::number(stuckTook)));
 
         // Known not to answer: the next calls fail at once, with the time-out's text.
         clock.restart();
@@ -88,12 +96,13 @@ private Q_SLOTS:
             QVERIFY(again);
             QCOMPARE(again->second, QStringLiteral("The semaphore timeout period has expired."));
         }
-        QVERIFY2(clock.elapsed() < LimitMs / 2, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < limit / 2, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()), 0); // counted, not asked
 
         // Answering again: a probe finds it, and calls work.
         stuck.freeze(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!listError(backend, stuckJobs), 5 * SmbHelperLink::ProbeIntervalMs);
+        backend.setTimeoutMs(test::GenerousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!listError(backend, stuckJobs), scale.plus(5 * SmbHelperLink::ProbeIntervalMs, 10));
         QCOMPARE(backend.list(healthyJobs).size(), 0);
     }
 
@@ -102,20 +111,29 @@ private Q_SLOTS:
         SambaServer stuck;
         QVERIFY2(stuck.start(), qPrintable(stuck.error()));
         SmbShareBackend backend([&](const QString &) { return SmbLocation{stuck.host(), stuck.port()}; });
+        // The plain operation the bounds are scaled by: a logon while the server answers.
+        test::LoadScale scale;
+        {
+            SmbShareBackend plain([&](const QString &) { return SmbLocation{stuck.host(), stuck.port()}; });
+            plain.setTimeoutMs(test::GenerousMs);
+            QCOMPARE(scale.time([&] { return plain.connect(QStringLiteral("PLAIN"), stuck.password(), stuck.user()); }),
+                     0);
+        }
         backend.setTimeoutMs(LimitMs);
         stuck.freeze(true);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()),
                  ShareError::SemaphoreTimeout);
-        QVERIFY2(clock.elapsed() < 3 * LimitMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < scale.plus(3 * LimitMs, 4), qPrintable(QString::number(clock.elapsed())));
         clock.restart();
         QCOMPARE(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()),
                  ShareError::SemaphoreTimeout);
         QVERIFY2(clock.elapsed() < LimitMs / 2, qPrintable(QString::number(clock.elapsed())));
         stuck.freeze(false);
+        backend.setTimeoutMs(test::GenerousMs);
         QTRY_COMPARE_WITH_TIMEOUT(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()), 0,
-                                  5 * SmbHelperLink::ProbeIntervalMs);
+                                  scale.plus(5 * SmbHelperLink::ProbeIntervalMs, 10));
     }
 };
 

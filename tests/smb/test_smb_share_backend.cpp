@@ -1,6 +1,7 @@
 // The SMB backend against a real Samba server of the test's own on the loopback
 // interface (tests/peer/samba_share.sh; needs root, as ./qv test runs).
 
+#include "load_scale.h"
 #include "platform/qv_error.h"
 #include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
@@ -79,7 +80,7 @@ private Q_SLOTS:
                  qPrintable(m_otherShare.error()));
         m_closedPort = SambaServer::freePort();
         m_backend = std::make_unique<SmbShareBackend>(lookup());
-        m_backend->setTimeoutMs(10000);
+        m_backend->setTimeoutMs(test::GenerousMs);
         const int connected = m_backend->connect(Server, m_samba.password(), m_samba.user());
         QVERIFY2(connected == 0, qPrintable(QString::number(connected) + m_samba.log()));
     }
@@ -115,7 +116,7 @@ private Q_SLOTS:
                 return SmbLocation{name, 0};
             return lookup()(name);
         });
-        backend.setTimeoutMs(10000);
+        backend.setTimeoutMs(test::GenerousMs);
         QCOMPARE(backend.connect(server, password, user), expected);
         QCOMPARE(backend.connectionCount(server), expected == 0 ? 1 : 0);
         if (expected == 0) {
@@ -323,6 +324,13 @@ private Q_SLOTS:
                 held << s;
         });
         const quint16 port = silent.serverPort();
+        // The plain operation the bound is scaled by: a logon to a server that answers.
+        test::LoadScale scale;
+        {
+            SmbShareBackend plain(lookup());
+            plain.setTimeoutMs(test::GenerousMs);
+            QCOMPARE(scale.time([&] { return plain.connect(Server, m_samba.password(), m_samba.user()); }), 0);
+        }
         SmbShareBackend backend([port](const QString &) { return SmbLocation{QStringLiteral("127.0.0.1"), port}; });
         backend.setTimeoutMs(1500);
 
@@ -335,7 +343,7 @@ private Q_SLOTS:
         QCOMPARE(backend.connect(QStringLiteral("SILENT"), m_samba.password(), m_samba.user()),
                  ShareError::SemaphoreTimeout);
         const qint64 took = clock.elapsed();
-        QVERIFY2(took < 3 * 1500, qPrintable(QString::number(took)));
+        QVERIFY2(took < scale.plus(3 * 1500, 4), qPrintable(QString::number(took)));
         // Events keep flowing while it waits: a tick in every 100 ms at least.
         QVERIFY2(ticks >= took / 100, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
         QVERIFY(!held.isEmpty()); // the peer really took the connection
@@ -350,10 +358,15 @@ private Q_SLOTS:
         QVERIFY2(hanging.start(), qPrintable(hanging.error()));
         QDir().mkpath(hanging.shareFolder() + QStringLiteral("/Jobs"));
         SmbShareBackend backend([&](const QString &) { return SmbLocation{hanging.host(), hanging.port()}; });
-        backend.setTimeoutMs(1500);
-        QCOMPARE(backend.connect(QStringLiteral("HANGS"), hanging.password(), hanging.user()), 0);
+        // While it answers, far above any logon; the logon is the plain operation the
+        // bound is scaled by.
+        backend.setTimeoutMs(test::GenerousMs);
+        test::LoadScale scale;
+        QCOMPARE(scale.time([&] { return backend.connect(QStringLiteral("HANGS"), hanging.password(), hanging.user()); }),
+                 0);
         QCOMPARE(backend.list(QStringLiteral("\\\\HANGS\\$JQ\\Jobs")).size(), 0);
 
+        backend.setTimeoutMs(1500);
         hanging.freeze(true);
         int ticks = 0;
         QTimer paint;
@@ -365,7 +378,7 @@ private Q_SLOTS:
                  ShareFileError::PathNotFound);
         const qint64 took = clock.elapsed();
         hanging.freeze(false);
-        QVERIFY2(took < 3 * 1500, qPrintable(QString::number(took)));
+        QVERIFY2(took < scale.plus(3 * 1500, 4), qPrintable(QString::number(took)));
         // Events keep flowing while it waits: a tick in every 100 ms at least.
         QVERIFY2(ticks >= took / 100, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
     }

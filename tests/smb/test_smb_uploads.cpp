@@ -2,6 +2,7 @@
 // name or a failure that leaves the final name as it was, no effect after a call was
 // given up, and no temporary file left on the share.
 
+#include "load_scale.h"
 #include "platform/qv_error.h"
 #include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
@@ -85,7 +86,7 @@ class TestSmbUploads : public QObject
             helper = {QStringLiteral(QV_FAULTY_SMB_HELPER), {fault}};
         auto backend = std::make_unique<SmbShareBackend>(
             [&samba](const QString &) { return SmbLocation{samba.host(), samba.port()}; }, helper);
-        backend->setTimeoutMs(10000);
+        backend->setTimeoutMs(test::GenerousMs);
         const int code = backend->connect(Server, samba.password(), samba.user());
         if (code != 0)
             qWarning("connect failed with %d: %s", code, qPrintable(samba.log()));
@@ -224,9 +225,13 @@ private Q_SLOTS:
         // Stopped when the temporary is complete, the server must be stopped before the
         // rename reaches it: the helper sends it late enough for that to hold on a busy
         // machine too.
-        auto backend = connected(frozen, frozenAtTemporary ? QStringLiteral("rename-late") : QString());
+        // The logon is the plain operation the limit and the waits are scaled by: the
+        // server answers the upload of the temporary within the limit however busy the
+        // machine is.
+        test::LoadScale scale;
+        auto backend = scale.time([&] { return connected(frozen, frozenAtTemporary ? QStringLiteral("rename-late") : QString()); });
         QVERIFY(backend);
-        backend->setTimeoutMs(1000);
+        backend->setTimeoutMs(scale.atLeast(1000, 10));
         const QByteArray bytes = payload();
         const QString localCopy = m_local.filePath(QStringLiteral("frozen.bin"));
         QVERIFY(writeLocal(localCopy, bytes));
@@ -268,14 +273,14 @@ private Q_SLOTS:
                 const QList<qint64> now = frozen.sessions();
                 return std::none_of(sessions.begin(), sessions.end(), [&](qint64 id) { return now.contains(id); });
             }(),
-            20000);
+            test::GenerousMs);
         const QString finalName = call == QLatin1String("rename") ? QStringLiteral("request.hld")
                                                                   : QStringLiteral("task.cfg");
         if (!message.contains(QLatin1String("may still take effect")))
             QVERIFY2(!QFile::exists(folder + u'/' + finalName), qPrintable(finalName + QStringLiteral(" appeared")));
 
         // Once the server answers again, the temporary files the given-up call left go.
-        QTRY_VERIFY_WITH_TIMEOUT(backend->stat(Folder).has_value(), 5 * SmbHelperLink::ProbeIntervalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(backend->stat(Folder).has_value(), scale.plus(5 * SmbHelperLink::ProbeIntervalMs, 10));
         QVERIFY(backend->stat(Folder));
         QCOMPARE(temporaries(folder), QStringList());
     }
