@@ -7,8 +7,8 @@
 //   rename-late  every rename is sent half a second late, as over a slow link, so that a
 //                server stopped when the temporary file is complete is stopped before it
 //   rename-dies  every rename renames, then the helper dies before it can answer
-//   slow         every read and write takes a tenth of a second more and every folder
-//                entry a hundredth, as over a slow link (bytes keep moving)
+//   slow [MS]    every read and write takes MS milliseconds more (100 unless given) and
+//                every folder entry a tenth of that, as over a slow link (bytes keep moving)
 //   rename-held DIR  every rename first makes DIR/renaming, then waits until DIR/go
 //                exists (a test decides when the server goes on)
 //   dies-queued  a look at a name holding "die-here" waits until the next request has
@@ -88,21 +88,23 @@ int dyingRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
     return -1;
 }
 
+std::chrono::milliseconds g_slowness(100);
+
 ssize_t slowRead(SMBCCTX *c, SMBCFILE *f, void *buffer, size_t count)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(g_slowness);
     return g_real->getFunctionRead(c)(c, f, buffer, count);
 }
 
 ssize_t slowWrite(SMBCCTX *c, SMBCFILE *f, const void *buffer, size_t count)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(g_slowness);
     return g_real->getFunctionWrite(c)(c, f, buffer, count);
 }
 
 const libsmb_file_info *slowReaddir(SMBCCTX *c, SMBCFILE *dir, struct stat *st)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(g_slowness / 10);
     return g_real->getFunctionReaddirPlus2(c)(c, dir, st);
 }
 
@@ -197,6 +199,8 @@ int main(int argc, char **argv)
     } else if (fault == "rename-dies") {
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &dyingRename; };
     } else if (fault == "slow") {
+        if (argc > 2)
+            g_slowness = std::chrono::milliseconds(QByteArray(argv[2]).toInt());
         faulty.getFunctionRead = [](SMBCCTX *) -> smbc_read_fn { return &slowRead; };
         faulty.getFunctionWrite = [](SMBCCTX *) -> smbc_write_fn { return &slowWrite; };
         faulty.getFunctionReaddirPlus2 = [](SMBCCTX *) -> smbc_readdirplus2_fn { return &slowReaddir; };

@@ -260,12 +260,12 @@ private Q_SLOTS:
     void slowServerThatKeepsMovingBytesIsNotDeclaredDead()
     {
         QFETCH(QString, call);
-        constexpr int Limit = 1000;
-        // The slow helper takes a tenth of a second per MiB and a hundredth per entry:
+        // The slow helper takes a sixth of the limit per MiB and a sixtieth per entry:
         // each call below takes more than three limits, all the while moving bytes.
-        auto backend = connected(faulty({QStringLiteral("slow")}), Limit);
+        constexpr int Limit = 2400;
+        auto backend = connected(faulty({QStringLiteral("slow"), QString::number(Limit / 6)}), Limit);
         QVERIFY(backend);
-        const QByteArray bytes = payload(40 * 1024 * 1024);
+        const QByteArray bytes = payload(20 * 1024 * 1024);
         QElapsedTimer clock;
         if (call == QLatin1String("read")) {
             QVERIFY(writeLocal(healthyFolder() + QStringLiteral("/big.log"), bytes));
@@ -276,13 +276,13 @@ private Q_SLOTS:
             QVERIFY2(!error, qPrintable(error.value_or(QString())));
             QVERIFY2(got == bytes, qPrintable(QStringLiteral("%1 of %2 bytes").arg(got.size()).arg(bytes.size())));
         } else if (call == QLatin1String("list")) {
-            for (int i = 0; i < 400; ++i)
+            for (int i = 0; i < 200; ++i)
                 QVERIFY(writeLocal(healthyFolder() + QStringLiteral("/job%1").arg(i), "x"));
             clock.start();
             QList<ShareEntry> entries;
             const auto error = failureOf([&] { entries = backend->list(healthyPath(QStringLiteral("Link"))); });
             QVERIFY2(!error, qPrintable(error.value_or(QString())));
-            QCOMPARE(entries.size(), 400);
+            QCOMPARE(entries.size(), 200);
         } else {
             const QString source = m_local.filePath(QStringLiteral("slow.bin"));
             QVERIFY(writeLocal(source, bytes));
