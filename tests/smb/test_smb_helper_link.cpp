@@ -161,11 +161,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<int>("handlerPercent"); // the handler's wait, in percent of the call's limit
+        QTest::addColumn<bool>("answerAfter");   // the healthy server answers once the handler is done
         for (const char *call : {"writeAtomically", "copyIn", "renameNoReplace"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, handler calls a frozen server").arg(QLatin1String(call))))
-                << QString::fromLatin1(call) << 100;
-            QTest::newRow(qPrintable(QStringLiteral("%1, handler waits 1.5 limits").arg(QLatin1String(call))))
-                << QString::fromLatin1(call) << 150;
+            const QString name = QString::fromLatin1(call);
+            QTest::newRow(qPrintable(name + QStringLiteral(", handler calls a frozen server"))) << name << 100 << false;
+            QTest::newRow(qPrintable(name + QStringLiteral(", handler waits 1.5 limits"))) << name << 150 << false;
+            QTest::newRow(qPrintable(name + QStringLiteral(", handler waits 1.5 limits, answer after it")))
+                << name << 150 << true;
         }
     }
 
@@ -173,6 +175,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, call);
         QFETCH(int, handlerPercent);
+        QFETCH(bool, answerAfter);
         // The healthy server's renames wait for the handler (DIR/go): its call is then
         // surely waiting for the reply when the handler runs.
         QTemporaryDir hold;
@@ -208,15 +211,16 @@ private Q_SLOTS:
                 return;
             handled = true;
             poller.stop();
-            // The healthy server goes on and answers while this handler waits.
-            QFile go(hold.filePath(QStringLiteral("go")));
-            if (!go.open(QIODevice::WriteOnly))
-                return;
-            go.close();
+            // The healthy server goes on and answers while this handler waits, or after.
+            const auto goOn = [&] { QFile(hold.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly); };
+            if (!answerAfter)
+                goOn();
             QElapsedTimer clock;
             clock.start();
             handlerError = failureOf([&] { other->list(frozenJobs); });
             handlerTook = clock.elapsed();
+            if (answerAfter)
+                goOn();
         });
         poller.start();
 

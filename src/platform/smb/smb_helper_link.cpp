@@ -373,21 +373,28 @@ struct SmbHelperLinkState
         endHelper(h, Status::TimedOut, QString());
     }
 
+    // The handlers run since `pumped` took time in which nobody may have watched `h`'s
+    // socket (a call to another server that hangs, a message box): that time is not
+    // the server's silence. Short rounds of events count as usual.
+    void forgive(const std::shared_ptr<SmbHelperProcess> &h, Clock::time_point pumped)
+    {
+        Pending *p = current(h);
+        if (!p || p->deadline == Clock::time_point::max())
+            return;
+        const auto unwatched = Clock::now() - std::max({watched, p->silentSince, pumped});
+        if (unwatched > PaintSlice)
+            p->deadline += unwatched;
+    }
+
     // One round of reading the helper's socket by the one thread that reads it: waits
     // at most `wait` for frames, takes what has arrived, then judges the current
     // request's silence. Called with the lock held; it is let go while reading.
     void watch(Lock &lock, const std::shared_ptr<SmbHelperProcess> &h, milliseconds wait)
     {
-        // Time in which nobody watched (the reader was running handlers) is not the
-        // server's silence.
         Pending *p = current(h);
         const auto began = Clock::now();
-        if (p && p->deadline != Clock::time_point::max()) {
-            const auto unwatched = began - std::max(watched, p->silentSince);
-            if (unwatched > PaintSlice)
-                p->deadline += unwatched;
+        if (p && p->deadline != Clock::time_point::max())
             wait = std::min(wait, std::chrono::ceil<milliseconds>(p->deadline - began));
-        }
         const int silenceMs = p ? p->limitMs : NoLimit;
         reading = true;
         lock.unlock();
@@ -559,9 +566,11 @@ struct SmbHelperLinkState
             // A call that lasts keeps the window painting; quick calls one after another
             // leave it to pumpIfDue.
             if (appThread && Clock::now() - started >= PaintSlice && Clock::now() - lastPump >= PaintSlice) {
+                const auto pumped = Clock::now();
                 lock.unlock();
                 pumpEvents();
                 lock.lock();
+                forgive(h, pumped);
             }
         }
         const auto it = pending.find(id);
