@@ -5,7 +5,6 @@
 #include <QIODevice>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace qv::smbhelper {
@@ -72,13 +71,6 @@ Transfer sendFrame(int socket, quint32 id, FrameKind kind, const QByteArray &bod
 // Reads one frame whole. A descriptor beyond the first that comes with it is closed;
 // a frame whose descriptors did not fit is broken.
 Transfer readFrame(int socket, Frame *frame, int silenceMs = NoLimit);
-inline std::optional<Frame> readFrame(int socket)
-{
-    Frame f;
-    if (readFrame(socket, &f) != Transfer::Done)
-        return std::nullopt;
-    return f;
-}
 
 // Writers and readers of bodies.
 inline QByteArray encode(const std::function<void(QDataStream &)> &write)

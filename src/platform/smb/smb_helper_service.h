@@ -30,7 +30,7 @@ public:
     SmbHelperService(const SmbHelperService &) = delete;
     SmbHelperService &operator=(const SmbHelperService &) = delete;
 
-    // Serves until the program closes its end; the process's exit code.
+    // Serves until the program closes its end or is gone; the process's exit code.
     int serve(int socket);
 
     // The credentials the library's logon callback hands over.
