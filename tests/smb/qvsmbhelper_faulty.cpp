@@ -7,6 +7,18 @@
 //   rename-late  every rename is sent half a second late, as over a slow link, so that a
 //                server stopped when the temporary file is complete is stopped before it
 //   rename-dies  every rename renames, then the helper dies before it can answer
+//   slow [MS]    every read and write takes MS milliseconds more (100 unless given) and
+//                every folder entry a tenth of that, as over a slow link (bytes keep moving)
+//   rename-held DIR  every rename first makes DIR/renaming, then waits until DIR/go
+//                exists (a test decides when the server goes on)
+//   dies-queued  a look at a name holding "die-here" waits until the next request has
+//                come, then the helper dies (the request waiting behind was never begun)
+// And faults of the helper's own end, not the library's:
+//   version      says another protocol version at its start
+//   garbled      answers logons well and every other request with a reply cut short
+//   empty-reply  answers logons well and every other request with an empty reply
+//   half-reply   answers logons well and every other request with the start of a reply,
+//                then nothing more
 // Everything else is the real library.
 
 #include "platform/smb/smb_helper_service.h"
@@ -16,6 +28,11 @@
 #include <chrono>
 #include <thread>
 #include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace qv;
 
@@ -71,10 +88,100 @@ int dyingRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
     return -1;
 }
 
+std::chrono::milliseconds g_slowness(100);
+
+ssize_t slowRead(SMBCCTX *c, SMBCFILE *f, void *buffer, size_t count)
+{
+    std::this_thread::sleep_for(g_slowness);
+    return g_real->getFunctionRead(c)(c, f, buffer, count);
+}
+
+ssize_t slowWrite(SMBCCTX *c, SMBCFILE *f, const void *buffer, size_t count)
+{
+    std::this_thread::sleep_for(g_slowness);
+    return g_real->getFunctionWrite(c)(c, f, buffer, count);
+}
+
+const libsmb_file_info *slowReaddir(SMBCCTX *c, SMBCFILE *dir, struct stat *st)
+{
+    std::this_thread::sleep_for(g_slowness / 10);
+    return g_real->getFunctionReaddirPlus2(c)(c, dir, st);
+}
+
+QByteArray g_holdFolder;
+
+int heldRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
+{
+    const QByteArray renaming = g_holdFolder + "/renaming";
+    const QByteArray go = g_holdFolder + "/go";
+    ::close(::open(renaming.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    for (int i = 0; i < 6000 && ::access(go.constData(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return g_real->getFunctionRename(oc)(oc, from, nc, to);
+}
+
+int dyingStat(SMBCCTX *c, const char *url, struct stat *st)
+{
+    if (std::strstr(url, "die-here")) {
+        pollfd p = {3, POLLIN, 0};
+        ::poll(&p, 1, -1);
+        ::raise(SIGKILL);
+    }
+    return g_real->getFunctionStat(c)(c, url, st);
+}
+
+// Serves with broken replies: logons are answered as they should be (so that the
+// program connects), every other request with `reply`'s bytes; with `stall`, the reply
+// stops after its start and the helper waits for its end.
+int serveBroken(const QByteArray &reply, bool stall)
+{
+    using namespace smbhelper;
+    if (sendFrame(3, 0, FrameKind::Hello, encode([](QDataStream &out) { out << ProtocolVersion; })) != Transfer::Done)
+        return 1;
+    Frame f;
+    while (readFrame(3, &f) == Transfer::Done) {
+        if (f.fd >= 0)
+            ::close(f.fd);
+        quint8 op = 0;
+        decode(f.body, [&](QDataStream &in) { in >> op; });
+        if (Op(op) == Op::Logon) {
+            sendFrame(3, f.id, FrameKind::Reply, encode([](QDataStream &out) {
+                          out << qint32(0) << qint32(0) << QString() << QList<QByteArray>()
+                              << encode([](QDataStream &data) { data << quint8(0); });
+                      }));
+        } else if (stall) {
+            // A header that promises more than ever comes.
+            const quint32 header[3] = {100, f.id, quint32(FrameKind::Reply)};
+            ::send(3, header, sizeof header, MSG_NOSIGNAL);
+            ::send(3, "0123456789", 10, MSG_NOSIGNAL);
+            pollfd p = {3, POLLRDHUP, 0};
+            ::poll(&p, 1, -1);
+            return 0;
+        } else {
+            sendFrame(3, f.id, FrameKind::Reply, reply);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const QByteArray own = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (own == "version") {
+        smbhelper::sendFrame(3, 0, smbhelper::FrameKind::Hello,
+                             smbhelper::encode([](QDataStream &out) { out << smbhelper::ProtocolVersion + 1; }));
+        pollfd p = {3, POLLRDHUP, 0};
+        ::poll(&p, 1, -1);
+        return 0;
+    }
+    if (own == "garbled")
+        return serveBroken(smbhelper::encode([](QDataStream &out) { out << qint32(0); }), false);
+    if (own == "empty-reply")
+        return serveBroken(QByteArray(), false);
+    if (own == "half-reply")
+        return serveBroken(QByteArray(), true);
     QString error;
     g_real = SmbClientLibrary::load(&error);
     if (!g_real)
@@ -91,6 +198,17 @@ int main(int argc, char **argv)
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &lateRename; };
     } else if (fault == "rename-dies") {
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &dyingRename; };
+    } else if (fault == "slow") {
+        if (argc > 2)
+            g_slowness = std::chrono::milliseconds(QByteArray(argv[2]).toInt());
+        faulty.getFunctionRead = [](SMBCCTX *) -> smbc_read_fn { return &slowRead; };
+        faulty.getFunctionWrite = [](SMBCCTX *) -> smbc_write_fn { return &slowWrite; };
+        faulty.getFunctionReaddirPlus2 = [](SMBCCTX *) -> smbc_readdirplus2_fn { return &slowReaddir; };
+    } else if (fault == "rename-held" && argc > 2) {
+        g_holdFolder = argv[2];
+        faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &heldRename; };
+    } else if (fault == "dies-queued") {
+        faulty.getFunctionStat = [](SMBCCTX *) -> smbc_stat_fn { return &dyingStat; };
     } else if (fault == "rename-lies") {
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &lyingRename; };
     }

@@ -10,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -94,27 +96,31 @@ void reap(pid_t pid, bool kill)
     }
 }
 
+// How long the frames of a killed helper are read at most: it is gone within moments.
+constexpr int LastWordsMs = 2000;
+
 } // namespace
 
 struct SmbHelperProcess
 {
     pid_t pid = -1;
     int socket = -1;
-    bool ended = false;
+    bool killed = false;
+    bool over = false;   // nothing more is asked of it (the link's lock guards this)
+    bool silent = false; // a request could not be written to it in time
 
     ~SmbHelperProcess()
     {
         if (socket >= 0)
             ::close(socket);
-        if (pid > 0 && !ended)
+        if (pid > 0 && !killed)
             reap(pid, false);
     }
     void kill()
     {
-        if (pid > 0 && !ended) {
-            ended = true;
+        if (pid > 0 && !killed) {
+            killed = true;
             ::kill(pid, SIGKILL);
-            ::shutdown(socket, SHUT_RDWR);
             reap(pid, true);
         }
     }
@@ -122,7 +128,18 @@ struct SmbHelperProcess
 
 namespace {
 
-std::shared_ptr<SmbHelperProcess> spawnHelper(const SmbHelperLink::Program &program, QString *problem)
+QString protocolProblem(const QString &path, quint32 version)
+{
+    return QStringLiteral("The SMB helper %1 speaks version %2 of its protocol, but this program speaks version %3: "
+                          "install the helper that came with the program.")
+        .arg(path)
+        .arg(version)
+        .arg(ProtocolVersion);
+}
+
+// Starts a helper and waits (at most `limitMs`) until it says which protocol it speaks;
+// nothing, with the reason, when it does not start or speaks another one.
+std::shared_ptr<SmbHelperProcess> spawnHelper(const SmbHelperLink::Program &program, int limitMs, QString *problem)
 {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
@@ -146,7 +163,24 @@ std::shared_ptr<SmbHelperProcess> spawnHelper(const SmbHelperLink::Program &prog
     auto helper = std::make_shared<SmbHelperProcess>();
     helper->pid = pid;
     helper->socket = pair[0];
-    return helper;
+
+    Frame hello;
+    const Transfer t = readFrame(helper->socket, &hello, limitMs);
+    quint32 version = 0;
+    if (t == Transfer::Done && hello.kind == FrameKind::Hello
+        && decodeWhole(hello.body, [&](QDataStream &in) { in >> version; }) && version == ProtocolVersion)
+        return helper;
+    if (hello.fd >= 0)
+        ::close(hello.fd);
+    if (t == Transfer::Stalled)
+        *problem = QStringLiteral("The SMB helper %1 did not start in time.").arg(program.path);
+    else if (t == Transfer::Closed)
+        *problem = QStringLiteral("The SMB helper %1 ended at its start.").arg(program.path);
+    else
+        *problem = protocolProblem(program.path, version);
+    qCWarning(lcSmbClient, "%s", qPrintable(*problem));
+    helper->kill();
+    return nullptr;
 }
 
 } // namespace
@@ -166,50 +200,82 @@ QByteArray SmbLogon::request(bool check) const
 
 struct SmbHelperLinkState
 {
+    using Status = SmbHelperLink::Status;
+    using Lock = std::unique_lock<std::mutex>;
+
     struct Pending
     {
-        std::shared_ptr<SmbHelperProcess> helper;
+        std::shared_ptr<SmbHelperProcess> helper; // null: not (or no longer) given to a helper
+        QByteArray body;  // the request, kept until it is answered: it may go to the next helper
+        int fd = -1;      // not owned
         int limitMs = 0;
-        Clock::time_point deadline = Clock::time_point::max(); // set once it is the helper's current request
+        bool sent = false; // whole in the helper's socket
+        int tries = 0;
+        // The limit of silence, once it is the helper's current request.
+        Clock::time_point silentSince;
+        Clock::time_point deadline = Clock::time_point::max();
         bool discard = false; // nobody waits for it (a new helper's logon)
         bool done = false;
         bool renaming = false;
-        SmbHelperLink::Status status = SmbHelperLink::Status::Replied;
-        QByteArray body;
+        Status status = Status::Replied;
+        QByteArray reply;
+        QByteArray pieces;
         QString problem;
+
+        ~Pending() { wipe(body); }
     };
 
     SmbHelperLink::Program program;
     std::mutex m;
     std::condition_variable cv;
+    // Held while a request is numbered and written: the helper reads requests in the
+    // order of their numbers, so the oldest open one is the one it is serving.
+    std::mutex sending;
     std::shared_ptr<SmbHelperProcess> helper;
     std::shared_ptr<const SmbLogon> logon;
     std::map<quint32, Pending> pending;
     quint32 nextId = 0;
     bool reading = false;
+    Clock::time_point watched = Clock::now(); // when a reader last stopped watching the socket
     bool unresponsive = false;
     bool probing = false;
     bool closed = false;
     Clock::time_point lastProbe;
     QList<QByteArray> leftovers;
 
-    // The oldest request not answered yet starts its time limit.
-    void startNext()
+    // The request `h` is serving: the oldest one given to it and not answered.
+    Pending *current(const std::shared_ptr<SmbHelperProcess> &h)
     {
         for (auto &[id, p] : pending)
-            if (!p.done) {
-                if (p.deadline == Clock::time_point::max())
-                    p.deadline = Clock::now() + milliseconds(p.limitMs);
-                return;
-            }
+            if (!p.done && p.helper == h)
+                return &p;
+        return nullptr;
     }
 
-    // Everything asked of `h` ends with `status`; the helper is gone.
-    void endHelper(const std::shared_ptr<SmbHelperProcess> &h, SmbHelperLink::Status status, const QString &problem)
+    // The helper's current request starts its limit of silence, if it has not yet.
+    void startNext(const std::shared_ptr<SmbHelperProcess> &h)
+    {
+        if (Pending *p = current(h); p && p->deadline == Clock::time_point::max())
+            heard(*p);
+    }
+
+    static void heard(Pending &p)
+    {
+        p.silentSince = Clock::now();
+        p.deadline = p.silentSince + milliseconds(p.limitMs);
+    }
+
+    // Everything asked of `h` ends: its current request with `status`, requests it had
+    // not begun go to the next helper (once more at most).
+    void endHelper(const std::shared_ptr<SmbHelperProcess> &h, Status status, const QString &problem)
     {
         h->kill();
+        h->over = true;
         if (helper == h)
             helper.reset();
+        Pending *serving = current(h);
+        if (serving && !serving->sent)
+            serving = nullptr; // not whole in its socket: never begun
         for (auto it = pending.begin(); it != pending.end();) {
             Pending &p = it->second;
             if (p.helper != h || p.done) {
@@ -220,9 +286,15 @@ struct SmbHelperLinkState
                 it = pending.erase(it);
                 continue;
             }
-            p.done = true;
-            p.status = status;
-            p.problem = problem;
+            if (&p != serving && p.tries < 2) {
+                p.helper.reset();
+                p.sent = false;
+                p.deadline = Clock::time_point::max();
+            } else {
+                p.done = true;
+                p.status = status;
+                p.problem = problem;
+            }
             ++it;
         }
         cv.notify_all();
@@ -230,113 +302,314 @@ struct SmbHelperLinkState
 
     void dispatch(Frame &frame)
     {
-        const auto it = pending.find(frame.id);
         if (frame.fd >= 0)
             ::close(frame.fd);
+        const auto it = pending.find(frame.id);
         if (it == pending.end() || it->second.done)
             return;
         Pending &p = it->second;
         switch (frame.kind) {
         case FrameKind::Progress:
-            p.deadline = Clock::now() + milliseconds(p.limitMs);
+            heard(p);
+            return;
+        case FrameKind::Piece:
+            heard(p);
+            p.pieces += frame.body;
             return;
         case FrameKind::Renaming:
+            heard(p);
             p.renaming = true;
             return;
-        case FrameKind::Reply:
+        case FrameKind::Reply: {
+            const std::shared_ptr<SmbHelperProcess> h = p.helper;
             if (p.discard) {
                 pending.erase(it);
             } else {
                 p.done = true;
-                p.status = SmbHelperLink::Status::Replied;
-                p.body = std::move(frame.body);
+                p.status = Status::Replied;
+                p.reply = std::move(frame.body);
             }
-            startNext();
+            startNext(h);
             cv.notify_all();
             return;
+        }
         case FrameKind::Request:
+        case FrameKind::Hello:
             return;
         }
     }
 
-    // A helper for the next request, started (and given the logon) when there is none.
-    std::shared_ptr<SmbHelperProcess> ensureHelper(int limitMs, QString *problem)
+    // The helper ended by the program: what it said before it died is read to its
+    // end, so that a reply or a rename it announced is never lost.
+    void kill(const std::shared_ptr<SmbHelperProcess> &h)
+    {
+        h->kill();
+        for (;;) {
+            Frame f;
+            if (readFrame(h->socket, &f, LastWordsMs) != Transfer::Done)
+                break;
+            dispatch(f);
+        }
+    }
+
+    // `h` did not answer its current request in time. Unless a frame stopped halfway
+    // (the rest of the stream cannot be read), its last frames are read first.
+    void timeOut(const std::shared_ptr<SmbHelperProcess> &h, bool streamWhole)
+    {
+        Pending *p = current(h);
+        const int limitMs = p ? p->limitMs : 0;
+        if (streamWhole)
+            kill(h);
+        else
+            h->kill();
+        if (current(h) != p || !p) {
+            // The answer came after all, with the helper's last frames.
+            endHelper(h, Status::HelperFailed, QStringLiteral("The SMB helper ended unexpectedly."));
+            return;
+        }
+        qCWarning(lcSmbClient, "An SMB server sent nothing within %d ms; its helper is ended", limitMs);
+        unresponsive = true;
+        lastProbe = Clock::now();
+        endHelper(h, Status::TimedOut, QString());
+    }
+
+    // The handlers run since `pumped` took time in which nobody may have watched `h`'s
+    // socket (a call to another server that hangs, a message box): that time is not
+    // the server's silence. Short rounds of events count as usual.
+    void forgive(const std::shared_ptr<SmbHelperProcess> &h, Clock::time_point pumped)
+    {
+        Pending *p = current(h);
+        if (!p || p->deadline == Clock::time_point::max())
+            return;
+        const auto unwatched = Clock::now() - std::max({watched, p->silentSince, pumped});
+        if (unwatched > PaintSlice)
+            p->deadline += unwatched;
+    }
+
+    // One round of reading the helper's socket by the one thread that reads it: waits
+    // at most `wait` for frames, takes what has arrived, then judges the current
+    // request's silence. Called with the lock held; it is let go while reading.
+    void watch(Lock &lock, const std::shared_ptr<SmbHelperProcess> &h, milliseconds wait)
+    {
+        Pending *p = current(h);
+        const auto began = Clock::now();
+        if (p && p->deadline != Clock::time_point::max())
+            wait = std::min(wait, std::chrono::ceil<milliseconds>(p->deadline - began));
+        const int silenceMs = p ? p->limitMs : NoLimit;
+        reading = true;
+        lock.unlock();
+        std::vector<Frame> frames;
+        Transfer t = Transfer::Done;
+        pollfd pfd = {h->socket, POLLIN, 0};
+        if (::poll(&pfd, 1, int(std::max(wait, milliseconds(0)).count())) > 0) {
+            // Whatever is there, for a slice at most: the window keeps painting.
+            const auto until = Clock::now() + PaintSlice;
+            do {
+                Frame f;
+                t = readFrame(h->socket, &f, silenceMs);
+                if (t != Transfer::Done)
+                    break;
+                frames.push_back(std::move(f));
+                pfd.revents = 0;
+            } while (Clock::now() < until && ::poll(&pfd, 1, 0) > 0);
+        }
+        lock.lock();
+        reading = false;
+        watched = Clock::now();
+        for (Frame &f : frames)
+            dispatch(f);
+        if (h->over) {
+            // ended by another thread meanwhile
+        } else if (t == Transfer::Closed && !h->silent) {
+            endHelper(h, Status::HelperFailed, QStringLiteral("The SMB helper ended unexpectedly."));
+        } else if (Pending *now = current(h);
+                   t != Transfer::Done || (now && Clock::now() >= now->deadline)) {
+            timeOut(h, t != Transfer::Stalled);
+        }
+        cv.notify_all();
+    }
+
+    // The helper for the next request, started (and given the logon) when there is
+    // none. Called with `sending` held and the lock held; the lock is let go while a
+    // helper starts.
+    std::shared_ptr<SmbHelperProcess> ensureHelper(Lock &lock, int limitMs, QString *problem)
     {
         if (helper)
             return helper;
-        helper = spawnHelper(program, problem);
-        if (helper && logon) {
+        lock.unlock();
+        std::shared_ptr<SmbHelperProcess> h = spawnHelper(program, limitMs, problem);
+        lock.lock();
+        if (!h)
+            return nullptr;
+        if (helper) {
+            h.reset(); // a probe installed one meanwhile
+            return helper;
+        }
+        helper = h;
+        if (logon) {
             QByteArray body = encode([&](QDataStream &out) { out << quint8(Op::Logon) << qint32(limitMs); });
             QByteArray arguments = logon->request(false);
             body += arguments;
+            wipe(arguments);
             const quint32 id = ++nextId;
             Pending &p = pending[id];
-            p.helper = helper;
+            p.helper = h;
+            p.body = body;
             p.limitMs = limitMs;
             p.discard = true;
-            startNext();
-            const bool sent = sendFrame(helper->socket, id, FrameKind::Request, body);
+            startNext(h);
             wipe(body);
-            wipe(arguments);
-            if (!sent) {
-                *problem = QStringLiteral("The SMB helper ended at its start.");
-                endHelper(helper, SmbHelperLink::Status::HelperFailed, *problem);
-            }
+            if (!send(lock, id, p))
+                return nullptr;
         }
         return helper;
+    }
+
+    // Writes request `id` to its helper; false when the helper is gone meanwhile.
+    // Called with `sending` and the lock held; the lock is let go while writing.
+    bool send(Lock &lock, quint32 id, const Pending &p)
+    {
+        const std::shared_ptr<SmbHelperProcess> h = p.helper;
+        const QByteArray body = p.body;
+        const int fd = p.fd;
+        const int limitMs = p.limitMs;
+        lock.unlock();
+        const Transfer t = sendFrame(h->socket, id, FrameKind::Request, body, fd, limitMs);
+        lock.lock();
+        if (h->over)
+            return false;
+        if (t == Transfer::Done) {
+            if (const auto it = pending.find(id); it != pending.end() && it->second.helper == h)
+                it->second.sent = true;
+            return true;
+        }
+        if (t == Transfer::Stalled) {
+            // Judged by the thread that reads its socket, which finds it ended.
+            h->silent = true;
+            h->kill();
+        } else {
+            // Gone while idle: nothing it was asked has begun, so it goes to the next one.
+            endHelper(h, Status::HelperFailed, QStringLiteral("The SMB helper ended unexpectedly."));
+        }
+        return false;
+    }
+
+    // Gives request `id` (not with a helper) to the helper, under a fresh number after
+    // every request already given; false with the request done when there is none.
+    bool dispatchRequest(Lock &lock, quint32 &id)
+    {
+        // Never waited for with the lock held: its holder takes the lock again.
+        lock.unlock();
+        const std::lock_guard order(sending);
+        lock.lock();
+        Pending *p = &pending.at(id);
+        if (p->done || p->helper)
+            return true; // settled meanwhile
+        if (unresponsive) {
+            p->done = true;
+            p->status = Status::TimedOut;
+            return false;
+        }
+        QString problem;
+        const std::shared_ptr<SmbHelperProcess> h = ensureHelper(lock, p->limitMs, &problem);
+        p = &pending.at(id);
+        if (!h) {
+            if (unresponsive) {
+                p->status = Status::TimedOut;
+            } else {
+                p->status = Status::HelperFailed;
+                p->problem = problem.isEmpty() ? QStringLiteral("The SMB helper ended unexpectedly.") : problem;
+            }
+            p->done = true;
+            return false;
+        }
+        const quint32 fresh = ++nextId;
+        auto node = pending.extract(id);
+        node.key() = fresh;
+        id = fresh;
+        Pending &q = pending.insert(std::move(node)).position->second;
+        q.helper = h;
+        ++q.tries;
+        startNext(h);
+        send(lock, id, q);
+        return true;
+    }
+
+    // The one way a request is asked and its answer waited for. Called with the lock
+    // held (let go while waiting).
+    SmbHelperLink::Result ask(Lock &lock, Op op, const QByteArray &arguments, int limitMs, int fd)
+    {
+        const bool appThread = onApplicationThread();
+        const Clock::time_point started = Clock::now();
+        quint32 id = ++nextId;
+        {
+            Pending &p = pending[id];
+            p.body = encode([&](QDataStream &out) { out << quint8(op) << qint32(limitMs); });
+            p.body += arguments;
+            p.fd = fd;
+            p.limitMs = limitMs;
+        }
+        for (;;) {
+            Pending &p = pending.at(id);
+            if (p.done)
+                break;
+            if (!p.helper) {
+                dispatchRequest(lock, id);
+                continue;
+            }
+            const std::shared_ptr<SmbHelperProcess> h = p.helper;
+            const milliseconds wait = appThread ? PaintSlice : milliseconds(100);
+            if (!reading)
+                watch(lock, h, wait);
+            else
+                cv.wait_for(lock, wait);
+            // A call that lasts keeps the window painting; quick calls one after another
+            // leave it to pumpIfDue.
+            if (appThread && Clock::now() - started >= PaintSlice && Clock::now() - lastPump >= PaintSlice) {
+                const auto pumped = Clock::now();
+                lock.unlock();
+                pumpEvents();
+                lock.lock();
+                forgive(h, pumped);
+            }
+        }
+        const auto it = pending.find(id);
+        Pending &p = it->second;
+        SmbHelperLink::Result result;
+        result.status = p.status;
+        result.body = std::move(p.reply);
+        result.pieces = std::move(p.pieces);
+        result.renaming = p.renaming;
+        result.problem = p.problem;
+        pending.erase(it);
+        return result;
     }
 };
 
 namespace {
 
-// Sends `request` to a helper of its own and waits for the reply without another
-// thread; nothing when it does not come in time.
-std::optional<QByteArray> askAlone(SmbHelperProcess &h, const QByteArray &request, int limitMs)
-{
-    if (!sendFrame(h.socket, 1, FrameKind::Request, request))
-        return std::nullopt;
-    const auto deadline = Clock::now() + milliseconds(limitMs);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return std::nullopt;
-        pollfd p = {h.socket, POLLIN, 0};
-        if (::poll(&p, 1, int(left)) <= 0)
-            continue;
-        std::optional<Frame> f = readFrame(h.socket);
-        if (!f)
-            return std::nullopt;
-        if (f->fd >= 0)
-            ::close(f->fd);
-        if (f->kind == FrameKind::Reply)
-            return f->body;
-    }
-}
-
 // Tries the server with a helper of its own; installs it as the link's helper when the
 // server answers the logon.
 void probe(std::shared_ptr<SmbHelperLinkState> state, std::shared_ptr<const SmbLogon> logon, int limitMs)
 {
-    QString problem;
-    std::shared_ptr<SmbHelperProcess> h = spawnHelper(state->program, &problem);
+    SmbHelperLinkState alone;
+    alone.program = state->program;
+    QByteArray arguments = logon->request(true);
+    SmbHelperLinkState::Lock lonely(alone.m);
+    const SmbHelperLink::Result reply = alone.ask(lonely, Op::Logon, arguments, limitMs, -1);
+    wipe(arguments);
     bool answered = false;
-    if (h) {
-        QByteArray body = encode([&](QDataStream &out) { out << quint8(Op::Logon) << qint32(limitMs); });
-        QByteArray arguments = logon->request(true);
-        body += arguments;
-        const std::optional<QByteArray> reply = askAlone(*h, body, limitMs);
-        wipe(body);
-        wipe(arguments);
-        if (reply) {
-            qint32 error = -1;
-            decode(*reply, [&](QDataStream &in) { in >> error; });
-            answered = error == 0;
-        }
+    if (reply.status == SmbHelperLink::Status::Replied) {
+        qint32 error = -1;
+        decode(reply.body, [&](QDataStream &in) { in >> error; });
+        answered = error == 0;
     }
+    std::shared_ptr<SmbHelperProcess> h = std::move(alone.helper);
+    lonely.unlock();
     const std::lock_guard lock(state->m);
     state->probing = false;
     state->lastProbe = Clock::now();
-    if (answered && !state->closed && state->unresponsive && !state->helper) {
+    if (answered && h && !state->closed && state->unresponsive && !state->helper) {
         state->helper = h;
         state->unresponsive = false;
     } else if (h) {
@@ -386,134 +659,62 @@ QList<QByteArray> SmbHelperLink::leftovers() const
     return m_state->leftovers;
 }
 
+void SmbHelperLink::letEventsRun()
+{
+    pumpIfDue();
+}
+
 SmbHelperLink::Result SmbHelperLink::call(Op op, const QByteArray &arguments, int timeoutMs, int fd)
 {
     SmbHelperLinkState &s = *m_state;
-    const bool appThread = onApplicationThread();
-    const Clock::time_point started = Clock::now();
-    std::unique_lock lock(s.m);
-    Result result;
+    SmbHelperLinkState::Lock lock(s.m);
     if (s.unresponsive) {
-        // Said at once; the server is looked at again now and then, not by the caller.
-        if (!s.probing && s.logon && Clock::now() - s.lastProbe >= milliseconds(ProbeIntervalMs)) {
-            s.probing = true;
-            s.lastProbe = Clock::now();
-            try {
-                std::thread(probe, m_state, s.logon, timeoutMs).detach();
-            } catch (const std::system_error &) {
-                s.probing = false;
-            }
-        }
+        startProbe(timeoutMs);
+        Result result;
         result.status = Status::TimedOut;
         return result;
     }
-    const std::shared_ptr<SmbHelperProcess> h = s.ensureHelper(timeoutMs, &result.problem);
-    if (!h) {
-        result.status = Status::HelperFailed;
-        return result;
-    }
-    QByteArray body = encode([&](QDataStream &out) { out << quint8(op) << qint32(timeoutMs); });
-    body += arguments;
-    const quint32 id = ++s.nextId;
-    {
-        SmbHelperLinkState::Pending &p = s.pending[id];
-        p.helper = h;
-        p.limitMs = timeoutMs;
-    }
-    s.startNext();
-    const bool sent = sendFrame(h->socket, id, FrameKind::Request, body, fd);
-    wipe(body);
-    if (!sent)
-        s.endHelper(h, Status::HelperFailed, QStringLiteral("The SMB helper ended unexpectedly."));
-
-    for (;;) {
-        auto it = s.pending.find(id);
-        if (it->second.done) {
-            SmbHelperLinkState::Pending &p = it->second;
-            result.status = p.status;
-            result.body = std::move(p.body);
-            result.renaming = p.renaming;
-            result.problem = p.problem;
-            s.pending.erase(it);
-            break;
-        }
-        // The helper's current request past its limit: the server does not answer.
-        const auto now = Clock::now();
-        for (auto &[otherId, other] : s.pending) {
-            if (other.done)
-                continue;
-            if (now >= other.deadline && other.helper == h) {
-                qCWarning(lcSmbClient, "An SMB server did not answer within %d ms; its helper is ended", other.limitMs);
-                s.unresponsive = true;
-                s.lastProbe = now;
-                s.endHelper(h, Status::TimedOut, QString());
-            }
-            break;
-        }
-        if (it->second.done)
-            continue;
-        auto wait = appThread ? PaintSlice : milliseconds(100);
-        for (const auto &[otherId, other] : s.pending)
-            if (!other.done) {
-                if (other.deadline != Clock::time_point::max())
-                    wait = std::min(wait, std::chrono::duration_cast<milliseconds>(other.deadline - now) + milliseconds(1));
-                break;
-            }
-        wait = std::max(wait, milliseconds(0));
-        if (!s.reading && s.helper == h) {
-            s.reading = true;
-            lock.unlock();
-            std::vector<Frame> frames;
-            bool broken = false;
-            pollfd pfd = {h->socket, POLLIN, 0};
-            int timeout = int(wait.count());
-            while (::poll(&pfd, 1, timeout) > 0) {
-                std::optional<Frame> f = readFrame(h->socket);
-                if (!f) {
-                    broken = true;
-                    break;
-                }
-                frames.push_back(std::move(*f));
-                timeout = 0;
-            }
-            lock.lock();
-            s.reading = false;
-            for (Frame &f : frames)
-                s.dispatch(f);
-            if (broken && !h->ended)
-                s.endHelper(h, Status::HelperFailed, QStringLiteral("The SMB helper ended unexpectedly."));
-            s.cv.notify_all();
-        } else {
-            s.cv.wait_for(lock, wait);
-        }
-        // A call that lasts keeps the window painting; quick calls one after another
-        // leave it to pumpIfDue.
-        if (appThread && Clock::now() - started >= PaintSlice && Clock::now() - lastPump >= PaintSlice) {
-            lock.unlock();
-            pumpEvents();
-            lock.lock();
-        }
-    }
-
+    Result result = s.ask(lock, op, arguments, timeoutMs, fd);
     // A call that works removes what earlier ones had to leave behind.
     const bool cleanupDue = result.status == Status::Replied && op != Op::Cleanup && !s.leftovers.isEmpty();
     lock.unlock();
-    if (cleanupDue) {
-        const QList<QByteArray> urls = leftovers();
-        const Result cleaned = call(Op::Cleanup, encode([&](QDataStream &out) { out << urls; }), timeoutMs);
-        if (cleaned.status == Status::Replied) {
-            qint32 error = 0, failure = 0;
-            QString message;
-            QList<QByteArray> left;
-            decode(cleaned.body, [&](QDataStream &in) { in >> error >> failure >> message >> left; });
-            const std::lock_guard again(s.m);
-            for (const QByteArray &u : urls)
-                if (!left.contains(u))
-                    s.leftovers.removeAll(u);
-        }
-    }
+    if (cleanupDue)
+        removeLeftovers(timeoutMs);
     pumpIfDue();
     return result;
+}
+
+void SmbHelperLink::startProbe(int timeoutMs)
+{
+    // Called with the lock held. The server is looked at again now and then, not by
+    // the caller, who is told at once.
+    SmbHelperLinkState &s = *m_state;
+    if (s.probing || !s.logon || Clock::now() - s.lastProbe < milliseconds(ProbeIntervalMs))
+        return;
+    s.probing = true;
+    s.lastProbe = Clock::now();
+    try {
+        std::thread(probe, m_state, s.logon, timeoutMs).detach();
+    } catch (const std::system_error &) {
+        s.probing = false;
+    }
+}
+
+void SmbHelperLink::removeLeftovers(int timeoutMs)
+{
+    const QList<QByteArray> urls = leftovers();
+    const Result cleaned = call(Op::Cleanup, encode([&](QDataStream &out) { out << urls; }), timeoutMs);
+    if (cleaned.status != Status::Replied)
+        return;
+    qint32 error = 0, failure = 0;
+    QString message;
+    QList<QByteArray> left;
+    if (!decodeWhole(cleaned.body, [&](QDataStream &in) { in >> error >> failure >> message >> left; }))
+        return;
+    const std::lock_guard again(m_state->m);
+    for (const QByteArray &u : urls)
+        if (!left.contains(u))
+            m_state->leftovers.removeAll(u);
 }
 
 QString SmbHelperProgramPath()

@@ -33,15 +33,18 @@ struct SmbLogon
 // run in a process of their own that the program ends when it does not answer in
 // time. The helper is started on first use and again after it was ended.
 //
-// A call waits at most its time limit for the reply (an upload's limit starts again
-// whenever the helper tells it is still moving bytes); on the application's thread
-// the wait keeps processing events other than user input, elsewhere it blocks. A call
-// that is not answered in time ends the helper, and the server counts as not
-// answering: further calls fail at once until a probe (at most one every few
-// seconds, on a thread of its own) finds it answering again.
+// The time limit is a limit of silence: a call is given up when its helper has sent
+// nothing for that long (uploads, reads and listings tell that bytes still move), and
+// only time in which the program was watching counts: on the application's thread the
+// wait keeps processing events other than user input, and what those handlers take
+// (another server's call, a message box) is not the server's silence. What has arrived
+// is always read before a call is judged. A call given up ends the helper, and the
+// server counts as not answering: further calls fail at once until a probe (at most
+// one every few seconds, on a thread of its own) finds it answering again.
 //
 // Calls may come from any thread, also from inside another call's wait; they are
-// served one after another.
+// served one after another. A call the helper had not begun when it ended (it died
+// while idle, or an earlier call was given up) goes to the next helper.
 class SmbHelperLink
 {
 public:
@@ -59,6 +62,7 @@ public:
     {
         Status status = Status::HelperFailed;
         QByteArray body;       // the reply's body (Replied)
+        QByteArray pieces;     // the bytes of a read, sent ahead of the reply
         bool renaming = false; // the helper had begun a rename when the call was given up
         QString problem;       // why the helper failed (HelperFailed)
     };
@@ -83,10 +87,19 @@ public:
     void rememberLeftovers(const QList<QByteArray> &urls);
     QList<QByteArray> leftovers() const;
 
+    // Lets the application's thread process events when it has not for a while (a
+    // caller that prepares a long call in slices).
+    static void letEventsRun();
+
     // Seconds between two probes of a server that does not answer.
     static constexpr int ProbeIntervalMs = 3000;
 
 private:
+    // Starts a probe of a server that does not answer, when one is due (lock held).
+    void startProbe(int timeoutMs);
+    // Asks the helper to remove the temporaries remembered as left behind.
+    void removeLeftovers(int timeoutMs);
+
     std::shared_ptr<SmbHelperLinkState> m_state;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/smb/smb_helper_protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,39 +21,65 @@ struct Header
     quint8 pad[2];
 };
 
-// Frames larger than this are broken (a listing of many thousands of entries is far below).
+// Frames larger than this are broken (a listing of many thousands of entries is far
+// below; a read's bytes come in pieces far below).
 constexpr quint32 MaxBody = 512u << 20;
 
-// Repeats `io` (one send or receive) until all `size` bytes have passed.
+// How many descriptors a frame may bring and still be read (the extra ones are closed).
+constexpr int DescriptorRoom = 8;
+
+// Waits until `socket` can take or give bytes (`events`); false when nothing moved for
+// `silenceMs`.
+bool ready(int socket, short events, int silenceMs)
+{
+    pollfd p = {socket, events, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, silenceMs);
+        if (n > 0)
+            return true;
+        if (n == 0)
+            return false;
+        if (errno != EINTR)
+            return true; // the call that follows tells what is wrong
+    }
+}
+
+// Runs `io` (one non-blocking send or receive) until it moves bytes: their number,
+// 0 at the peer's end, -1 on failure, or -2 when nothing moved for `silenceMs`.
 template<typename Io>
-bool transferAll(char *data, size_t size, Io io)
+ssize_t moveSome(int socket, short events, int silenceMs, Io io)
+{
+    for (;;) {
+        const ssize_t n = io();
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        if (!ready(socket, events, silenceMs))
+            return -2;
+    }
+}
+
+Transfer readRest(int socket, char *data, size_t size, int silenceMs)
 {
     while (size > 0) {
-        const ssize_t n = io(data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n =
+            moveSome(socket, POLLIN, silenceMs, [&] { return ::recv(socket, data, size, MSG_DONTWAIT); });
+        if (n == -2)
+            return Transfer::Stalled;
         if (n <= 0)
-            return false;
+            return Transfer::Closed;
         data += n;
         size -= size_t(n);
     }
-    return true;
-}
-
-bool writeAll(int socket, const char *data, size_t size)
-{
-    return transferAll(const_cast<char *>(data), size,
-                       [socket](char *d, size_t s) { return ::send(socket, d, s, MSG_NOSIGNAL); });
-}
-
-bool readAll(int socket, char *data, size_t size)
-{
-    return transferAll(data, size, [socket](char *d, size_t s) { return ::recv(socket, d, s, MSG_WAITALL); });
+    return Transfer::Done;
 }
 
 } // namespace
 
-bool sendFrame(int socket, quint32 id, FrameKind kind, const QByteArray &body, int fd)
+Transfer sendFrame(int socket, quint32 id, FrameKind kind, const QByteArray &body, int fd, int silenceMs)
 {
     Header h = {};
     h.size = quint32(body.size());
@@ -73,58 +101,86 @@ bool sendFrame(int socket, quint32 id, FrameKind kind, const QByteArray &body, i
         c->cmsg_len = CMSG_LEN(sizeof(int));
         std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
     }
-    ssize_t n = 0;
-    do {
-        n = ::sendmsg(socket, &msg, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0)
-        return false;
-    // What a full socket buffer left unsent.
-    size_t sent = size_t(n);
-    if (sent < sizeof h) {
-        if (!writeAll(socket, reinterpret_cast<const char *>(&h) + sent, sizeof h - sent))
-            return false;
-        sent = sizeof h;
+    size_t left = sizeof h + size_t(body.size());
+    while (left > 0) {
+        const ssize_t n = moveSome(socket, POLLOUT, silenceMs,
+                                   [&] { return ::sendmsg(socket, &msg, MSG_NOSIGNAL | MSG_DONTWAIT); });
+        if (n == -2)
+            return Transfer::Stalled;
+        if (n <= 0)
+            return Transfer::Closed;
+        left -= size_t(n);
+        // The descriptor went with the first bytes; what a full socket buffer left
+        // unsent follows without it.
+        msg.msg_control = nullptr;
+        msg.msg_controllen = 0;
+        for (size_t sent = size_t(n); sent > 0 && msg.msg_iovlen > 0;) {
+            const size_t part = std::min(sent, msg.msg_iov->iov_len);
+            msg.msg_iov->iov_base = static_cast<char *>(msg.msg_iov->iov_base) + part;
+            msg.msg_iov->iov_len -= part;
+            sent -= part;
+            if (msg.msg_iov->iov_len == 0) {
+                ++msg.msg_iov;
+                --msg.msg_iovlen;
+            }
+        }
     }
-    const size_t bodySent = sent - sizeof h;
-    return writeAll(socket, body.constData() + bodySent, size_t(body.size()) - bodySent);
+    return Transfer::Done;
 }
 
-std::optional<Frame> readFrame(int socket)
+Transfer readFrame(int socket, Frame *frame, int silenceMs)
 {
+    *frame = Frame();
     Header h = {};
     iovec iov = {&h, sizeof h};
     msghdr msg = {};
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    alignas(cmsghdr) char control[CMSG_SPACE(DescriptorRoom * sizeof(int))] = {};
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
-    ssize_t n = 0;
-    do {
-        n = ::recvmsg(socket, &msg, MSG_CMSG_CLOEXEC);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = moveSome(socket, POLLIN, silenceMs,
+                               [&] { return ::recvmsg(socket, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT); });
+    if (n == -2)
+        return Transfer::Stalled;
     if (n <= 0)
-        return std::nullopt;
-    Frame f;
-    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
-            std::memcpy(&f.fd, CMSG_DATA(c), sizeof f.fd);
-    const auto fail = [&f]() -> std::optional<Frame> {
-        if (f.fd >= 0)
-            ::close(f.fd);
-        return std::nullopt;
+        return Transfer::Closed;
+    // The first descriptor is the frame's; any other one is closed at once.
+    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+            continue;
+        const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+            if (frame->fd < 0)
+                frame->fd = fd;
+            else
+                ::close(fd);
+        }
+    }
+    const auto fail = [frame](Transfer t) {
+        if (frame->fd >= 0)
+            ::close(frame->fd);
+        frame->fd = -1;
+        return t;
     };
-    if (size_t(n) < sizeof h && !readAll(socket, reinterpret_cast<char *>(&h) + n, sizeof h - size_t(n)))
-        return fail();
-    if (h.size > MaxBody || h.kind < quint8(FrameKind::Request) || h.kind > quint8(FrameKind::Renaming))
-        return fail();
-    f.id = h.id;
-    f.kind = FrameKind(h.kind);
-    f.body.resize(qsizetype(h.size));
-    if (!readAll(socket, f.body.data(), h.size))
-        return fail();
-    return f;
+    // Descriptors that did not fit were dropped by the system: the frame is not whole.
+    if (msg.msg_flags & MSG_CTRUNC)
+        return fail(Transfer::Closed);
+    if (size_t(n) < sizeof h) {
+        if (const Transfer t = readRest(socket, reinterpret_cast<char *>(&h) + n, sizeof h - size_t(n), silenceMs);
+            t != Transfer::Done)
+            return fail(t);
+    }
+    if (h.size > MaxBody || h.kind < quint8(FrameKind::Request) || h.kind > quint8(FrameKind::Piece))
+        return fail(Transfer::Closed);
+    frame->id = h.id;
+    frame->kind = FrameKind(h.kind);
+    frame->body.resize(qsizetype(h.size));
+    if (const Transfer t = readRest(socket, frame->body.data(), h.size, silenceMs); t != Transfer::Done)
+        return fail(t);
+    return Transfer::Done;
 }
 
 void wipe(QByteArray &bytes)

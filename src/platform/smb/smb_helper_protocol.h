@@ -5,7 +5,6 @@
 #include <QIODevice>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace qv::smbhelper {
@@ -18,7 +17,7 @@ enum class Op : quint8 {
     Logoff,      // ends the server's connections and forgets the credentials
     Stat,        // url
     List,        // url
-    Read,        // url, offset, max bytes
+    Read,        // url, offset, max bytes; the bytes come as Piece frames before the reply
     Upload,      // temporary urls, final url, size; the bytes come as a file descriptor
     Rename,      // from url, to url (never replacing)
     Remove,      // url
@@ -27,9 +26,15 @@ enum class Op : quint8 {
     ReadEach,    // urls, max bytes: the start of each file
 };
 
-// Progress: an upload is still moving bytes (the program's time limit starts again).
+// Hello: the helper's first frame, its protocol version (ProtocolVersion); nothing is
+//   asked of a helper before it has said it, and a helper of another version is refused.
+// Progress: bytes still move (the program's limit of silence starts again).
 // Renaming: an upload or rename is about to rename (it may take effect from now on).
-enum class FrameKind : quint8 { Request = 1, Reply, Progress, Renaming };
+// Piece: the next bytes of a read, sent ahead of its reply (also a sign of progress).
+enum class FrameKind : quint8 { Request = 1, Reply, Progress, Renaming, Hello, Piece };
+
+// Changes whenever a frame or a body changes its meaning.
+constexpr quint32 ProtocolVersion = 2;
 
 // Who refused a logon check, as far as the helper could tell: the account (a wrong
 // password or user), the share alone (the server's share list opens), or the session
@@ -49,11 +54,23 @@ struct Frame
     int fd = -1; // received descriptor, owned by whoever reads the frame
 };
 
-// Sends one frame whole (blocking; EINTR is retried); false when the peer is gone.
-bool sendFrame(int socket, quint32 id, FrameKind kind, const QByteArray &body, int fd = -1);
+// How long a transfer may stand still: NoLimit, or milliseconds without a byte moving.
+constexpr int NoLimit = -1;
 
-// Reads one frame whole (blocking); nothing at the peer's end or on a broken frame.
-std::optional<Frame> readFrame(int socket);
+enum class Transfer {
+    Done,
+    Closed,  // the peer is gone, or the frame was broken (the stream cannot be read on)
+    Stalled, // nothing moved for the given time; a frame may be half sent or read
+};
+
+// Sends one frame whole (EINTR is retried). A frame with a descriptor never passes it
+// twice.
+Transfer sendFrame(int socket, quint32 id, FrameKind kind, const QByteArray &body, int fd = -1,
+                   int silenceMs = NoLimit);
+
+// Reads one frame whole. A descriptor beyond the first that comes with it is closed;
+// a frame whose descriptors did not fit is broken.
+Transfer readFrame(int socket, Frame *frame, int silenceMs = NoLimit);
 
 // Writers and readers of bodies.
 inline QByteArray encode(const std::function<void(QDataStream &)> &write)
@@ -70,6 +87,16 @@ inline void decode(const QByteArray &bytes, const std::function<void(QDataStream
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_4);
     read(in);
+}
+
+// Reads a body that must hold exactly what `read` takes: false when it is garbled,
+// short or longer.
+inline bool decodeWhole(const QByteArray &bytes, const std::function<void(QDataStream &)> &read)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    read(in);
+    return in.status() == QDataStream::Ok && in.atEnd();
 }
 
 // Fills a buffer with zeros the compiler may not leave out (passwords).

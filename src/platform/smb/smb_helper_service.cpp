@@ -4,11 +4,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +26,8 @@ constexpr qint64 Chunk = 1 << 20;
 constexpr qint64 FirstRead = 64 << 10;
 // How often an upload tells the program it is still moving bytes.
 constexpr auto ProgressEvery = std::chrono::milliseconds(200);
+// How often the helper looks whether the program that started it is still there.
+constexpr auto ProgramCheckEvery = std::chrono::milliseconds(100);
 
 // The errors after which a connection is made again.
 bool connectionLost(int error)
@@ -141,13 +147,59 @@ SmbHelperService::~SmbHelperService()
 
 int SmbHelperService::serve(int socket)
 {
-    while (std::optional<Frame> frame = readFrame(socket)) {
-        m_lastHeard = Clock::now();
-        handle(socket, *frame);
-        if (frame->fd >= 0)
-            ::close(frame->fd);
+    m_socket = socket;
+    m_parent = ::getppid();
+    // Nothing is asked before the program knows this helper speaks its protocol.
+    if (sendFrame(socket, 0, FrameKind::Hello, encode([](QDataStream &out) { out << ProtocolVersion; }))
+        != Transfer::Done)
+        return 0;
+    watchProgram();
+    Frame frame;
+    while (readFrame(socket, &frame) == Transfer::Done) {
+        handle(socket, frame);
+        if (frame.fd >= 0)
+            ::close(frame.fd);
+        if (programGone())
+            break;
     }
     return 0;
+}
+
+bool SmbHelperService::programGone() const
+{
+    if (::getppid() != m_parent)
+        return true;
+    pollfd p = {m_socket, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL));
+}
+
+void SmbHelperService::watchProgram()
+{
+    // The serving thread may be inside the library for a long time (a server that
+    // hangs); this one ends the process as soon as the program is gone, so that no
+    // helper outlives it and nothing it asked for happens afterwards. A death signal
+    // would not do: it comes when the thread that started the helper ends.
+    const auto watch = [this] {
+        for (;;) {
+            pollfd p = {m_socket, POLLRDHUP, 0};
+            const int n = ::poll(&p, 1, int(ProgramCheckEvery.count()));
+            if ((n > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL))) || ::getppid() != m_parent)
+                std::_Exit(0);
+        }
+    };
+    try {
+        std::thread(watch).detach();
+    } catch (const std::system_error &) {
+        // Without the thread the program's end is still seen between library calls.
+    }
+}
+
+void SmbHelperService::tellProgress()
+{
+    if (const auto now = Clock::now(); now - m_progressed >= ProgressEvery) {
+        m_progressed = now;
+        sendFrame(m_socket, m_requestId, FrameKind::Progress, {});
+    }
 }
 
 SMBCCTX *SmbHelperService::context(QString *why)
@@ -220,6 +272,8 @@ bool SmbHelperService::attempt(SMBCCTX *c, const std::function<bool()> &op, int 
 void SmbHelperService::handle(int socket, Frame &request)
 {
     Reply r;
+    m_requestId = request.id;
+    m_progressed = Clock::now();
     {
         QDataStream in(&request.body, QIODevice::ReadOnly);
         in.setVersion(QDataStream::Qt_6_4);
@@ -373,6 +427,7 @@ void SmbHelperService::list(SMBCCTX *c, QDataStream &in, Reply &r)
                     continue;
                 out << QByteArray(info->name);
                 putStat(out, st);
+                tellProgress();
             }
             m_lib->getFunctionClosedir(c)(c, dir);
             return true;
@@ -385,7 +440,39 @@ void SmbHelperService::read(SMBCCTX *c, QDataStream &in, Reply &r)
     QByteArray url;
     qint64 offset = 0, wanted = 0;
     in >> url >> offset >> wanted;
-    readFile(c, url, offset, wanted, &r.data, &r.error);
+    // The bytes go ahead of the reply in pieces: each one tells the program that bytes
+    // still move, and no frame has to hold a whole large file.
+    qint64 got = 0;
+    QByteArray piece;
+    const auto readPieces = [&] {
+        SMBCFILE *f = m_lib->getFunctionOpen(c)(c, url.constData(), O_RDONLY, 0);
+        if (!f)
+            return false;
+        const qint64 from = std::max<qint64>(offset, 0) + got;
+        bool good = from <= 0 || m_lib->getFunctionLseek(c)(c, f, off_t(from), SEEK_SET) >= 0;
+        while (good && got < wanted) {
+            const qint64 asked = std::min<qint64>(wanted - got, Chunk);
+            piece.resize(asked);
+            const ssize_t n = m_lib->getFunctionRead(c)(c, f, piece.data(), size_t(asked));
+            if (n < 0) {
+                good = false;
+                break;
+            }
+            if (n > 0) {
+                piece.truncate(n);
+                sendFrame(m_socket, m_requestId, FrameKind::Piece, piece);
+                got += n;
+            }
+            if (n < asked)
+                break; // the end of the file
+        }
+        const int saved = errno;
+        m_lib->getFunctionClose(c)(c, f);
+        errno = saved;
+        return good;
+    };
+    // After a lost connection the read goes on from where it stopped.
+    attempt(c, readPieces, &r.error);
 }
 
 void SmbHelperService::readEach(SMBCCTX *c, QDataStream &in, Reply &r)
@@ -401,6 +488,7 @@ void SmbHelperService::readEach(SMBCCTX *c, QDataStream &in, Reply &r)
         QByteArray data;
         int error = 0;
         readFile(c, url, 0, wanted, &data, &error);
+        tellProgress();
         data.squeeze();
         errors.append(error);
         contents.append(error ? QByteArray() : data);
@@ -488,7 +576,7 @@ int SmbHelperService::writeTemporary(SMBCCTX *c, const QByteArray &temp, int fd,
         }
         at += put;
         if (const auto now = Clock::now(); now - progressed >= ProgressEvery) {
-            progressed = m_lastHeard = now;
+            progressed = now;
             sendFrame(socket, id, FrameKind::Progress, {});
         }
     }
@@ -542,11 +630,11 @@ void SmbHelperService::upload(SMBCCTX *c, QDataStream &in, int fd, int socket, q
         dropTemporary(c, temp, r);
         return;
     }
-    // The program gives up a call at its time limit: past it (or too close to it)
-    // nothing may take effect any more.
-    const auto margin = std::chrono::milliseconds(std::max(100, m_timeoutMs / 10));
-    if (Clock::now() + margin >= m_lastHeard + std::chrono::milliseconds(m_timeoutMs)) {
-        r.error = ETIMEDOUT;
+    // Nothing takes effect once the program has ended. (A call the program gives up
+    // ends this process, and the program reads what it said up to its end, so it
+    // learns of a rename that began.)
+    if (programGone()) {
+        r.error = ECANCELED;
         dropTemporary(c, temp, r);
         return;
     }
@@ -596,6 +684,9 @@ void SmbHelperService::rename(SMBCCTX *c, QDataStream &in, int socket, quint32 i
     } else if (error != ENOENT) {
         status = 2;
         r.error = error;
+    } else if (programGone()) {
+        status = 2;
+        r.error = ECANCELED;
     } else {
         sendFrame(socket, id, FrameKind::Renaming, {});
         errno = 0;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <sys/types.h>
 #include <string>
 
 namespace qv {
@@ -29,7 +30,7 @@ public:
     SmbHelperService(const SmbHelperService &) = delete;
     SmbHelperService &operator=(const SmbHelperService &) = delete;
 
-    // Serves until the program closes its end; the process's exit code.
+    // Serves until the program closes its end or is gone; the process's exit code.
     int serve(int socket);
 
     // The credentials the library's logon callback hands over.
@@ -47,6 +48,13 @@ private:
     struct Reply;
 
     void handle(int socket, smbhelper::Frame &request);
+    // True when the program has ended: its socket hung up, or this process was left
+    // to another parent.
+    bool programGone() const;
+    // Ends this process as soon as the program is gone, even while the library works.
+    void watchProgram();
+    // Tells the program that the current request still moves bytes (now and then).
+    void tellProgress();
     // The context, made on first use; null with the reason in `why`.
     SMBCCTX *context(QString *why);
     // Runs `op` (false with errno on failure); once more on a fresh connection when
@@ -85,7 +93,10 @@ private:
     Credentials m_credentials;
     bool m_sessionDenied = false; // the library logged a session refused with "access denied"
     int m_timeoutMs = 20000;
-    Clock::time_point m_lastHeard; // of the program: progress told or request received
+    int m_socket = -1;
+    pid_t m_parent = 0;
+    quint32 m_requestId = 0;
+    Clock::time_point m_progressed; // when the program was last told of progress
 };
 
 // The main() of a helper executable: serves the socket on descriptor 3 with `library`

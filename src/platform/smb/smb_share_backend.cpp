@@ -129,6 +129,16 @@ int fileErrorOf(int error)
     }
 }
 
+// A reply that could not be read: never taken for a success.
+SmbShareBackend::Reply garbled(SmbShareBackend::Reply r)
+{
+    r.status = Status::HelperFailed;
+    r.problem = QStringLiteral("The SMB helper's reply could not be read.");
+    r.error = 0;
+    r.data.clear();
+    return r;
+}
+
 // The one reading of a failed call: `missing` when the name does not exist, otherwise
 // `other`, or with `detailed` the number that fits the library's error.
 QvError failure(const SmbShareBackend::Reply &r, int missing, int other, bool detailed = false)
@@ -289,9 +299,13 @@ SmbShareBackend::Reply SmbShareBackend::ask(const Target &t, Op op, const QByteA
     if (result.status == Status::Replied) {
         qint32 failed = 0;
         QList<QByteArray> leftovers;
-        decode(result.body, [&](QDataStream &in) { in >> r.error >> failed >> r.message >> leftovers >> r.data; });
+        if (!decodeWhole(result.body,
+                         [&](QDataStream &in) { in >> r.error >> failed >> r.message >> leftovers >> r.data; }))
+            return garbled(r);
         r.failure = HelperFailure(failed);
         t.link->rememberLeftovers(leftovers);
+        if (r.data.isEmpty())
+            r.data = std::move(result.pieces); // a read's bytes
     }
     return r;
 }
@@ -449,7 +463,8 @@ std::optional<ShareEntry> SmbShareBackend::stat(const SmbLocation &at, const QSt
     if (!r.ok())
         return std::nullopt;
     std::optional<ShareEntry> entry;
-    decode(r.data, [&](QDataStream &in) { entry = entryFrom(in, t->name); });
+    if (!decodeWhole(r.data, [&](QDataStream &in) { entry = entryFrom(in, t->name); }))
+        return std::nullopt;
     return entry;
 }
 
@@ -467,13 +482,15 @@ QList<ShareEntry> SmbShareBackend::list(const SmbLocation &at, const QString &fo
     if (!r.ok())
         throw failure(r, ShareFileError::PathNotFound, ShareFileError::PathNotFound);
     QList<ShareEntry> entries;
-    decode(r.data, [&](QDataStream &in) {
+    const bool whole = decodeWhole(r.data, [&](QDataStream &in) {
         while (!in.atEnd() && in.status() == QDataStream::Ok) {
             QByteArray name;
             in >> name;
             entries.append(entryFrom(in, QString::fromUtf8(name)));
         }
     });
+    if (!whole)
+        throw failure(garbled(r), ShareFileError::PathNotFound, ShareFileError::PathNotFound);
     return entries;
 }
 
@@ -520,8 +537,10 @@ QList<std::optional<QByteArray>> SmbShareBackend::readEach(const SmbLocation &at
                             }));
         QList<qint32> errors;
         QList<QByteArray> contents;
-        if (r.ok())
-            decode(r.data, [&](QDataStream &in) { in >> errors >> contents; });
+        if (r.ok() && !decodeWhole(r.data, [&](QDataStream &in) { in >> errors >> contents; })) {
+            errors.clear();
+            contents.clear();
+        }
         for (qsizetype i = 0; i < places.size() && i < errors.size() && i < contents.size(); ++i)
             if (errors[i] == 0)
                 files[places[i]] = contents[i];
@@ -582,9 +601,12 @@ void SmbShareBackend::writeAtomically(const SmbLocation &at, const QString &path
     const int fd = ::memfd_create("qv-upload", MFD_CLOEXEC);
     if (fd < 0)
         throw QvError(QString::fromLocal8Bit(std::strerror(errno)), ShareFileError::PathFileAccessError);
+    // In slices: the window keeps painting while a large file is copied.
+    constexpr qsizetype Slice = 4 << 20;
     qsizetype put = 0;
     while (put < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + put, size_t(bytes.size() - put));
+        SmbHelperLink::letEventsRun();
+        const ssize_t n = ::write(fd, bytes.constData() + put, size_t(std::min(Slice, bytes.size() - put)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -654,7 +676,8 @@ NoReplaceRenameResult SmbShareBackend::renameNoReplace(const SmbLocation &at, co
     if (r.status != Status::Replied || r.failure != HelperFailure::None)
         return {RenameStatus::Failed, failure(r, ShareFileError::FileNotFound, ShareFileError::PathFileAccessError).description()};
     qint32 status = 2;
-    decode(r.data, [&](QDataStream &in) { in >> status; });
+    if (!decodeWhole(r.data, [&](QDataStream &in) { in >> status; }))
+        return {RenameStatus::Failed, failure(garbled(r), ShareFileError::FileNotFound, ShareFileError::PathFileAccessError).description()};
     if (status == 0)
         return {RenameStatus::Renamed, QString()};
     if (status == 1)
