@@ -98,6 +98,9 @@ void reap(pid_t pid, bool kill)
 
 // How long the frames of a killed helper are read at most: it is gone within moments.
 constexpr int LastWordsMs = 2000;
+// How long a helper may take at least to start and say its protocol: its start is the
+// program's own work, not the server's silence (a busy machine, a slow disk).
+constexpr int HelperStartMs = 10000;
 
 } // namespace
 
@@ -137,7 +140,7 @@ QString protocolProblem(const QString &path, quint32 version)
         .arg(ProtocolVersion);
 }
 
-// Starts a helper and waits (at most `limitMs`) until it says which protocol it speaks;
+// Starts a helper and waits until it says which protocol it speaks;
 // nothing, with the reason, when it does not start or speaks another one.
 std::shared_ptr<SmbHelperProcess> spawnHelper(const SmbHelperLink::Program &program, int limitMs, QString *problem)
 {
@@ -165,7 +168,7 @@ std::shared_ptr<SmbHelperProcess> spawnHelper(const SmbHelperLink::Program &prog
     helper->socket = pair[0];
 
     Frame hello;
-    const Transfer t = readFrame(helper->socket, &hello, limitMs);
+    const Transfer t = readFrame(helper->socket, &hello, std::max(limitMs, HelperStartMs));
     quint32 version = 0;
     if (t == Transfer::Done && hello.kind == FrameKind::Hello
         && decodeWhole(hello.body, [&](QDataStream &in) { in >> version; }) && version == ProtocolVersion)
