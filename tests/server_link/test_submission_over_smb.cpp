@@ -137,9 +137,10 @@ private Q_SLOTS:
         test::FixedRandom random(7);
         // The program's own SMB backend, whose helper loses the answer of the rename
         // onto the queued ".qvf" name.
+        const QString fired = m_local.filePath(QStringLiteral("answer-lost"));
         SmbShareBackend backend(
             [this](const QString &) { return SmbLocation{f->samba.host(), f->samba.port()}; },
-            {QStringLiteral(QV_FAULTY_SMB_HELPER), {QStringLiteral("rename-lost"), QStringLiteral(".qvf")}});
+            {QStringLiteral(QV_FAULTY_SMB_HELPER), {QStringLiteral("rename-lost"), QStringLiteral(".qvf"), fired}});
         ShareBackend::setInstance(&backend);
         struct Restore
         {
@@ -157,6 +158,7 @@ private Q_SLOTS:
 
         JobSubmiter dialog;
         QVERIFY(dialog.Submit());
+        QVERIFY2(QFile::exists(fired), "the answer of the move into the queue was not lost");
         QCOMPARE(f->prompts.messageTexts(), QStringList());
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Label1"))->text(),
                  QStringLiteral("Task was submitted successfully!"));

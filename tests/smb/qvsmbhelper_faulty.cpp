@@ -7,11 +7,11 @@
 //   rename-late  every rename is sent half a second late, as over a slow link, so that a
 //                server stopped when the temporary file is complete is stopped before it
 //   rename-dies  every rename renames, then the helper dies before it can answer
-//   rename-lost [ENDING]
+//   rename-lost [ENDING [MARK]]
 //                the first rename onto a name not of the program's own making (a final
 //                name; with ENDING, one that ends so) renames, then the connection is
 //                lost: it and every later call fail with ECONNRESET until the helper has
-//                sent its next frame (its reply)
+//                sent its next frame (its reply); the file MARK is made when it fires
 //   dies-after-aside, dies-after-into-place, dies-after-old-removed
 //                the helper dies right after one step of a replace: the old file moved
 //                aside, the temporary renamed into place, the old file deleted; the second
@@ -151,6 +151,10 @@ int lostRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
         return renamed;
     g_fired = true;
     g_lost = true;
+    if (!g_spentMarker.isEmpty()) {
+        QFile mark(QFile::decodeName(g_spentMarker));
+        (void)mark.open(QIODevice::WriteOnly);
+    }
     errno = ECONNRESET;
     return -1;
 }
@@ -269,6 +273,7 @@ int main(int argc, char **argv)
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &lyingRename; };
     } else if (fault == "rename-lost") {
         g_lostEnding = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+        g_spentMarker = argc > 3 ? QByteArray(argv[3]) : QByteArray();
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &lostRename; };
         faulty.getFunctionStat = [](SMBCCTX *) -> smbc_stat_fn { return &lostStat; };
         faulty.getFunctionOpen = [](SMBCCTX *) -> smbc_open_fn { return &lostOpen; };
