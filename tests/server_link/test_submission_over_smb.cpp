@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,16 +143,11 @@ private Q_SLOTS:
             [this](const QString &) { return SmbLocation{f->samba.host(), f->samba.port()}; },
             {QStringLiteral(QV_FAULTY_SMB_HELPER), {QStringLiteral("rename-lost"), QStringLiteral(".qvf"), fired}});
         ShareBackend::setInstance(&backend);
-        struct Restore
-        {
-            SmbShareBackend &backend;
-            ~Restore()
-            {
-                for (const ShareConnection &c : backend.connections())
-                    backend.disconnect(c.server, true);
-                ShareBackend::setInstance(nullptr);
-            }
-        } restore{backend};
+        const auto restore = qScopeGuard([&backend] {
+            for (const ShareConnection &c : backend.connections())
+                backend.disconnect(c.server, true);
+            ShareBackend::setInstance(nullptr);
+        });
         const QString inQ = f->srvFolder() + QStringLiteral("/$InQ");
         peer::ShareFolderWatch watch(inQ);
         QVERIFY2(watch.isWatching(), qPrintable(inQ));

@@ -242,6 +242,16 @@ extern "C" ssize_t sendmsg(int fd, const struct msghdr *message, int flags)
     return real(fd, message, flags);
 }
 
+extern "C" ssize_t send(int fd, const void *buffer, size_t size, int flags)
+{
+    static const auto real = reinterpret_cast<ssize_t (*)(int, const void *, size_t, int)>(::dlsym(RTLD_NEXT, "send"));
+    if (fd == ProgramSocket) {
+        g_lost = false;
+        noteTraffic();
+    }
+    return real(fd, buffer, size, flags);
+}
+
 extern "C" ssize_t recvmsg(int fd, struct msghdr *message, int flags)
 {
     static const auto real = reinterpret_cast<ssize_t (*)(int, msghdr *, int)>(::dlsym(RTLD_NEXT, "recvmsg"));

@@ -214,8 +214,10 @@ QString leftoversFilePath()
 QHash<QString, QList<QByteArray>> readLeftoversFile()
 {
     QHash<QString, QList<QByteArray>> all;
+    // A few names per interrupted upload: a file far larger is not one of ours.
+    constexpr qint64 MaxLeftoversFileBytes = 4 << 20;
     QFile f(leftoversFilePath());
-    if (!f.open(QIODevice::ReadOnly))
+    if (f.size() > MaxLeftoversFileBytes || !f.open(QIODevice::ReadOnly))
         return all;
     QDataStream in(&f);
     in.setVersion(QDataStream::Qt_6_4);
