@@ -10,9 +10,11 @@ namespace qv {
 // name followed by removing the old one, which fails just the same on a taken name.
 struct NoReplaceRenameResult
 {
-    enum class Status { Renamed, NameTaken, Failed };
+    // OutcomeUnknown: the rename was sent and its answer lost (a share over the network);
+    // the file may have its new name or its old one.
+    enum class Status { Renamed, NameTaken, Failed, OutcomeUnknown };
     Status status = Status::Failed;
-    QString description; // the system's text when Failed
+    QString description; // the system's text when Failed or OutcomeUnknown
 };
 
 enum class RenameWay {

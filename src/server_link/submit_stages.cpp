@@ -31,6 +31,16 @@ namespace qv {
 
 namespace {
 
+// The move into the queue was sent, its answer lost, and the server did not answer
+// afterwards.
+struct QueuePlacementUnknown
+{
+};
+
+} // namespace
+
+namespace {
+
 constexpr int ExclamationStyle = 48;
 
 // A record text read as a whole number the way the task editor writes them ("01", "3");
@@ -434,6 +444,11 @@ bool SubmitStages::WriteSubmittedTask(int number)
         QString placed;
         try {
             placed = placeInQueue(temporary, inQueue, number);
+        } catch (const QueuePlacementUnknown &) {
+            // Neither "placed" nor "not placed" would be true; the temporary stays, as
+            // it may be the task's only file.
+            ReportSubmitError(QueuePlacementUnknownText, ExclamationStyle);
+            return false;
         } catch (const QvError &e) {
             ServerFiles::remove(temporary);
             ReportSubmitError(QStringLiteral("The task could not be placed in the server's queue.") +
@@ -472,8 +487,43 @@ QString SubmitStages::placeInQueue(const QString &temporary, const QString &inQu
             break;
         case NoReplaceRenameResult::Status::Failed:
             throw QvError(moved.description, ServerFiles::PathFileAccessError);
+        case NoReplaceRenameResult::Status::OutcomeUnknown:
+            switch (lookForQueuedTask(temporary, inQueue, name)) {
+            case Placement::Queued:
+                return name;
+            case Placement::NotQueued:
+                throw QvError(moved.description, ServerFiles::PathFileAccessError);
+            case Placement::Unknown:
+                throw QueuePlacementUnknown();
+            }
         }
     }
+}
+
+SubmitStages::Placement SubmitStages::lookForQueuedTask(const QString &temporary, const QString &inQueue,
+                                                        const QString &name)
+{
+    const QString temporaryName = temporary.mid(temporary.lastIndexOf(u'\\') + 1);
+    for (int look = 0; look < QueueLookCount; ++look) {
+        if (look > 0)
+            PollWaiter::instance().wait(QueueLookMilliseconds);
+        QList<ShareEntry> entries;
+        try {
+            entries = ShareBackend::instance().list(inQueue);
+        } catch (const QvError &) {
+            continue; // not answering yet
+        }
+        const auto holds = [&](const QString &n) {
+            return std::any_of(entries.cbegin(), entries.cend(),
+                               [&](const ShareEntry &e) { return e.name.compare(n, Qt::CaseInsensitive) == 0; });
+        };
+        if (holds(name))
+            return Placement::Queued;
+        // The temporary's name is one the server never takes: gone, it was moved, and
+        // the server has taken the queued file already.
+        return holds(temporaryName) ? Placement::NotQueued : Placement::Queued;
+    }
+    return Placement::Unknown;
 }
 
 } // namespace qv

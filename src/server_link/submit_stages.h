@@ -20,6 +20,15 @@ inline constexpr int StagePauseMilliseconds = 100;
 inline constexpr quint32 SubmitNumberRange = 9999;
 // How often a new number is drawn when the queued name is taken.
 inline constexpr int SubmitNumberDraws = 100;
+// When the answer to the move into the queue was lost, the queue is looked at up to
+// this many times, one second apart, until the server answers.
+inline constexpr int QueueLookCount = 30;
+inline constexpr int QueueLookMilliseconds = 1000;
+// Said when the server never answered whether the task reached its queue.
+inline const QString QueuePlacementUnknownText =
+    QStringLiteral("The connection to the server was lost while the task was placed in its queue, and the server "
+                   "did not answer afterwards: the task may have been queued. Look at the server's job list before "
+                   "submitting it again.");
 // The file a task folder holds once the server made it.
 inline const QString TaskControlFileName = QStringLiteral("Quorvane.ctf");
 
@@ -96,6 +105,10 @@ private:
     // The exclusive move of the written temporary file into the queue folder `inQueue`;
     // the final name.
     QString placeInQueue(const QString &temporary, const QString &inQueue, int number);
+    // After a move whose answer was lost: whether the task is in the queue, as the
+    // queue folder shows once the server answers.
+    enum class Placement { Queued, NotQueued, Unknown };
+    Placement lookForQueuedTask(const QString &temporary, const QString &inQueue, const QString &name);
 
     GeneralRecord &m_general;
     StepRecords &m_steps;

@@ -1,6 +1,7 @@
 // The submission dialog: its lines and pictures, the queued task file byte for byte,
 // the task folder's control file, the copy of the task's files and the local server.
 
+#include "core/qv_error.h"
 #include "core/text_scramblers.h"
 #include "server_link/server_paths.h"
 #include "server_link/submit_dialog.h"
@@ -13,6 +14,75 @@
 #include <QTest>
 
 using namespace qv;
+
+namespace {
+
+// A share whose move into the queue loses its answer (the move itself is made or not),
+// and whose listings fail as a server that does not answer for the first `silentLooks`.
+class LostAnswerShareBackend final : public ShareBackend
+{
+public:
+    LostAnswerShareBackend(ShareBackend &inner, bool moves, int silentLooks)
+        : m_inner(inner)
+        , m_previous(&ShareBackend::instance())
+        , m_moves(moves)
+        , m_silentLooks(silentLooks)
+    {
+        ShareBackend::setInstance(this);
+    }
+    ~LostAnswerShareBackend() override { ShareBackend::setInstance(m_previous); }
+
+    int looks = 0; // listings asked for after the lost answer
+
+    int connect(const QString &server, const QString &password, const QString &user) override
+    {
+        return m_inner.connect(server, password, user);
+    }
+    bool disconnect(const QString &server, bool force) override { return m_inner.disconnect(server, force); }
+    int connectionCount(const QString &server) const override { return m_inner.connectionCount(server); }
+    QList<ShareConnection> connections() const override { return m_inner.connections(); }
+    std::optional<ShareEntry> stat(const QString &path) override { return m_inner.stat(path); }
+    QList<ShareEntry> list(const QString &folder) override
+    {
+        if (m_lost) {
+            ++looks;
+            if (looks <= m_silentLooks)
+                throw QvError(QStringLiteral("The semaphore timeout period has expired."), 68);
+        }
+        return m_inner.list(folder);
+    }
+    QByteArray read(const QString &path, qint64 offset, qint64 maxBytes) override
+    {
+        return m_inner.read(path, offset, maxBytes);
+    }
+    void writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access) override
+    {
+        m_inner.writeAtomically(path, bytes, access);
+    }
+    NoReplaceRenameResult renameNoReplace(const QString &from, const QString &to) override
+    {
+        if (!to.endsWith(QLatin1String(".qvf")))
+            return m_inner.renameNoReplace(from, to);
+        m_lost = true;
+        if (m_moves && m_inner.renameNoReplace(from, to).status != NoReplaceRenameResult::Status::Renamed)
+            return {};
+        return {NoReplaceRenameResult::Status::OutcomeUnknown,
+                QStringLiteral("Connection reset by peer. The request may still take effect.")};
+    }
+    void copyIn(const QString &localSource, const QString &path) override { m_inner.copyIn(localSource, path); }
+    bool remove(const QString &path) override { return m_inner.remove(path); }
+    void makeFolder(const QString &path) override { m_inner.makeFolder(path); }
+    std::optional<QString> toLocal(const QString &windowsPath) const override { return m_inner.toLocal(windowsPath); }
+
+private:
+    ShareBackend &m_inner;
+    ShareBackend *m_previous;
+    bool m_moves;
+    int m_silentLooks;
+    bool m_lost = false;
+};
+
+} // namespace
 
 class TestJobSubmiter : public QObject
 {
@@ -261,6 +331,45 @@ private Q_SLOTS:
         QCOMPARE(f.queued.size() + f.jobs().size() > 0, queued);
         // The connection the submission made ends with it.
         QCOMPARE(ShareBackend::instance().connectionCount(QStringLiteral("SRV")), 0);
+    }
+
+    // The answer to the move into the queue was lost: the submission told the user the
+    // task could not be placed although it was queued, and a second submission ran the
+    // job twice. It looks at the queue until the server answers and says what it found.
+    void aLostAnswerToTheMoveIntoTheQueueIsLookedInto_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<int>("silentLooks");
+        QTest::addColumn<bool>("submitted");
+        QTest::addColumn<QString>("message"); // the start of the one message, or empty
+        QTest::newRow("moved, the queue answers at once") << true << 0 << true << QString();
+        QTest::newRow("moved, the queue answers at the third look") << true << 2 << true << QString();
+        QTest::newRow("not moved") << false << 0 << false
+                                   << QStringLiteral("The task could not be placed in the server's queue.\n\n"
+                                                     "Connection reset by peer. The request may still take effect.");
+        QTest::newRow("moved, the queue never answers") << true << QueueLookCount << false << QueuePlacementUnknownText;
+    }
+
+    void aLostAnswerToTheMoveIntoTheQueueIsLookedInto()
+    {
+        QFETCH(bool, moved);
+        QFETCH(int, silentLooks);
+        QFETCH(bool, submitted);
+        QFETCH(QString, message);
+        test::SubmitFixture f;
+        LostAnswerShareBackend share(ShareBackend::instance(), moved, silentLooks);
+        JobSubmiter dialog;
+        QCOMPARE(dialog.Submit(), submitted);
+        QCOMPARE(f.prompts.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(text(dialog, "Label1"), submitted ? QStringLiteral("Task was submitted successfully!")
+                                                   : QStringLiteral("Task was not submitted successfully!"));
+        QCOMPARE(share.looks, std::min(silentLooks + 1, QueueLookCount));
+        // The server takes what was queued: one job, or none.
+        f.waiter.onWait(0, 0);
+        QCOMPARE(f.jobs().size(), moved ? 1 : 0);
+        QVERIFY2(f.inQueue().isEmpty() || !moved, qPrintable(f.inQueue().join(u' ')));
+        if (!moved) // its temporary file went with the failure
+            QCOMPARE(f.inQueue(), QStringList());
     }
 
     void aResubmissionReplacesEarlierCopies()

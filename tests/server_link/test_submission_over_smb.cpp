@@ -7,6 +7,7 @@
 #include "fixed_clock.h"
 #include "hand_over_records.h"
 #include "platform/share_backend.h"
+#include "platform/smb/smb_share_backend.h"
 #include "server_link/job_submiter.h"
 #include "server_link/submit_stages.h"
 #include "share_folder_watch.h"
@@ -14,11 +15,15 @@
 #include "test_files.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/inotify.h>
 
 using namespace qv;
 
@@ -120,6 +125,51 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(f->server->taskFolder(test::SmbLinkFixture::Domain, test::SmbLinkFixture::User,
                                                         QStringLiteral("Build"))
                                   + QStringLiteral("/000001/Info.pmi")));
+        QVERIFY(QDir(inQ).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // The task file was moved into the queue and the answer to the move was lost: the
+    // submission told the user the task could not be placed, and submitting it again
+    // ran the job twice. It looks at the queue once the server answers and says what
+    // it found.
+    void aQueuedTaskWhoseAnswerWasLostIsReportedSubmittedOnce()
+    {
+        test::FixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(8, 15, 30)));
+        test::FixedRandom random(7);
+        // The program's own SMB backend, whose helper loses the answer of the rename
+        // onto the queued ".qvf" name.
+        const QString fired = m_local.filePath(QStringLiteral("answer-lost"));
+        SmbShareBackend backend(
+            [this](const QString &) { return SmbLocation{f->samba.host(), f->samba.port()}; },
+            {QStringLiteral(QV_FAULTY_SMB_HELPER), {QStringLiteral("rename-lost"), QStringLiteral(".qvf"), fired}});
+        ShareBackend::setInstance(&backend);
+        const auto restore = qScopeGuard([&backend] {
+            for (const ShareConnection &c : backend.connections())
+                backend.disconnect(c.server, true);
+            ShareBackend::setInstance(nullptr);
+        });
+        const QString inQ = f->srvFolder() + QStringLiteral("/$InQ");
+        peer::ShareFolderWatch watch(inQ);
+        QVERIFY2(watch.isWatching(), qPrintable(inQ));
+
+        JobSubmiter dialog;
+        QVERIFY(dialog.Submit());
+        QVERIFY2(QFile::exists(fired), "the answer of the move into the queue was not lost");
+        QCOMPARE(f->prompts.messageTexts(), QStringList());
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Task was submitted successfully!"));
+
+        // One task file came into the queue, and the server takes it as one job.
+        QStringList queued;
+        for (const peer::ShareFolderWatch::Event &e : watch.events())
+            if ((e.mask & IN_MOVED_TO) && e.name.endsWith(QLatin1String(".qvf")))
+                queued << e.name;
+        QCOMPARE(queued.size(), 1);
+        f->waiter.onWait(0, 0);
+        const QString taskFolder =
+            f->server->taskFolder(test::SmbLinkFixture::Domain, test::SmbLinkFixture::User, QStringLiteral("Build"));
+        QVERIFY(QFileInfo::exists(taskFolder + QStringLiteral("/000001/Info.pmi")));
+        QVERIFY(!QFileInfo::exists(taskFolder + QStringLiteral("/000002")));
         QVERIFY(QDir(inQ).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 };

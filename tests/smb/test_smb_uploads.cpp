@@ -7,6 +7,7 @@
 #include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
 #include "share_folder_watch.h"
+#include "temp_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,10 +47,13 @@ bool writeLocal(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The upload's temporaries and old files set aside.
 QStringList temporaries(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("~qv*.tmp")}, QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({QStringLiteral("~qv*.tmp"), QStringLiteral("~qv*.old")}, QDir::Files | QDir::Hidden);
 }
+
+const QString MayTakeEffect = QStringLiteral("The request may still take effect.");
 
 enum class Upload { Write, Copy };
 
@@ -76,14 +80,17 @@ class TestSmbUploads : public QObject
 
     SambaServer m_samba;
     QTemporaryDir m_local;
+    // Leftovers are kept beside the settings: never the user's own.
+    std::unique_ptr<test::TempSettings> m_settings;
 
     QString shareFolder() const { return m_samba.shareFolder() + QStringLiteral("/Up"); }
 
-    std::unique_ptr<SmbShareBackend> connected(SambaServer &samba, const QString &fault = QString())
+    std::unique_ptr<SmbShareBackend> connected(SambaServer &samba, const QString &fault = QString(),
+                                               const QStringList &faultArguments = {})
     {
         SmbHelperLink::Program helper;
         if (!fault.isEmpty())
-            helper = {QStringLiteral(QV_FAULTY_SMB_HELPER), {fault}};
+            helper = {QStringLiteral(QV_FAULTY_SMB_HELPER), QStringList{fault} + faultArguments};
         auto backend = std::make_unique<SmbShareBackend>(
             [&samba](const QString &) { return SmbLocation{samba.host(), samba.port()}; }, helper);
         backend->setTimeoutMs(test::GenerousMs);
@@ -102,20 +109,27 @@ private Q_SLOTS:
 
     void init()
     {
+        m_settings = std::make_unique<test::TempSettings>();
         QDir(shareFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(shareFolder()));
     }
 
+    void cleanup() { m_settings.reset(); }
+
     // A retried upload used to go on from where the lost one stopped: the final name
-    // then held only the rest of the bytes, and the caller was told it worked.
+    // then held only the rest of the bytes, and the caller was told it worked. Where a
+    // retry (or a look at the names) can finish the upload, it must.
     void uploadPutsEveryByteOrFailsLeavingTheOldFile_data()
     {
         QTest::addColumn<Upload>("how");
         QTest::addColumn<QString>("fault"); // the helper's fault, or "session killed"
+        QTest::addColumn<bool>("mustWork");
         for (const auto &[how, name] : {std::pair{Upload::Write, "writeAtomically"}, std::pair{Upload::Copy, "copyIn"}}) {
-            for (const char *fault : {"session killed", "write", "close", "rename", "rename-lies"})
+            for (const auto &[fault, mustWork] : {std::pair{"session killed", true}, std::pair{"write", true},
+                                                  std::pair{"close", true}, std::pair{"rename", false},
+                                                  std::pair{"rename-lies", true}})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(fault))))
-                    << how << QString::fromLatin1(fault);
+                    << how << QString::fromLatin1(fault) << mustWork;
         }
     }
 
@@ -123,6 +137,7 @@ private Q_SLOTS:
     {
         QFETCH(Upload, how);
         QFETCH(QString, fault);
+        QFETCH(bool, mustWork);
         const bool killSession = fault == QLatin1String("session killed");
         auto backend = connected(m_samba, killSession ? QString() : fault);
         QVERIFY(backend);
@@ -143,7 +158,10 @@ private Q_SLOTS:
         const std::optional<QString> failed = upload(*backend, how, Folder + QStringLiteral("task.cfg"), bytes, localCopy);
         if (killSession)
             QVERIFY2(killed > 0, "no session was killed during the upload");
+        QVERIFY2(!mustWork || !failed, qPrintable(failed.value_or(QString())));
         if (failed) {
+            // A rename refused by the server: the helper saw that nothing changed.
+            QVERIFY2(!failed->contains(MayTakeEffect), qPrintable(*failed));
             QCOMPARE(readLocal(finalLocal), OldContent);
         } else {
             const QByteArray now = readLocal(finalLocal);
@@ -185,7 +203,7 @@ private Q_SLOTS:
         if (call == QLatin1String("rename")) {
             const auto result = backend->renameNoReplace(Folder + QStringLiteral("request.tmp"),
                                                          Folder + QStringLiteral("request.hld"));
-            QCOMPARE(result.status, NoReplaceRenameResult::Status::Failed);
+            QCOMPARE(result.status, NoReplaceRenameResult::Status::OutcomeUnknown);
             message = result.description;
         } else {
             const auto error = upload(*backend, call == QLatin1String("write") ? Upload::Write : Upload::Copy,
@@ -283,6 +301,181 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(backend->stat(Folder).has_value(), scale.plus(5 * SmbHelperLink::ProbeIntervalMs, 10));
         QVERIFY(backend->stat(Folder));
         QCOMPARE(temporaries(folder), QStringList());
+    }
+
+    // The client library's rename over a taken name deletes it, then renames: a
+    // session lost between the two left neither version, and the complete temporary
+    // was then deleted as a leftover. Interrupted after any step of a replace, the
+    // final name holds the old file or the new one, whole, once the next call works.
+    void replaceInterruptedAtAnyStepKeepsAWholeVersion_data()
+    {
+        QTest::addColumn<Upload>("how");
+        QTest::addColumn<QString>("fault");   // the helper's fault, or empty
+        QTest::addColumn<QString>("killAt");  // the server's event at which the session is killed, or empty
+        for (const auto &[how, name] : {std::pair{Upload::Write, "writeAtomically"}, std::pair{Upload::Copy, "copyIn"}}) {
+            const auto row = [&](const char *what) -> QTestData & {
+                return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(what))))
+                    << how;
+            };
+            row("helper dies once the old file is set aside") << "dies-after-aside" << "";
+            row("helper dies once the new file is in place") << "dies-after-into-place" << "";
+            row("helper dies once the old file is deleted") << "dies-after-old-removed" << "";
+            row("session killed as the old name goes") << "" << "old name goes";
+            row("session killed as the new file arrives") << "" << "new file arrives";
+            row("session killed as the old file is deleted") << "" << "old file deleted";
+        }
+    }
+
+    void replaceInterruptedAtAnyStepKeepsAWholeVersion()
+    {
+        QFETCH(Upload, how);
+        QFETCH(QString, fault);
+        QFETCH(QString, killAt);
+        const QString spent = m_local.filePath(QStringLiteral("fault-spent"));
+        QFile::remove(spent);
+        auto backend = connected(m_samba, fault, {spent});
+        QVERIFY(backend);
+        const QByteArray bytes = payload();
+        const QString localCopy = m_local.filePath(QStringLiteral("replace.bin"));
+        QVERIFY(writeLocal(localCopy, bytes));
+        const QString finalLocal = shareFolder() + QStringLiteral("/repl.cfg");
+        QVERIFY(writeLocal(finalLocal, OldContent));
+
+        std::atomic<int> killed{0};
+        ShareFolderWatch watch(shareFolder(), [&](const ShareFolderWatch::Event &e) {
+            const bool finalName = e.name == QLatin1String("repl.cfg");
+            const bool due = (killAt == QLatin1String("old name goes") && finalName && (e.mask & (IN_MOVED_FROM | IN_DELETE)))
+                || (killAt == QLatin1String("new file arrives") && finalName && (e.mask & IN_MOVED_TO))
+                || (killAt == QLatin1String("old file deleted") && (e.mask & IN_DELETE)
+                    && e.name.endsWith(QLatin1String(".old")));
+            if (due && killed == 0)
+                killed = m_samba.killSessions();
+        });
+        QVERIFY(watch.isWatching());
+
+        const std::optional<QString> failed =
+            upload(*backend, how, Folder + QStringLiteral("repl.cfg"), bytes, localCopy);
+        // The watch kills on its own thread: after the last step, the kill may come
+        // just after the call returned.
+        if (!killAt.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(killed > 0, 30000);
+        if (!fault.isEmpty())
+            QVERIFY2(QFile::exists(spent), "the helper's fault never fired");
+        if (!failed)
+            QCOMPARE(readLocal(finalLocal), bytes);
+        else if (!failed->contains(MayTakeEffect))
+            QCOMPARE(readLocal(finalLocal), OldContent);
+
+        // The next call that works puts back whichever whole version there is, then
+        // removes the rest.
+        QVERIFY(backend->stat(Folder));
+        const QByteArray now = readLocal(finalLocal);
+        QVERIFY2(now == OldContent || now == bytes,
+                 qPrintable(QStringLiteral("%1 bytes under the final name").arg(now.size())));
+        QCOMPARE(temporaries(shareFolder()), QStringList());
+        QCOMPARE(backend->leftoverTemporaries(Server), QList<QByteArray>());
+    }
+
+    // A rename whose answer was lost (the helper could not look at the names any more)
+    // was reported as a plain failure with the file in place: the submission then told
+    // the user a queued task could not be placed. It is an open outcome.
+    void lostRenameAnswerSaysTheRequestMayStillTakeEffect_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("writeAtomically") << "write";
+        QTest::newRow("copyIn") << "copy";
+        QTest::newRow("renameNoReplace") << "rename";
+    }
+
+    void lostRenameAnswerSaysTheRequestMayStillTakeEffect()
+    {
+        QFETCH(QString, call);
+        auto backend = connected(m_samba, QStringLiteral("rename-lost"));
+        QVERIFY(backend);
+        const QByteArray bytes = payload();
+        const QString localCopy = m_local.filePath(QStringLiteral("lost.bin"));
+        QVERIFY(writeLocal(localCopy, bytes));
+        QVERIFY(writeLocal(shareFolder() + QStringLiteral("/request.tmp"), bytes));
+        QVERIFY(writeLocal(shareFolder() + QStringLiteral("/task.cfg"), OldContent));
+        QString message;
+        if (call == QLatin1String("rename")) {
+            const auto result = backend->renameNoReplace(Folder + QStringLiteral("request.tmp"),
+                                                         Folder + QStringLiteral("request.hld"));
+            QCOMPARE(result.status, NoReplaceRenameResult::Status::OutcomeUnknown);
+            message = result.description;
+        } else {
+            const auto error = upload(*backend, call == QLatin1String("write") ? Upload::Write : Upload::Copy,
+                                      Folder + QStringLiteral("task.cfg"), bytes, localCopy);
+            QVERIFY2(error, "the call worked although its rename's answer was lost");
+            message = *error;
+        }
+        QVERIFY2(message.endsWith(MayTakeEffect), qPrintable(message));
+        const QString finalName = call == QLatin1String("rename") ? QStringLiteral("request.hld")
+                                                                  : QStringLiteral("task.cfg");
+        QCOMPARE(readLocal(shareFolder() + u'/' + finalName), bytes);
+        QVERIFY(backend->stat(Folder + finalName));
+        QCOMPARE(readLocal(shareFolder() + u'/' + finalName), bytes);
+        if (call == QLatin1String("rename"))
+            QVERIFY(!QFile::exists(shareFolder() + QStringLiteral("/request.tmp")));
+        QCOMPARE(temporaries(shareFolder()), QStringList());
+    }
+
+    // A source rewritten in place while it was copied (same size) gave a file of old
+    // and new bytes, reported as copied.
+    void sourceChangedDuringCopyInIsNotReportedCopied()
+    {
+        const QByteArray bytes = payload();
+        const QString localCopy = m_local.filePath(QStringLiteral("changing.bin"));
+        QVERIFY(writeLocal(localCopy, bytes));
+        // The helper rewrites the source as it writes its first bytes to the share.
+        auto backend = connected(m_samba, QStringLiteral("rewrite-source"), {localCopy});
+        QVERIFY(backend);
+        const QString finalLocal = shareFolder() + QStringLiteral("/task.cfg");
+        QVERIFY(writeLocal(finalLocal, OldContent));
+
+        const std::optional<QString> failed =
+            upload(*backend, Upload::Copy, Folder + QStringLiteral("task.cfg"), bytes, localCopy);
+        QVERIFY(readLocal(localCopy) != bytes); // the fault did rewrite it
+        QVERIFY2(failed, "a source that changed while it was copied was reported copied");
+        QCOMPARE(*failed, QStringLiteral("The file changed while it was being copied; it was not copied."));
+        QCOMPARE(readLocal(finalLocal), OldContent);
+        QVERIFY(backend->stat(Folder));
+        QCOMPARE(temporaries(shareFolder()), QStringList());
+    }
+
+    // A program that ended before its next working call to a server left its
+    // leftovers on the share for good; the old file set aside by an interrupted
+    // replace is the only copy there is. The next run puts it back and tidies up.
+    void leftoversOfAnEarlierRunGoAtTheFirstWorkingCall()
+    {
+        const QString spent = m_local.filePath(QStringLiteral("fault-spent"));
+        QFile::remove(spent);
+        const QByteArray bytes = payload();
+        const QString localCopy = m_local.filePath(QStringLiteral("earlier.bin"));
+        QVERIFY(writeLocal(localCopy, bytes));
+        const QString finalLocal = shareFolder() + QStringLiteral("/task.cfg");
+        QVERIFY(writeLocal(finalLocal, OldContent));
+        {
+            auto earlier = connected(m_samba, QStringLiteral("dies-after-aside"), {spent});
+            QVERIFY(earlier);
+            const auto failed = upload(*earlier, Upload::Copy, Folder + QStringLiteral("task.cfg"), bytes, localCopy);
+            QVERIFY2(failed && failed->contains(MayTakeEffect), qPrintable(failed.value_or(QString())));
+            QVERIFY(!earlier->leftoverTemporaries(Server).isEmpty());
+            // The run ends here, with the old file set aside and the final name empty.
+        }
+        QVERIFY(!QFile::exists(finalLocal));
+        QCOMPARE(temporaries(shareFolder()).size(), 2);
+
+        auto next = connected(m_samba);
+        QVERIFY(next);
+        QVERIFY(next->stat(Folder));
+        QCOMPARE(readLocal(finalLocal), OldContent);
+        QCOMPARE(temporaries(shareFolder()), QStringList());
+        QCOMPARE(next->leftoverTemporaries(Server), QList<QByteArray>());
+        // Nothing is kept for a later run any more.
+        auto third = connected(m_samba);
+        QVERIFY(third);
+        QCOMPARE(third->leftoverTemporaries(Server), QList<QByteArray>());
     }
 };
 

@@ -72,6 +72,7 @@ QString renameError(const QString &from, const QString &to)
     case NoReplaceRenameResult::Status::NameTaken:
         return qt_error_string(EEXIST);
     case NoReplaceRenameResult::Status::Failed:
+    case NoReplaceRenameResult::Status::OutcomeUnknown: // never for a local file
         break;
     }
     return result.description;

@@ -18,7 +18,7 @@ enum class Op : quint8 {
     Stat,        // url
     List,        // url
     Read,        // url, offset, max bytes; the bytes come as Piece frames before the reply
-    Upload,      // temporary urls, final url, size; the bytes come as a file descriptor
+    Upload,      // two temporary urls and the old file's set-aside url, final url, size; the bytes come as a file descriptor
     Rename,      // from url, to url (never replacing)
     Remove,      // url
     MakeFolder,  // url

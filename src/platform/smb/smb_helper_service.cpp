@@ -1,6 +1,11 @@
 #include "platform/smb/smb_helper_service.h"
 
+#include "platform/smb/smb_replace_leftover.h"
+
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
 
 #include <cerrno>
 #include <csignal>
@@ -94,11 +99,21 @@ void authenticate(SMBCCTX *context, const char *, const char *, char *workgroup,
     copy(password, passwordLength, c->password);
 }
 
-bool isOwnTemporary(const QByteArray &url)
+// True when every name of the entry lies in its final name's folder and the temporary
+// and set-aside names are of the program's own making.
+bool isOwnLeftover(const ReplaceLeftover &l)
 {
-    static const QRegularExpression pattern(QStringLiteral("^~qv[0-9a-f]{16}\\.tmp$"));
-    const QByteArray name = url.mid(url.lastIndexOf('/') + 1);
-    return pattern.match(QString::fromLatin1(name)).hasMatch();
+    static const QRegularExpression temporary(QStringLiteral("^~qv[0-9a-f]{16}\\.tmp$"));
+    static const QRegularExpression aside(QStringLiteral("^~qv[0-9a-f]{16}\\.old$"));
+    const QByteArray folder = l.finalUrl.left(l.finalUrl.lastIndexOf('/') + 1);
+    const auto fits = [&](const QByteArray &url, const QRegularExpression &pattern) {
+        return url.startsWith(folder) && url.lastIndexOf('/') + 1 == folder.size()
+            && pattern.match(QString::fromLatin1(url.mid(folder.size()))).hasMatch();
+    };
+    if (folder.isEmpty() || (!l.aside.isEmpty() && !fits(l.aside, aside)))
+        return false;
+    return std::all_of(l.temporaries.cbegin(), l.temporaries.cend(),
+                       [&](const QByteArray &t) { return fits(t, temporary); });
 }
 
 void putStat(QDataStream &out, const struct stat &st)
@@ -259,8 +274,10 @@ bool SmbHelperService::attempt(SMBCCTX *c, const std::function<bool()> &op, int 
 {
     for (int round = 0; round < 2; ++round) {
         errno = 0;
-        if (op())
+        if (op()) {
+            *error = 0; // what failed before the fresh connection is no answer any more
             return true;
+        }
         *error = errnoOr(EIO);
         if (!connectionLost(*error))
             return false;
@@ -544,6 +561,37 @@ qint64 SmbHelperService::sizeOf(SMBCCTX *c, const QByteArray &url, int *error)
     return S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
 }
 
+SmbHelperService::Presence SmbHelperService::presence(SMBCCTX *c, const QByteArray &url, qint64 *size)
+{
+    int error = 0;
+    const qint64 bytes = sizeOf(c, url, &error);
+    if (size)
+        *size = bytes;
+    if (!error)
+        return Presence::There;
+    return error == ENOENT ? Presence::Missing : Presence::Unknown;
+}
+
+int SmbHelperService::renameOnce(SMBCCTX *c, const QByteArray &from, const QByteArray &to)
+{
+    // Never repeated blindly: the reply may be what was lost. The names are looked at
+    // on a fresh connection instead.
+    errno = 0;
+    if (m_lib->getFunctionRename(c)(c, from.constData(), c, to.constData()) == 0)
+        return 0;
+    const int error = errnoOr(EIO);
+    if (connectionLost(error))
+        purge(c);
+    return error;
+}
+
+bool SmbHelperService::putBack(SMBCCTX *c, const QByteArray &aside, const QByteArray &finalUrl)
+{
+    if (renameOnce(c, aside, finalUrl) == 0)
+        return true;
+    return presence(c, aside) == Presence::Missing && presence(c, finalUrl) == Presence::There;
+}
+
 int SmbHelperService::writeTemporary(SMBCCTX *c, const QByteArray &temp, int fd, qint64 size, int socket, quint32 id,
                                      int *sourceError)
 {
@@ -590,36 +638,83 @@ int SmbHelperService::writeTemporary(SMBCCTX *c, const QByteArray &temp, int fd,
     return error;
 }
 
-void SmbHelperService::dropTemporary(SMBCCTX *c, const QByteArray &temp, Reply &r)
+void SmbHelperService::dropTemporary(SMBCCTX *c, const QByteArray &temp, const QByteArray &finalUrl, Reply &r)
 {
     int error = 0;
-    if (!attempt(c, [&] { return m_lib->getFunctionUnlink(c)(c, temp.constData()) == 0; }, &error) && error != ENOENT)
-        r.leftovers.append(temp);
+    if (!attempt(c, [&] { return m_lib->getFunctionUnlink(c)(c, temp.constData()) == 0; }, &error) && error != ENOENT) {
+        // Of a call that failed: its temporary never goes into place (no size given).
+        r.leftovers.append(ReplaceLeftover{finalUrl, {temp}, {}, -1}.encoded());
+    }
 }
+
+namespace {
+
+// What the source file is, to tell whether it changed while it was read: a rewrite in
+// place keeps the size and inode but moves the change times.
+struct SourceState
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+    timespec changed = {};
+
+    static std::optional<SourceState> of(int fd)
+    {
+        struct stat st = {};
+        if (::fstat(fd, &st) != 0)
+            return std::nullopt;
+        return SourceState{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+
+    bool operator==(const SourceState &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+            && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+} // namespace
 
 void SmbHelperService::upload(SMBCCTX *c, QDataStream &in, int fd, int socket, quint32 id, Reply &r)
 {
-    QList<QByteArray> temps;
+    QList<QByteArray> names; // two temporaries, then the name the old file is moved aside to
     QByteArray finalUrl;
     qint64 size = 0;
-    in >> temps >> finalUrl >> size;
-    if (fd < 0 || temps.size() < 2) {
+    in >> names >> finalUrl >> size;
+    if (fd < 0 || names.size() < 3) {
         r.error = EINVAL;
         return;
     }
+    const ReplaceLeftover plan{finalUrl, names.mid(0, 2), names[2], size};
     int sourceError = 0;
+    bool unknown = false;
+    const auto answer = [&] { r.data = encode([&](QDataStream &out) { out << qint32(sourceError) << unknown; }); };
+    const std::optional<SourceState> source = SourceState::of(fd);
+    if (!source || source->size != size) {
+        sourceError = source ? SourceChanged : errno;
+        r.error = EIO;
+        answer();
+        return;
+    }
     QByteArray temp;
     for (int round = 0; round < 2; ++round) {
-        temp = temps[round];
+        temp = plan.temporaries[round];
         r.error = writeTemporary(c, temp, fd, size, socket, id, &sourceError);
+        // A source rewritten while it was read gives a file of two versions: never copied.
+        if (SourceState::of(fd) != source) {
+            sourceError = SourceChanged;
+            r.error = EIO;
+        }
         if (!r.error)
             break;
         const bool lost = connectionLost(r.error) && !sourceError;
         if (lost)
             purge(c);
-        dropTemporary(c, temp, r);
+        dropTemporary(c, temp, finalUrl, r);
         if (!lost || round == 1) {
-            r.data = encode([&](QDataStream &out) { out << qint32(sourceError); });
+            answer();
             return;
         }
         // Lost on the way: once more from the first byte, under a fresh name.
@@ -627,7 +722,8 @@ void SmbHelperService::upload(SMBCCTX *c, QDataStream &in, int fd, int socket, q
     int error = 0;
     if (const qint64 written = sizeOf(c, temp, &error); written != size) {
         r.error = error ? error : EIO;
-        dropTemporary(c, temp, r);
+        dropTemporary(c, temp, finalUrl, r);
+        answer();
         return;
     }
     // Nothing takes effect once the program has ended. (A call the program gives up
@@ -635,37 +731,87 @@ void SmbHelperService::upload(SMBCCTX *c, QDataStream &in, int fd, int socket, q
     // learns of a rename that began.)
     if (programGone()) {
         r.error = ECANCELED;
-        dropTemporary(c, temp, r);
+        dropTemporary(c, temp, finalUrl, r);
+        answer();
         return;
     }
     sendFrame(socket, id, FrameKind::Renaming, {});
-    // The library's rename replaces what holds the final name.
-    errno = 0;
-    if (m_lib->getFunctionRename(c)(c, temp.constData(), c, finalUrl.constData()) == 0)
-        return;
-    int renameError = errnoOr(EIO);
-    for (int look = 0; look < 2; ++look) {
-        // The reply may have been lost while the rename took effect: what do the names hold?
-        if (connectionLost(renameError))
-            purge(c);
-        int tempError = 0, finalError = 0;
-        const qint64 tempSize = sizeOf(c, temp, &tempError);
-        const qint64 finalSize = sizeOf(c, finalUrl, &finalError);
-        if (tempSize < 0 && tempError == ENOENT && finalSize == size) {
-            r.error = 0;
-            return;
+    r.error = replace(c, temp, plan, &unknown, r);
+    answer();
+}
+
+int SmbHelperService::replace(SMBCCTX *c, const QByteArray &temp, const ReplaceLeftover &plan, bool *unknown,
+                              Reply &r)
+{
+    // The library's rename over a taken name deletes that name and then renames: a
+    // session lost between the two would leave neither version. So the old file is
+    // moved aside under a name of its own, the temporary renamed onto the free final
+    // name, and only then the old file deleted. Whatever cannot be seen to be one
+    // way or the other is left to the next working call (see ReplaceLeftover).
+    const auto outcomeUnknown = [&](int error) {
+        *unknown = true;
+        r.leftovers.append(plan.encoded());
+        return error;
+    };
+    const QByteArray &finalUrl = plan.finalUrl;
+    bool oldAside = false;
+    qint64 finalSize = -1;
+    struct stat st = {};
+    int error = 0;
+    if (attempt(c, [&] { return m_lib->getFunctionStat(c)(c, finalUrl.constData(), &st) == 0; }, &error)) {
+        if (!S_ISREG(st.st_mode)) {
+            dropTemporary(c, temp, finalUrl, r);
+            return EISDIR;
         }
-        if (look == 1 || tempSize != size || !connectionLost(renameError))
-            break;
-        // The temporary is still whole and the connection was lost: the rename did
-        // not happen, so it is made once more.
-        errno = 0;
-        if (m_lib->getFunctionRename(c)(c, temp.constData(), c, finalUrl.constData()) == 0)
-            return;
-        renameError = errnoOr(EIO);
+        if (const int moveError = renameOnce(c, finalUrl, plan.aside)) {
+            const Presence final = presence(c, finalUrl), aside = presence(c, plan.aside);
+            if (final == Presence::There && aside == Presence::Missing) {
+                // Not moved: nothing has changed.
+                dropTemporary(c, temp, finalUrl, r);
+                return moveError;
+            }
+            if (final != Presence::Missing || aside != Presence::There)
+                return outcomeUnknown(moveError);
+        }
+        oldAside = true;
+    } else if (error != ENOENT) {
+        dropTemporary(c, temp, finalUrl, r);
+        return error;
     }
-    r.error = renameError;
-    dropTemporary(c, temp, r);
+
+    int intoPlace = renameOnce(c, temp, finalUrl);
+    for (int look = 0; intoPlace && look < 2; ++look) {
+        qint64 tempSize = -1;
+        const Presence tempThere = presence(c, temp, &tempSize);
+        const Presence final = presence(c, finalUrl, &finalSize);
+        if (tempThere == Presence::Missing && final == Presence::There && finalSize == plan.size) {
+            intoPlace = 0; // done; only its reply was lost
+            break;
+        }
+        const bool notDone = tempThere == Presence::There && tempSize == plan.size && final == Presence::Missing;
+        if (!notDone)
+            return outcomeUnknown(intoPlace);
+        if (look == 0 && connectionLost(intoPlace)) {
+            // Lost before it reached the server: made once more.
+            intoPlace = renameOnce(c, temp, finalUrl);
+            continue;
+        }
+        // It did not happen: the old file goes back, the temporary goes.
+        if (oldAside && !putBack(c, plan.aside, finalUrl))
+            return outcomeUnknown(intoPlace);
+        dropTemporary(c, temp, finalUrl, r);
+        return intoPlace;
+    }
+    if (intoPlace)
+        return outcomeUnknown(intoPlace);
+
+    if (oldAside) {
+        int unlinkError = 0;
+        if (!attempt(c, [&] { return m_lib->getFunctionUnlink(c)(c, plan.aside.constData()) == 0; }, &unlinkError)
+            && unlinkError != ENOENT)
+            r.leftovers.append(ReplaceLeftover{finalUrl, {}, plan.aside, plan.size}.encoded());
+    }
+    return 0;
 }
 
 void SmbHelperService::rename(SMBCCTX *c, QDataStream &in, int socket, quint32 id, Reply &r)
@@ -676,34 +822,30 @@ void SmbHelperService::rename(SMBCCTX *c, QDataStream &in, int socket, quint32 i
     // link to fall back on: the name is checked first, right before the rename (a
     // file another client makes in between would be replaced; the queue's names are
     // unique to the workstation that makes them).
-    qint32 status = 0; // 0 renamed, 1 name taken, 2 failed
+    qint32 status = RenameFailed;
     struct stat st = {};
     int error = 0;
     if (attempt(c, [&] { return m_lib->getFunctionStat(c)(c, toUrl.constData(), &st) == 0; }, &error)) {
-        status = 1;
+        status = RenameNameTaken;
     } else if (error != ENOENT) {
-        status = 2;
         r.error = error;
     } else if (programGone()) {
-        status = 2;
         r.error = ECANCELED;
     } else {
         sendFrame(socket, id, FrameKind::Renaming, {});
-        errno = 0;
-        if (m_lib->getFunctionRename(c)(c, fromUrl.constData(), c, toUrl.constData()) != 0) {
-            r.error = errnoOr(EIO);
-            status = r.error == EEXIST ? 1 : 2;
-            if (connectionLost(r.error)) {
-                // Not repeated: the reply may be what was lost.
-                purge(c);
-                int fromError = 0, toError = 0;
-                const bool fromGone = sizeOf(c, fromUrl, &fromError) < 0 && fromError == ENOENT;
-                const bool toThere = attempt(
-                    c, [&] { return m_lib->getFunctionStat(c)(c, toUrl.constData(), &st) == 0; }, &toError);
-                if (fromGone && toThere) {
-                    status = 0;
-                    r.error = 0;
-                }
+        r.error = renameOnce(c, fromUrl, toUrl);
+        if (!r.error) {
+            status = Renamed;
+        } else if (r.error == EEXIST) {
+            status = RenameNameTaken;
+        } else if (connectionLost(r.error)) {
+            // Not repeated: the reply may be what was lost. What do the names hold?
+            const Presence from = presence(c, fromUrl), to = presence(c, toUrl);
+            if (from == Presence::Missing && to == Presence::There) {
+                status = Renamed;
+                r.error = 0;
+            } else if (from != Presence::There || to != Presence::Missing) {
+                status = RenameOutcomeUnknown;
             }
         }
     }
@@ -733,13 +875,62 @@ void SmbHelperService::makeFolder(SMBCCTX *c, QDataStream &in, Reply &r)
         r.error = 0;
 }
 
+bool SmbHelperService::recover(SMBCCTX *c, const ReplaceLeftover &l)
+{
+    // A complete version goes back under the final name before anything is deleted:
+    // the old file first (the call that left it behind was not reported done), else a
+    // temporary that holds every byte (only the entries of a call whose outcome was
+    // left open carry a size).
+    const Presence final = presence(c, l.finalUrl);
+    if (final == Presence::Unknown)
+        return false;
+    if (final == Presence::Missing) {
+        const Presence aside = l.aside.isEmpty() ? Presence::Missing : presence(c, l.aside);
+        if (aside == Presence::Unknown)
+            return false;
+        if (aside == Presence::There) {
+            if (!putBack(c, l.aside, l.finalUrl))
+                return false;
+        } else if (l.size >= 0) {
+            for (const QByteArray &temp : l.temporaries) {
+                qint64 size = -1;
+                const Presence there = presence(c, temp, &size);
+                if (there == Presence::Unknown)
+                    return false;
+                if (there == Presence::There && size == l.size) {
+                    if (!putBack(c, temp, l.finalUrl))
+                        return false;
+                    break;
+                }
+            }
+        }
+    }
+    bool clean = true;
+    QList<QByteArray> rest = l.temporaries;
+    if (!l.aside.isEmpty())
+        rest.append(l.aside);
+    for (const QByteArray &url : rest) {
+        int error = 0;
+        if (!attempt(c, [&] { return m_lib->getFunctionUnlink(c)(c, url.constData()) == 0; }, &error)
+            && error != ENOENT)
+            clean = false;
+    }
+    return clean;
+}
+
 void SmbHelperService::cleanup(SMBCCTX *c, QDataStream &in, Reply &r)
 {
-    QList<QByteArray> temps;
-    in >> temps;
-    for (const QByteArray &temp : temps)
-        if (isOwnTemporary(temp))
-            dropTemporary(c, temp, r);
+    QList<QByteArray> entries;
+    in >> entries;
+    for (const QByteArray &entry : entries) {
+        const std::optional<ReplaceLeftover> l = ReplaceLeftover::decoded(entry);
+        // Only names of the program's own making, beside their final name, are touched
+        // (the entries also come from a file kept across runs).
+        if (!l || !isOwnLeftover(*l))
+            continue;
+        if (!recover(c, *l))
+            r.leftovers.append(entry);
+    }
 }
 
 int RunSmbHelper(const SmbClientLibrary *library)

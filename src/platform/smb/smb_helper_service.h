@@ -3,6 +3,7 @@
 #include "platform/smb/smb_client_config.h"
 #include "platform/smb/smb_client_library.h"
 #include "platform/smb/smb_helper_protocol.h"
+#include "platform/smb/smb_replace_leftover.h"
 
 #include <QString>
 
@@ -20,7 +21,8 @@ namespace qv {
 // Uploads read their bytes from the descriptor that comes with the request, from the
 // first byte on at every attempt; an attempt after a lost connection writes under a
 // fresh temporary name; the rename into place is announced first and never repeated
-// without looking at what the temporary and the final name hold.
+// without looking at what the temporary and the final name hold. A replace never
+// deletes the only complete version (see ReplaceLeftover).
 class SmbHelperService
 {
 public:
@@ -81,9 +83,24 @@ private:
     // `sourceError` when the source could not be read.
     int writeTemporary(SMBCCTX *c, const QByteArray &temp, int fd, qint64 size, int socket, quint32 id,
                        int *sourceError);
-    // Removes a temporary name; remembers it when it cannot.
-    void dropTemporary(SMBCCTX *c, const QByteArray &temp, Reply &r);
+    // Puts the complete temporary `temp` under the plan's final name without ever
+    // deleting the only complete version; 0 or errno, with `unknown` set (and the plan
+    // left to the next working call) when what the names hold could not be seen.
+    int replace(SMBCCTX *c, const QByteArray &temp, const smbhelper::ReplaceLeftover &plan, bool *unknown,
+                Reply &r);
+    // Removes a temporary name of a call that failed; remembers it when it cannot.
+    void dropTemporary(SMBCCTX *c, const QByteArray &temp, const QByteArray &finalUrl, Reply &r);
+    // Sets right what an interrupted replace left (see ReplaceLeftover); true when
+    // nothing of it is left.
+    bool recover(SMBCCTX *c, const smbhelper::ReplaceLeftover &l);
     qint64 sizeOf(SMBCCTX *c, const QByteArray &url, int *error);
+    // Whether a name holds something: the size of a regular file in `size` (else -1).
+    enum class Presence { There, Missing, Unknown };
+    Presence presence(SMBCCTX *c, const QByteArray &url, qint64 *size = nullptr);
+    // One rename, never repeated; 0 or errno (a lost connection is purged).
+    int renameOnce(SMBCCTX *c, const QByteArray &from, const QByteArray &to);
+    // Renames `from` onto the free name `to`; true when `to` holds it afterwards.
+    bool putBack(SMBCCTX *c, const QByteArray &from, const QByteArray &to);
 
     const SmbClientLibrary *m_lib;
     QString m_loadError;

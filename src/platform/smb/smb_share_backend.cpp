@@ -1,11 +1,15 @@
 #include "platform/smb/smb_share_backend.h"
 
 #include "platform/qv_error.h"
+#include "platform/registry_settings.h"
 #include "platform/share_settings_cache.h"
+#include "platform/smb/smb_replace_leftover.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <cerrno>
@@ -28,6 +32,7 @@ struct SmbShareBackend::Reply
     QString message; // why the helper cannot serve
     QByteArray data;
     bool renaming = false;
+    bool outcomeUnknown = false; // the helper had begun a rename and could not see its outcome
     QString problem; // why the helper failed
 
     bool ok() const { return status == Status::Replied && failure == HelperFailure::None && error == 0; }
@@ -70,14 +75,17 @@ bool hasKerberosTicket()
     return QFileInfo::exists(QStringLiteral("/tmp/krb5cc_%1").arg(::getuid()));
 }
 
-// "folder/~qvNNNN.tmp" beside the URL's file.
-QByteArray temporaryBeside(const QByteArray &url)
+// "folder/~qvNNNN.tmp" (or another ending) beside the URL's file.
+QByteArray temporaryBeside(const QByteArray &url, const char *ending = ".tmp")
 {
     const QByteArray folder = url.left(url.lastIndexOf('/') + 1);
-    return folder + QStringLiteral("~qv%1.tmp")
+    return folder + QStringLiteral("~qv%1")
                         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
-                        .toLatin1();
+                        .toLatin1()
+        + ending;
 }
+
+const QString MayTakeEffect = QStringLiteral(" The request may still take effect.");
 
 QString fileErrorText(int number)
 {
@@ -143,18 +151,22 @@ SmbShareBackend::Reply garbled(SmbShareBackend::Reply r)
 // `other`, or with `detailed` the number that fits the library's error.
 QvError failure(const SmbShareBackend::Reply &r, int missing, int other, bool detailed = false)
 {
-    // A rename that had begun when the call ended may have been done.
-    const QString mayTakeEffect = r.renaming ? QStringLiteral(" The request may still take effect.") : QString();
+    // A rename that had begun when the call ended, or whose outcome the helper could
+    // not see, may have been done.
+    const bool unknown = r.outcomeUnknown || (r.renaming && r.status != Status::Replied);
+    const QString mayTakeEffect = unknown ? MayTakeEffect : QString();
     if (r.status == Status::TimedOut)
         return QvError(TimeoutText + mayTakeEffect, detailed ? ShareFileError::DeviceUnavailable : other);
     if (r.status == Status::HelperFailed)
         return QvError(r.problem + mayTakeEffect, other);
     if (r.failure != HelperFailure::None)
         return QvError(r.message, other);
-    if (r.error == ENOENT || r.error == ENOTDIR)
+    if (r.error == ETIMEDOUT && !unknown) // the helper gave up before its rename, at the time limit
+        return QvError(TimeoutText, detailed ? ShareFileError::DeviceUnavailable : other);
+    if ((r.error == ENOENT || r.error == ENOTDIR) && !unknown)
         return QvError(fileErrorText(missing), missing);
     const int number = detailed ? fileErrorOf(r.error) : other;
-    return QvError(fileErrorText(number), number);
+    return QvError(fileErrorText(number) + (unknown ? u'.' + MayTakeEffect : QString()), number);
 }
 
 // The Windows code of a logon check.
@@ -195,6 +207,71 @@ int connectCode(const SmbShareBackend::Reply &r, LogonRefusal refusal, bool empt
     default:
         return ShareError::BadNetPath;
     }
+}
+
+// Leftovers of interrupted replaces outlive the program: a program that ends before
+// its next working call to a server would otherwise leave them on the share for good
+// (and a complete temporary may be the only new version). One file beside the
+// settings, by upper-case server name.
+QMutex g_leftoversFileMutex;
+
+QString leftoversFilePath()
+{
+    const QString settings = RegistryStore(RegistryScope::User, RegistryStore::WorkstationProduct).fileName();
+    return QFileInfo(settings).path() + u'/' + RegistryStore::WorkstationProduct + QStringLiteral(" SMB leftovers");
+}
+
+QHash<QString, QList<QByteArray>> readLeftoversFile()
+{
+    QHash<QString, QList<QByteArray>> all;
+    // A few names per interrupted upload: a file far larger is not one of ours.
+    constexpr qint64 MaxLeftoversFileBytes = 4 << 20;
+    QFile f(leftoversFilePath());
+    if (f.size() > MaxLeftoversFileBytes || !f.open(QIODevice::ReadOnly))
+        return all;
+    QDataStream in(&f);
+    in.setVersion(QDataStream::Qt_6_4);
+    in >> all;
+    if (in.status() != QDataStream::Ok)
+        all.clear();
+    return all;
+}
+
+void writeLeftovers(const QString &key, const QList<QByteArray> &entries)
+{
+    const QMutexLocker lock(&g_leftoversFileMutex);
+    QHash<QString, QList<QByteArray>> all = readLeftoversFile();
+    if (entries.isEmpty()) {
+        if (!all.remove(key))
+            return;
+    } else {
+        all.insert(key, entries);
+    }
+    const QString path = leftoversFilePath();
+    if (all.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QDataStream out(&f);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << all;
+    f.commit();
+}
+
+// The leftovers kept for a server whose share is at `rootUrl`.
+QList<QByteArray> readLeftovers(const QString &key, const QByteArray &rootUrl)
+{
+    const QMutexLocker lock(&g_leftoversFileMutex);
+    QList<QByteArray> entries;
+    for (const QByteArray &entry : readLeftoversFile().value(key))
+        if (const auto l = ReplaceLeftover::decoded(entry); l && l->finalUrl.startsWith(rootUrl))
+            entries.append(entry);
+    return entries;
 }
 
 } // namespace
@@ -253,9 +330,42 @@ std::shared_ptr<SmbHelperLink> SmbShareBackend::linkOf(const QString &key)
 
 QList<QByteArray> SmbShareBackend::leftoverTemporaries(const QString &server) const
 {
-    const QMutexLocker lock(&m_mutex);
-    const auto it = m_links.constFind(serverKey(server));
-    return it == m_links.constEnd() ? QList<QByteArray>() : (*it)->leftovers();
+    std::shared_ptr<SmbHelperLink> link;
+    {
+        const QMutexLocker lock(&m_mutex);
+        link = m_links.value(serverKey(server));
+    }
+    QList<QByteArray> names;
+    if (link)
+        for (const QByteArray &entry : link->leftovers())
+            if (const auto l = ReplaceLeftover::decoded(entry)) {
+                names += l->temporaries;
+                if (!l->aside.isEmpty())
+                    names.append(l->aside);
+            }
+    return names;
+}
+
+void SmbShareBackend::keepLeftovers(const std::shared_ptr<SmbHelperLink> &link) const
+{
+    QString key;
+    {
+        const QMutexLocker lock(&m_mutex);
+        for (auto it = m_links.cbegin(); it != m_links.cend(); ++it)
+            if (it.value() == link)
+                key = it.key();
+    }
+    if (key.isEmpty())
+        return;
+    const QList<QByteArray> now = link->leftovers();
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto kept = m_keptLeftovers.constFind(key);
+        if (kept != m_keptLeftovers.cend() && *kept == now)
+            return;
+        m_keptLeftovers.insert(key, now);
+    }
+    writeLeftovers(key, now);
 }
 
 SmbLocation SmbShareBackend::locationOf(const QString &path) const
@@ -307,6 +417,7 @@ SmbShareBackend::Reply SmbShareBackend::ask(const Target &t, Op op, const QByteA
         if (r.data.isEmpty())
             r.data = std::move(result.pieces); // a read's bytes
     }
+    keepLeftovers(t.link);
     return r;
 }
 
@@ -344,6 +455,9 @@ int SmbShareBackend::connect(const SmbLocation &at, const QString &server, const
     logon->serverUrl = share.chopped(3).toUtf8(); // "smb://host[:port]/"
 
     const std::shared_ptr<SmbHelperLink> link = linkOf(key);
+    // What an earlier run could not remove from this share is removed with the first
+    // call that works.
+    link->rememberLeftovers(readLeftovers(key, logon->rootUrl));
     link->setLogon(logon);
     QByteArray arguments = logon->request(true);
     const Reply r = ask(Target{logon->rootUrl, QString(), link}, Op::Logon, arguments);
@@ -566,16 +680,26 @@ QList<std::optional<QByteArray>> SmbShareBackend::readEach(const SmbLocation &at
 
 void SmbShareBackend::upload(const Target &t, int fd, qint64 size, bool copying)
 {
-    const QList<QByteArray> temps{temporaryBeside(t.url), temporaryBeside(t.url)};
-    const Reply r = ask(t, Op::Upload, encode([&](QDataStream &out) { out << temps << t.url << size; }), fd);
+    // Two temporaries (the second for an attempt after a lost connection), then the
+    // name the old file is moved aside to while the new one takes its place.
+    const QList<QByteArray> names{temporaryBeside(t.url), temporaryBeside(t.url), temporaryBeside(t.url, ".old")};
+    Reply r = ask(t, Op::Upload, encode([&](QDataStream &out) { out << names << t.url << size; }), fd);
     if (r.ok())
         return;
-    // A helper ended in the middle may have left either name behind.
-    if (r.status != Status::Replied)
-        t.link->rememberLeftovers(temps);
+    if (r.status != Status::Replied) {
+        // A helper ended in the middle may have left any of the names behind. Once its
+        // rename had begun, a complete temporary may be the only new version; before,
+        // the call has failed and its temporaries only go.
+        t.link->rememberLeftovers(
+            {ReplaceLeftover{t.url, names.mid(0, 2), names[2], r.renaming ? size : -1}.encoded()});
+        keepLeftovers(t.link);
+    }
     qint32 sourceError = 0;
     if (r.status == Status::Replied && !r.data.isEmpty())
-        decode(r.data, [&](QDataStream &in) { in >> sourceError; });
+        decode(r.data, [&](QDataStream &in) { in >> sourceError >> r.outcomeUnknown; });
+    if (sourceError == SourceChanged)
+        throw QvError(QStringLiteral("The file changed while it was being copied; it was not copied."),
+                      ShareFileError::PathFileAccessError);
     if (sourceError)
         throw QvError(QString::fromLocal8Bit(std::strerror(sourceError)), ShareFileError::PathFileAccessError);
     if (copying)
@@ -673,15 +797,27 @@ NoReplaceRenameResult SmbShareBackend::renameNoReplace(const SmbLocation &at, co
     if (!source || !target || serverKey(fromSplit->server) != serverKey(toSplit->server))
         return {RenameStatus::Failed, fileErrorText(ShareFileError::PathNotFound)};
     const Reply r = ask(*source, Op::Rename, encode([&](QDataStream &out) { out << source->url << target->url; }));
+    // A rename that had begun when the call ended (or whose reply could not be read)
+    // may have been done.
+    const auto failed = [](const Reply &f) -> NoReplaceRenameResult {
+        const QString why = failure(f, ShareFileError::FileNotFound, ShareFileError::PathFileAccessError).description();
+        return {f.renaming && f.status != Status::Replied ? RenameStatus::OutcomeUnknown : RenameStatus::Failed, why};
+    };
     if (r.status != Status::Replied || r.failure != HelperFailure::None)
-        return {RenameStatus::Failed, failure(r, ShareFileError::FileNotFound, ShareFileError::PathFileAccessError).description()};
-    qint32 status = 2;
+        return failed(r);
+    qint32 status = smbhelper::RenameFailed;
     if (!decodeWhole(r.data, [&](QDataStream &in) { in >> status; }))
-        return {RenameStatus::Failed, failure(garbled(r), ShareFileError::FileNotFound, ShareFileError::PathFileAccessError).description()};
-    if (status == 0)
+        return failed(garbled(r));
+    switch (status) {
+    case smbhelper::Renamed:
         return {RenameStatus::Renamed, QString()};
-    if (status == 1)
+    case smbhelper::RenameNameTaken:
         return {RenameStatus::NameTaken, QStringLiteral("File already exists")};
+    case smbhelper::RenameOutcomeUnknown:
+        return {RenameStatus::OutcomeUnknown, QString::fromLocal8Bit(std::strerror(r.error)) + u'.' + MayTakeEffect};
+    default:
+        break;
+    }
     return {RenameStatus::Failed, r.error == ENOENT ? fileErrorText(ShareFileError::FileNotFound)
                                                     : QString::fromLocal8Bit(std::strerror(r.error))};
 }

@@ -41,7 +41,9 @@ struct SmbLocation
 //
 // An upload puts every byte under the final name or fails; a call given up on time has
 // no effect afterwards, except a rename that had already begun (its error then says the
-// request may still take effect).
+// request may still take effect, as does every failure after a rename began whose
+// outcome could not be seen). A replace never deletes the only complete version of a
+// file (see smbhelper::ReplaceLeftover).
 class SmbShareBackend final : public ShareBackend
 {
 public:
@@ -92,7 +94,10 @@ public:
     QString shareUrl(const QString &server) const;
     static QString shareUrl(const SmbLocation &at, const QString &server);
 
-    // Temporary names on the server's share that could not be removed yet.
+    // Temporary names (and old files set aside) on the server's share that could not
+    // be removed yet. They are kept across runs (a file beside the settings) and removed
+    // with the next call to the server that works, after a complete version was put
+    // back under a final name an interrupted replace had left empty.
     QList<QByteArray> leftoverTemporaries(const QString &server) const;
 
     // A reply of the server's helper (see the .cpp).
@@ -124,6 +129,8 @@ private:
     Reply ask(const Target &t, smbhelper::Op op, const QByteArray &arguments, int fd = -1) const;
     // Uploads the bytes `fd` holds (all `size` of them) to the target.
     void upload(const Target &t, int fd, qint64 size, bool copying);
+    // Writes the link's leftovers to the file kept across runs when they changed.
+    void keepLeftovers(const std::shared_ptr<SmbHelperLink> &link) const;
 
     LocationLookup m_lookup;
     SmbHelperLink::Program m_helper;
@@ -133,6 +140,7 @@ private:
     QHash<QString, Connection> m_connections; // by upper-case server name
     QHash<QString, QString> m_connectFailures; // the client's own reason, by upper-case server name
     QHash<QString, std::shared_ptr<SmbHelperLink>> m_links; // by upper-case server name
+    mutable QHash<QString, QList<QByteArray>> m_keptLeftovers; // as last written, by upper-case server name
 };
 
 } // namespace qv
