@@ -10,11 +10,15 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -69,14 +73,117 @@ void pumpIfDue()
         pumpEvents();
 }
 
+// The threads the links start besides the callers' own (probes, and the collecting of
+// ended helpers). They are ended and joined when the program ends, before static objects
+// are destroyed: a thread still running then would reach objects already gone. Once the
+// program ends no thread is started; the caller does the work itself or leaves it.
+class BackgroundThreads
+{
+public:
+    static BackgroundThreads &instance()
+    {
+        // Never destroyed: link destructors still ask it at static destruction.
+        static BackgroundThreads *const threads = new BackgroundThreads;
+        return *threads;
+    }
+
+    // Runs `work` on a thread of its own; false when the program is ending or no thread
+    // could be started.
+    bool start(std::function<void()> work)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return false;
+        sweep();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        try {
+            m_threads.push_back({std::thread([work = std::move(work), done] {
+                                     work();
+                                     *done = true;
+                                 }),
+                                 done});
+        } catch (const std::system_error &) {
+            return false;
+        }
+        return true;
+    }
+
+    bool stopping() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopping;
+    }
+
+    // A helper a background thread waits for: killed when the program ends, so that
+    // the wait ends at once.
+    void hold(pid_t pid)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            ::kill(pid, SIGKILL);
+        m_held.push_back(pid);
+    }
+    void release(pid_t pid)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase(m_held, pid);
+    }
+
+private:
+    struct Running
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    BackgroundThreads()
+    {
+        lcSmbClient(); // made now, so that it outlives the threads
+        std::atexit([] { instance().stop(); });
+    }
+
+    void stop()
+    {
+        std::list<Running> threads;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            for (const pid_t pid : m_held)
+                ::kill(pid, SIGKILL);
+            threads.swap(m_threads);
+        }
+        for (Running &r : threads)
+            r.thread.join();
+    }
+
+    // Joins the threads that have ended.
+    void sweep()
+    {
+        for (auto it = m_threads.begin(); it != m_threads.end();) {
+            if (*it->done) {
+                it->thread.join();
+                it = m_threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::list<Running> m_threads;
+    std::vector<pid_t> m_held;
+    bool m_stopping = false;
+};
+
 // Collects an ended helper on a thread of its own, so that no caller waits for it.
 void reap(pid_t pid, bool kill)
 {
-    const auto collect = [pid, kill] {
-        if (kill)
+    const auto collect = [pid](bool politely) {
+        if (!politely)
             ::kill(pid, SIGKILL);
-        // An idle helper ends when its socket closes; one that does not is ended.
-        for (int i = 0; !kill && i < 200; ++i) {
+        // An idle helper ends when its socket closes; one that does not is ended (at
+        // once when the program ends).
+        for (int i = 0; politely && i < 200 && !BackgroundThreads::instance().stopping(); ++i) {
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) != 0)
                 return;
@@ -87,11 +194,8 @@ void reap(pid_t pid, bool kill)
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     };
-    try {
-        std::thread(collect).detach();
-    } catch (const std::system_error &) {
-        ::kill(pid, SIGKILL); // collected by nobody; a zombie until this process ends
-    }
+    if (!BackgroundThreads::instance().start([collect, kill] { collect(!kill); }))
+        collect(false); // the program ends (or has no thread to spare): collected here and now
 }
 
 } // namespace
@@ -157,12 +261,31 @@ SmbLogon::~SmbLogon()
         wipe(*b);
 }
 
-QByteArray SmbLogon::request(bool check) const
+QByteArray SmbLogon::request(bool check, const QByteArray &header) const
 {
-    return encode([&](QDataStream &out) {
-        out << domain << user << password << kerberos << (check ? rootUrl : QByteArray()) << serverUrl;
-    });
+    const QByteArray &checked = check ? rootUrl : QByteArray();
+    // What the stream below writes: a length before each array, a byte for the flag.
+    qsizetype size = header.size() + 1;
+    for (const QByteArray *b : {&domain, &user, &password, &checked, &serverUrl})
+        size += qsizetype(sizeof(quint32)) + b->size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out.writeRawData(header.constData(), int(header.size()));
+    out << domain << user << password << kerberos << checked << serverUrl;
+    return bytes;
 }
+
+namespace {
+
+// The whole Logon request a new helper is sent first.
+QByteArray logonRequest(const SmbLogon &logon, bool check, int limitMs)
+{
+    return logon.request(check, encode([&](QDataStream &out) { out << quint8(Op::Logon) << qint32(limitMs); }));
+}
+
+} // namespace
 
 struct SmbHelperLinkState
 {
@@ -184,6 +307,7 @@ struct SmbHelperLinkState
     std::condition_variable cv;
     std::shared_ptr<SmbHelperProcess> helper;
     std::shared_ptr<const SmbLogon> logon;
+    std::optional<QByteArray> refusal; // the reply of a probe's refused logon check
     std::map<quint32, Pending> pending;
     quint32 nextId = 0;
     bool reading = false;
@@ -266,9 +390,7 @@ struct SmbHelperLinkState
             return helper;
         helper = spawnHelper(program, problem);
         if (helper && logon) {
-            QByteArray body = encode([&](QDataStream &out) { out << quint8(Op::Logon) << qint32(limitMs); });
-            QByteArray arguments = logon->request(false);
-            body += arguments;
+            QByteArray body = logonRequest(*logon, false, limitMs);
             const quint32 id = ++nextId;
             Pending &p = pending[id];
             p.helper = helper;
@@ -277,7 +399,6 @@ struct SmbHelperLinkState
             startNext();
             const bool sent = sendFrame(helper->socket, id, FrameKind::Request, body);
             wipe(body);
-            wipe(arguments);
             if (!sent) {
                 *problem = QStringLiteral("The SMB helper ended at its start.");
                 endHelper(helper, SmbHelperLink::Status::HelperFailed, *problem);
@@ -314,34 +435,47 @@ std::optional<QByteArray> askAlone(SmbHelperProcess &h, const QByteArray &reques
 }
 
 // Tries the server with a helper of its own; installs it as the link's helper when the
-// server answers the logon.
+// server answers the logon. A server that answers but refuses the logon no longer counts
+// as not answering either, and its refused password is not tried again (a domain may
+// lock the account). A helper logged on with a logon that is no longer the link's (the
+// connection ended meanwhile) is never installed.
 void probe(std::shared_ptr<SmbHelperLinkState> state, std::shared_ptr<const SmbLogon> logon, int limitMs)
 {
     QString problem;
     std::shared_ptr<SmbHelperProcess> h = spawnHelper(state->program, &problem);
     bool answered = false;
+    std::optional<QByteArray> refused;
     if (h) {
-        QByteArray body = encode([&](QDataStream &out) { out << quint8(Op::Logon) << qint32(limitMs); });
-        QByteArray arguments = logon->request(true);
-        body += arguments;
+        BackgroundThreads::instance().hold(h->pid);
+        QByteArray body = logonRequest(*logon, true, limitMs);
         const std::optional<QByteArray> reply = askAlone(*h, body, limitMs);
         wipe(body);
-        wipe(arguments);
+        BackgroundThreads::instance().release(h->pid);
         if (reply) {
             qint32 error = -1;
             decode(*reply, [&](QDataStream &in) { in >> error; });
             answered = error == 0;
+            if (error == EACCES || error == EPERM)
+                refused = *reply;
         }
     }
     const std::lock_guard lock(state->m);
     state->probing = false;
     state->lastProbe = Clock::now();
-    if (answered && !state->closed && state->unresponsive && !state->helper) {
-        state->helper = h;
+    const bool waited = !state->closed && state->unresponsive && !state->helper;
+    const bool current = waited && state->logon == logon;
+    if (waited && (answered || refused))
         state->unresponsive = false;
-    } else if (h) {
-        h->kill();
+    if (current && answered) {
+        state->helper = h;
+        return;
     }
+    if (current && refused) {
+        state->refusal = std::move(refused);
+        state->logon.reset();
+    }
+    if (h)
+        h->kill();
 }
 
 } // namespace
@@ -364,6 +498,33 @@ void SmbHelperLink::setLogon(std::shared_ptr<const SmbLogon> logon)
 {
     const std::lock_guard lock(m_state->m);
     m_state->logon = std::move(logon);
+    m_state->refusal.reset();
+}
+
+std::optional<QByteArray> SmbHelperLink::logonRefusal() const
+{
+    const std::lock_guard lock(m_state->m);
+    return m_state->refusal;
+}
+
+void SmbHelperLink::refuseLogon(const QByteArray &reply)
+{
+    const std::lock_guard lock(m_state->m);
+    m_state->logon.reset();
+    m_state->refusal = reply;
+}
+
+bool SmbHelperLink::endIdleHelper()
+{
+    const std::lock_guard lock(m_state->m);
+    const std::shared_ptr<SmbHelperProcess> h = m_state->helper;
+    if (!h)
+        return true;
+    for (const auto &[id, p] : m_state->pending)
+        if (p.helper == h && !p.done)
+            return false;
+    m_state->helper.reset(); // closes its socket: the helper ends
+    return true;
 }
 
 bool SmbHelperLink::unresponsive() const
@@ -398,11 +559,9 @@ SmbHelperLink::Result SmbHelperLink::call(Op op, const QByteArray &arguments, in
         if (!s.probing && s.logon && Clock::now() - s.lastProbe >= milliseconds(ProbeIntervalMs)) {
             s.probing = true;
             s.lastProbe = Clock::now();
-            try {
-                std::thread(probe, m_state, s.logon, timeoutMs).detach();
-            } catch (const std::system_error &) {
+            if (!BackgroundThreads::instance().start(
+                    [state = m_state, logon = s.logon, timeoutMs] { probe(state, logon, timeoutMs); }))
                 s.probing = false;
-            }
         }
         result.status = Status::TimedOut;
         return result;

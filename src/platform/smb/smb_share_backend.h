@@ -18,6 +18,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace qv {
 
@@ -105,6 +107,7 @@ private:
         QString user;
         int count = 0;
         QString location;
+        std::shared_ptr<const SmbLogon> logon; // the logon the connection was made with
     };
     // What a file call on one path of a connected share needs.
     struct Target
@@ -120,6 +123,13 @@ private:
     std::optional<Target> targetOf(const SmbLocation &at, const QString &path) const;
     // The server's helper link, made on first use.
     std::shared_ptr<SmbHelperLink> linkOf(const QString &key);
+    // The lock that lets one connect or disconnect of the server run at a time (the same
+    // thread may take it again from inside its own call's wait).
+    std::shared_ptr<std::recursive_mutex> logonLockOf(const QString &key);
+    // Gives the server's link and helper back the logon they had before a logon check
+    // that did not become the connection's.
+    void restoreLogon(const std::shared_ptr<SmbHelperLink> &link, const std::shared_ptr<const SmbLogon> &logon,
+                      const std::optional<QByteArray> &refusal);
     // Asks the target's helper for `op` and reads the reply.
     Reply ask(const Target &t, smbhelper::Op op, const QByteArray &arguments, int fd = -1) const;
     // Uploads the bytes `fd` holds (all `size` of them) to the target.
@@ -129,10 +139,11 @@ private:
     SmbHelperLink::Program m_helper;
     int m_timeoutOverrideMs = 0;
     mutable std::atomic<int> m_lastTimeoutMs{DefaultTimeoutSeconds * 1000}; // the limit of the last call
-    mutable QMutex m_mutex; // m_connections, m_connectFailures and m_links
+    mutable QMutex m_mutex; // m_connections, m_connectFailures, m_links and m_logonLocks
     QHash<QString, Connection> m_connections; // by upper-case server name
     QHash<QString, QString> m_connectFailures; // the client's own reason, by upper-case server name
     QHash<QString, std::shared_ptr<SmbHelperLink>> m_links; // by upper-case server name
+    QHash<QString, std::shared_ptr<std::recursive_mutex>> m_logonLocks; // by upper-case server name
 };
 
 } // namespace qv
