@@ -2,6 +2,7 @@
 
 #include "platform/qv_error.h"
 #include "platform/share_settings_cache.h"
+#include "platform/smb/smb_error_numbers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,56 +80,6 @@ QByteArray temporaryBeside(const QByteArray &url)
                         .toLatin1();
 }
 
-QString fileErrorText(int number)
-{
-    switch (number) {
-    case ShareFileError::FileNotFound:
-        return QStringLiteral("File not found");
-    case ShareFileError::DeviceIoError:
-        return QStringLiteral("Device I/O error");
-    case ShareFileError::DiskFull:
-        return QStringLiteral("Disk full");
-    case ShareFileError::DeviceUnavailable:
-        return QStringLiteral("Device unavailable");
-    case ShareFileError::PermissionDenied:
-        return QStringLiteral("Permission denied");
-    case ShareFileError::PathNotFound:
-        return QStringLiteral("Path not found");
-    default:
-        return QStringLiteral("Path/File access error");
-    }
-}
-
-// The file error of a library error, for calls that tell them apart.
-int fileErrorOf(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return ShareFileError::PathNotFound;
-    case EACCES:
-    case EPERM:
-        return ShareFileError::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-        return ShareFileError::DiskFull;
-    case ECONNREFUSED:
-    case ECONNRESET:
-    case ECONNABORTED:
-    case EHOSTUNREACH:
-    case ENETUNREACH:
-    case ENETDOWN:
-    case ENOTCONN:
-    case EPIPE:
-    case ETIMEDOUT:
-        return ShareFileError::DeviceUnavailable;
-    case EIO:
-        return ShareFileError::DeviceIoError;
-    default:
-        return ShareFileError::PathFileAccessError;
-    }
-}
-
 // The one reading of a failed call: `missing` when the name does not exist, otherwise
 // `other`, or with `detailed` the number that fits the library's error.
 QvError failure(const SmbShareBackend::Reply &r, int missing, int other, bool detailed = false)
@@ -154,37 +105,7 @@ int connectCode(const SmbShareBackend::Reply &r, LogonRefusal refusal, bool empt
         return ShareError::SemaphoreTimeout;
     if (r.status == Status::HelperFailed || r.failure != HelperFailure::None)
         return ShareError::ExtendedError;
-    switch (r.error) {
-    case 0:
-        return ShareError::Success;
-    case EACCES:
-    case EPERM:
-        switch (refusal) {
-        case LogonRefusal::Account:
-            return ShareError::LogonFailure;
-        case LogonRefusal::SessionWithoutSmb3:
-            return ShareError::NotSupported; // it demands encryption, which its dialects lack
-        case LogonRefusal::Share:
-        case LogonRefusal::Session:
-            return ShareError::AccessDenied;
-        }
-        return ShareError::LogonFailure;
-    case EINVAL:
-        // The library refuses a logon without a password before the server is asked.
-        return emptyPassword ? ShareError::LogonFailure : ShareError::BadNetPath;
-    case ENOENT:
-    case ENOTDIR:
-        return ShareError::BadNetName;
-    case ETIMEDOUT:
-        return ShareError::SemaphoreTimeout;
-    case ECONNABORTED: // the server ended the negotiation: no dialect in common (an SMB1-only server)
-    case EPROTONOSUPPORT:
-    case EPROTO:
-    case ENOTSUP:
-        return ShareError::NotSupported;
-    default:
-        return ShareError::BadNetPath;
-    }
+    return logonErrorCode(r.error, refusal, emptyPassword);
 }
 
 // Reads a helper's reply into `r`; the temporary names it could not remove.
@@ -207,19 +128,6 @@ int refusalCode(const QByteArray &reply)
     if (!r.data.isEmpty())
         decode(r.data, [&](QDataStream &in) { in >> refusal; });
     return connectCode(r, LogonRefusal(refusal), false);
-}
-
-// What a call says while the server refuses the logon.
-QString refusalText(int code)
-{
-    switch (code) {
-    case ShareError::AccessDenied:
-        return QStringLiteral("Access is denied.");
-    case ShareError::NotSupported:
-        return QStringLiteral("The request is not supported.");
-    default:
-        return QStringLiteral("The user name or password is incorrect.");
-    }
 }
 
 } // namespace
@@ -319,7 +227,7 @@ SmbShareBackend::Reply SmbShareBackend::ask(const Target &t, Op op, const QByteA
     if (op != Op::Logon) {
         if (const std::optional<QByteArray> refusal = t.link->logonRefusal()) {
             r.status = Status::HelperFailed;
-            r.problem = refusalText(refusalCode(*refusal));
+            r.problem = logonRefusalText(refusalCode(*refusal));
             return r;
         }
     }

@@ -3,6 +3,7 @@
 // The share over SMB, one file per concern:
 //   smb_share_router      which backend serves a server: a mapped folder or SMB (ShareMap)
 //   smb_share_backend     ShareBackend over SMB: logons, the time limit, the outcome of each call
+//   smb_error_numbers     the error numbers and texts it gives its callers
 //   smb_helper_link       the program's end of one helper process: start, ask, wait, end
 //   smb_helper_protocol   the frames both ends exchange over their socket
 //   smb_helper_service    the helper's end: each request carried out with the client library
