@@ -452,9 +452,9 @@ void probe(std::shared_ptr<SmbHelperLinkState> state, std::shared_ptr<const SmbL
         wipe(body);
         BackgroundThreads::instance().release(h->pid);
         if (reply) {
-            qint32 error = -1;
-            decode(*reply, [&](QDataStream &in) { in >> error; });
-            answered = error == 0;
+            qint32 error = -1, failure = 0;
+            decode(*reply, [&](QDataStream &in) { in >> error >> failure; });
+            answered = error == 0 && failure == 0; // a helper that cannot serve has not reached the server
             if (error == EACCES || error == EPERM)
                 refused = *reply;
         }

@@ -37,8 +37,11 @@ struct SmbLocation
 // connection. Each server's calls run in a helper process of its own (see
 // SmbHelperLink), bounded by the share time limit (`ShareTimeout`, read at each call):
 // a server that does not answer in time costs one time limit, then fails at once
-// until it answers again, and never holds the calls to other servers. The password is
-// kept in memory only while the share is connected. SMB1 is never offered, signing is
+// until it answers again, and never holds the calls to other servers. A server that
+// answers again but refuses the logon fails at once with the refusal (a connect without
+// a password gets its code) and is not asked with that password again until the user
+// gives one. Connects and disconnects of one server take turns. The password is kept in
+// memory only while the share is connected; its helper ends with the connection. SMB1 is never offered, signing is
 // required and encryption is used when the server offers it; with a Kerberos ticket
 // Kerberos is tried first.
 //
