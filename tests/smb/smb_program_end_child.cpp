@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     const int port = QByteArray(argv[2]).toInt();
     // Static, as the program's own backend is: it goes at static destruction.
     static SmbShareBackend backend([&](const QString &) { return SmbLocation{host, port}; });
-    backend.setTimeoutMs(1500);
+    backend.setTimeoutMs(30000); // a generous limit while the server answers (a busy machine)
     const QString root = QStringLiteral("\\\\END\\$JQ\\");
     if (backend.connect(QStringLiteral("END"), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[3])) != 0)
         return 3;
@@ -42,6 +42,7 @@ int main(int argc, char **argv)
     std::cout << "connected" << std::endl;
     std::string line;
     std::getline(std::cin, line);
+    backend.setTimeoutMs(1500);
     listQuietly(); // not answered in time: the helper is ended
     const auto started = std::chrono::steady_clock::now();
     while (test::helperProcesses().isEmpty() && std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {

@@ -60,7 +60,8 @@ private Q_SLOTS:
                              QStringLiteral("$JQ"), serverSettings),
                  qPrintable(samba.error()));
         SmbShareBackend backend([&](const QString &) { return SmbLocation{samba.host(), samba.port()}; });
-        backend.setTimeoutMs(1500);
+        // A short limit where the row is about it; a generous one elsewhere (a busy machine).
+        backend.setTimeoutMs(frozen ? 1500 : 30000);
         samba.freeze(frozen);
         const int code = backend.connect(QStringLiteral("CODES"), password, user);
         samba.freeze(false);

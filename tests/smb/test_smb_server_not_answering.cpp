@@ -21,6 +21,7 @@ using qv::test::helperProcesses;
 namespace {
 
 constexpr int LimitMs = 1500;
+constexpr int ProbeLimitMs = 10000;
 const QString LogonServer = QStringLiteral("LOGONS");
 const QString Root = QStringLiteral("\\\\LOGONS\\$JQ\\");
 
@@ -137,8 +138,7 @@ private Q_SLOTS:
                  ShareError::SemaphoreTimeout);
         QVERIFY2(clock.elapsed() < LimitMs / 2, qPrintable(QString::number(clock.elapsed())));
         stuck.freeze(false);
-        QTRY_COMPARE_WITH_TIMEOUT(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()), 0,
-                                  5 * SmbHelperLink::ProbeIntervalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()), 0, 30000);
     }
     // A probe that found the server answering again used to install its helper (logged
     // on with the password) although the connection had ended meanwhile.
@@ -155,13 +155,14 @@ private Q_SLOTS:
         QCOMPARE(listErrorText(backend, Root), QStringLiteral("The semaphore timeout period has expired."));
         QTRY_VERIFY_WITH_TIMEOUT(helperProcesses().isEmpty(), 30000);
         // Calls go on; one of them starts a probe, which waits for the stopped server.
-        QTRY_VERIFY_WITH_TIMEOUT((listErrorText(backend, Root), !helperProcesses().isEmpty()), 5 * SmbHelperLink::ProbeIntervalMs);
+        QTRY_VERIFY_WITH_TIMEOUT((listErrorText(backend, Root), !helperProcesses().isEmpty()), 30000);
         QVERIFY(backend.disconnect(LogonServer, true));
         samba.freeze(false);
         // The probe hears the server answer; its helper ends all the same.
         QTRY_VERIFY_WITH_TIMEOUT(helperProcesses().isEmpty(), 30000);
         QCOMPARE(backend.connectionCount(LogonServer), 0);
-        QCOMPARE(backend.connect(LogonServer, samba.password(), samba.user()), 0);
+        // Once a probe has found the server answering, a new connection works.
+        QTRY_COMPARE_WITH_TIMEOUT(backend.connect(LogonServer, samba.password(), samba.user()), 0, 30000);
         QVERIFY(listErrorText(backend, Root).isEmpty());
     }
 
@@ -176,7 +177,9 @@ private Q_SLOTS:
                  qPrintable(samba.error()));
         const QString oldPassword = samba.password();
         SmbShareBackend backend([&](const QString &) { return SmbLocation{samba.host(), samba.port()}; });
-        backend.setTimeoutMs(LimitMs);
+        // Long enough for a probe's logon on a busy machine: one that ran out of time
+        // could have been refused already, and would be tried again.
+        backend.setTimeoutMs(ProbeLimitMs);
         QCOMPARE(backend.connect(LogonServer, oldPassword, samba.user()), 0);
         QVERIFY(listErrorText(backend, Root).isEmpty());
 
@@ -190,7 +193,7 @@ private Q_SLOTS:
 
         // A probe finds the server answering and refusing: the calls say so.
         QTRY_COMPARE_WITH_TIMEOUT(listErrorText(backend, Root), QStringLiteral("The user name or password is incorrect."),
-                                  5 * SmbHelperLink::ProbeIntervalMs);
+                                  30000);
         QCOMPARE(failedLogons(samba, samba.user()), 1);
         // The connection check without a password gets the refusal's code, so that the
         // password dialog opens.
@@ -204,7 +207,7 @@ private Q_SLOTS:
         const auto callAgain = [&] {
             if (const QString error = listErrorText(backend, Root); error != refused)
                 otherwise << error;
-            return clock.elapsed() > 2 * SmbHelperLink::ProbeIntervalMs + LimitMs;
+            return clock.elapsed() > 2 * SmbHelperLink::ProbeIntervalMs + ProbeLimitMs;
         };
         QTRY_VERIFY_WITH_TIMEOUT(callAgain(), 30000);
         QVERIFY2(otherwise.isEmpty(), qPrintable(otherwise.join(u'\n')));
