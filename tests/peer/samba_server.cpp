@@ -174,6 +174,52 @@ int SambaServer::killSessions()
     return int(ids.size());
 }
 
+bool SambaServer::setAccount(const QString &user, const QString &password)
+{
+    if (!m_running) {
+        m_error = QStringLiteral("the server does not run");
+        return false;
+    }
+    QProcess script;
+    script.start(QStringLiteral("/bin/bash"), {scriptPath(), QStringLiteral("account"), m_share, user, password});
+    if (!script.waitForFinished(StartLimitMs) || script.exitStatus() != QProcess::NormalExit
+        || script.exitCode() != 0) {
+        m_error = QStringLiteral("the account %1 could not be set: %2")
+                      .arg(user, QString::fromLocal8Bit(script.readAllStandardError()).trimmed());
+        return false;
+    }
+    if (user == m_user)
+        m_password = password;
+    return true;
+}
+
+QStringList SambaServer::sessionUsers() const
+{
+    QProcess status;
+    status.start(QStringLiteral("smbstatus"), {QStringLiteral("--configfile=") + m_state + QStringLiteral("/smb.conf"),
+                                               QStringLiteral("--brief")});
+    status.waitForFinished(StartLimitMs);
+    // "PID Username Group Machine ..." rows under a line of dashes.
+    QStringList users;
+    bool rows = false;
+    for (const QByteArray &line : status.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("----")) {
+            rows = true;
+            continue;
+        }
+        const QList<QByteArray> columns = line.simplified().split(' ');
+        if (rows && columns.size() >= 2)
+            users << QString::fromLocal8Bit(columns[1]);
+    }
+    return users;
+}
+
+QByteArray SambaServer::wholeLog() const
+{
+    QFile f(m_state + QStringLiteral("/smbd.log"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void SambaServer::stop()
 {
     if (!m_running)

@@ -60,6 +60,14 @@ public:
     // The processes that serve the clients' sessions now.
     QList<qint64> sessions() const;
 
+    // Makes or changes an account of the running server (its password, also while the
+    // server is frozen); the account may use the share. False with error() telling why.
+    bool setAccount(const QString &user, const QString &password);
+    // The user of each session the server holds now (as its status tool tells them).
+    QStringList sessionUsers() const;
+    // The server's whole log.
+    QByteArray wholeLog() const;
+
     // A port nobody listens on now.
     static quint16 freePort();
     // The script that starts and stops the server.

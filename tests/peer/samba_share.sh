@@ -7,6 +7,8 @@
 #     (SHARE is "$JQ" unless given: another name plays a server without the queue share)
 #     (the environment's QV_SAMBA_GLOBAL, lines of settings, is added to [global])
 #   samba_share.sh stop DIR
+#   samba_share.sh account DIR USER PASSWORD   makes or changes an account of the running
+#     server, which may then use the share as well
 #
 # With QV_SAMBA_LIFELINE_FD=N, fd N is the reading end of a pipe whose writing end only
 # the caller holds: when that end closes, however the caller ended (even killed), a
@@ -174,9 +176,30 @@ CONF
     fail "smbd did not answer on port $port"
 }
 
+set_account() {
+    [ $# -ge 3 ] || fail "usage: account DIR USER PASSWORD"
+    local dir user=$2 password=$3 state
+    dir=$(realpath "$1")
+    state=$(state_of "$dir")
+    [ -f "$state/smb.conf" ] || fail "no server shares $dir"
+    if ! id "$user" >/dev/null 2>&1; then
+        useradd -M -s /usr/sbin/nologin "$user" 2>/dev/null || id "$user" >/dev/null 2>&1 \
+            || fail "cannot make the account $user"
+    fi
+    printf '%s\n%s\n' "$password" "$password" \
+        | smbpasswd -c "$state/smb.conf" -a -s "$user" >/dev/null 2>"$state/smbpasswd.err" \
+        || fail "smbpasswd failed: $(cat "$state/smbpasswd.err")"
+    if ! grep -Eq "^ *valid users = (.* )?$user( |\$)" "$state/smb.conf"; then
+        sed -i "s/^\( *valid users = .*\)\$/\1 $user/" "$state/smb.conf"
+        # The server reads its settings again; sessions made from now on see them.
+        kill -HUP "$(cat "$state/smbd.pid")" 2>/dev/null || fail "the server of $dir does not run"
+    fi
+}
+
 case "${1:-}" in
 start) shift; start_share "$@" ;;
+account) shift; set_account "$@" ;;
 stop) [ $# -ge 2 ] || fail "usage: stop DIR"; stop_share "$2" ;;
 watch) [ $# -ge 3 ] || fail "usage: watch STATE PID"; watch_owner "$2" "$3" ;;
-*) fail "usage: start DIR PORT USER PASSWORD [DOMAIN [SHARE]] | stop DIR" ;;
+*) fail "usage: start DIR PORT USER PASSWORD [DOMAIN [SHARE]] | stop DIR | account DIR USER PASSWORD" ;;
 esac

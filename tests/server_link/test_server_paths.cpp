@@ -203,23 +203,34 @@ private Q_SLOTS:
     // occurred." alone, the reason only in the log.
     void clientFailureIsNamedInTheConnectMessage()
     {
+        // No folder can hold the client's settings: the runtime and temporary folders are
+        // missing, and the helper sees /tmp read-only.
         QTemporaryDir runtime;
         const QString missing = runtime.filePath(QStringLiteral("gone"));
+        const QString missingTmp = runtime.filePath(QStringLiteral("gone-too"));
         const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray oldTmp = qgetenv("TMPDIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(missing));
-        SmbShareBackend smb([](const QString &) { return SmbLocation{QStringLiteral("127.0.0.1"), 9}; });
+        qputenv("TMPDIR", QFile::encodeName(missingTmp));
+        const SmbHelperLink::Program readOnlyTmp{
+            QStringLiteral("/usr/bin/unshare"),
+            {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("/bin/sh"),
+             QStringLiteral("-c"), QStringLiteral("mount -t tmpfs -o ro tmpfs /tmp && exec \"$0\""), SmbHelperProgramPath()}};
+        SmbShareBackend smb([](const QString &) { return SmbLocation{QStringLiteral("127.0.0.1"), 9}; }, readOnlyTmp);
         ShareBackend *const before = &ShareBackend::instance();
         ShareBackend::setInstance(&smb);
         const auto restore = qScopeGuard([&] {
             ShareBackend::setInstance(before);
             qputenv("XDG_RUNTIME_DIR", oldRuntime);
+            qputenv("TMPDIR", oldTmp);
         });
         QVERIFY(!ConnectServerShare(QStringLiteral("SRV"), QStringLiteral("secret"), QStringLiteral("ANNA")));
         QCOMPARE(f->prompts.messageTexts(),
                  QStringList{QStringLiteral("An extended error has occurred.\n\n"
-                                            "The SMB client settings could not be written in %1: "
-                                            "No such file or directory")
-                                 .arg(missing)});
+                                            "The SMB client settings could not be written in any folder "
+                                            "(%1: No such file or directory; %2: No such file or directory; "
+                                            "/tmp: Read-only file system).")
+                                 .arg(missing, missingTmp)});
         QCOMPARE(ConnectErrorText(QStringLiteral("OTHER"), ShareError::ExtendedError),
                  QStringLiteral("An extended error has occurred."));
     }

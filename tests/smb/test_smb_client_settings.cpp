@@ -6,6 +6,7 @@
 #include "platform/smb/smb_client_config.h"
 #include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
+#include "share_folder_watch.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 
 using namespace qv;
 using qv::peer::SambaServer;
+using qv::peer::ShareFolderWatch;
 
 namespace {
 
@@ -43,6 +45,21 @@ private:
     bool m_had;
     QByteArray m_old;
 };
+
+// How many settings folders of the client were made in the watched folder and removed.
+int settingsFoldersMadeAndRemoved(ShareFolderWatch &watch)
+{
+    QStringList made, removed;
+    for (const ShareFolderWatch::Event &e : watch.events()) {
+        if (!e.name.startsWith(QLatin1String("qv-smbclient-")) || !(e.mask & IN_ISDIR))
+            continue;
+        if (e.mask & IN_CREATE)
+            made << e.name;
+        if (e.mask & IN_DELETE)
+            removed << e.name;
+    }
+    return made == removed ? int(made.size()) : -1;
+}
 
 } // namespace
 
@@ -106,10 +123,19 @@ private Q_SLOTS:
         }
         {
             const EnvironmentValue env("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+            ShareFolderWatch watch(runtime.path());
+            QVERIFY(watch.isWatching());
             SmbShareBackend backend([this](const QString &) { return SmbLocation{m_samba.host(), m_samba.port()}; });
             backend.setTimeoutMs(test::GenerousMs);
             QCOMPARE(backend.connect(QStringLiteral("PRIVATE"), m_samba.password(), m_samba.user()), 0);
             QVERIFY(backend.stat(QStringLiteral("\\\\PRIVATE\\$JQ\\")));
+            // The settings' removal used to be seen only when the look won a race with the
+            // helper's end: it is looked at while the connection is up.
+            QCOMPARE(settingsFoldersMadeAndRemoved(watch), 1);
+            QStringList own = QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            for (const QString &name : planted)
+                own.removeAll(QFileInfo(name).fileName());
+            QCOMPARE(own, QStringList{QStringLiteral("smb.conf")});
         }
         for (const QString &name : planted) {
             QVERIFY(QFileInfo(name).isSymLink());
@@ -123,25 +149,106 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("smb.conf")});
     }
 
+    // A runtime folder that is set but unusable (a stale /run/user/N: gone, another
+    // user's, open to all) used to fail every connect with 1208; the settings go to the
+    // next folder instead. What the folder held is gone while the connection is up.
+    void settingsGoToTheNextUsableFolder_data()
+    {
+        QTest::addColumn<QString>("runtimeKind");
+        QTest::addColumn<bool>("runtimeUsed");
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("a file") << "file" << false;
+        QTest::newRow("another user's") << "other" << false;
+        QTest::newRow("open to everyone") << "open" << false;
+        QTest::newRow("open to everyone, sticky") << "sticky" << true;
+        QTest::newRow("own and private") << "own" << true;
+    }
+
+    void settingsGoToTheNextUsableFolder()
+    {
+        QFETCH(QString, runtimeKind);
+        QFETCH(bool, runtimeUsed);
+        QTemporaryDir parent;
+        QTemporaryDir next;
+        const QString runtime = parent.filePath(QStringLiteral("runtime"));
+        const QByteArray runtimePath = QFile::encodeName(runtime);
+        if (runtimeKind == QLatin1String("file")) {
+            QFile f(runtime);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (runtimeKind != QLatin1String("missing")) {
+            QVERIFY(QDir().mkpath(runtime));
+            const mode_t mode = runtimeKind == QLatin1String("open")     ? 0777
+                : runtimeKind == QLatin1String("sticky") ? 01777
+                                                          : 0700;
+            QVERIFY(::chmod(runtimePath.constData(), mode) == 0);
+            if (runtimeKind == QLatin1String("other"))
+                QVERIFY(::chown(runtimePath.constData(), 65534, 65534) == 0);
+        }
+        const EnvironmentValue runtimeEnv("XDG_RUNTIME_DIR", runtimePath);
+        const EnvironmentValue tmpEnv("TMPDIR", QFile::encodeName(next.path()));
+        ShareFolderWatch runtimeWatch(runtime);
+        ShareFolderWatch nextWatch(next.path());
+        QVERIFY(nextWatch.isWatching());
+
+        SmbShareBackend backend([this](const QString &) { return SmbLocation{m_samba.host(), m_samba.port()}; });
+        backend.setTimeoutMs(test::GenerousMs);
+        QCOMPARE(backend.connect(QStringLiteral("NEXT"), m_samba.password(), m_samba.user()), 0);
+        QVERIFY(backend.stat(QStringLiteral("\\\\NEXT\\$JQ\\")));
+        // While the connection is up: the settings were made in one folder and are gone.
+        QCOMPARE(settingsFoldersMadeAndRemoved(runtimeWatch), runtimeUsed ? 1 : 0);
+        QCOMPARE(settingsFoldersMadeAndRemoved(nextWatch), runtimeUsed ? 0 : 1);
+        QCOMPARE(QDir(next.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        if (QFileInfo(runtime).isDir())
+            QCOMPARE(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(backend.disconnect(QStringLiteral("NEXT"), true));
+    }
+
     // When the settings could not be written, the connection used to go on without
-    // required signing.
+    // required signing. Here no folder is usable: the runtime and temporary folders are
+    // missing and the helper sees /tmp read-only.
     void noConnectionWithoutTheSettings()
     {
         QTemporaryDir runtime;
         const QString missing = runtime.filePath(QStringLiteral("no/such/folder"));
+        const QString missingTmp = runtime.filePath(QStringLiteral("no/tmp"));
         const EnvironmentValue env("XDG_RUNTIME_DIR", QFile::encodeName(missing));
-        SmbClientConfigFile file;
-        QVERIFY(!file.write());
-        QVERIFY2(file.error().contains(missing), qPrintable(file.error()));
-        SmbShareBackend backend([this](const QString &) { return SmbLocation{m_samba.host(), m_samba.port()}; });
+        const EnvironmentValue tmpEnv("TMPDIR", QFile::encodeName(missingTmp));
+        const SmbHelperLink::Program readOnlyTmp{
+            QStringLiteral("/usr/bin/unshare"),
+            {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("/bin/sh"),
+             QStringLiteral("-c"), QStringLiteral("mount -t tmpfs -o ro tmpfs /tmp && exec \"$0\""), SmbHelperProgramPath()}};
+        SmbShareBackend backend([this](const QString &) { return SmbLocation{m_samba.host(), m_samba.port()}; },
+                                readOnlyTmp);
         backend.setTimeoutMs(test::GenerousMs);
         const QList<qint64> before = m_samba.sessions();
         QCOMPARE(backend.connect(QStringLiteral("NOSETTINGS"), m_samba.password(), m_samba.user()),
                  ShareError::ExtendedError);
         QCOMPARE(backend.connectionCount(QStringLiteral("NOSETTINGS")), 0);
-        QCOMPARE(backend.connectFailure(QStringLiteral("nosettings")), file.error());
+        const QString failure = backend.connectFailure(QStringLiteral("nosettings"));
+        for (const QString &folder : {missing, missingTmp, QStringLiteral("/tmp")})
+            QVERIFY2(failure.contains(folder + u':'), qPrintable(failure));
         for (const qint64 id : m_samba.sessions())
             QVERIFY2(before.contains(id), "a session was opened without the client's settings");
+    }
+
+    // A helper that died inside the client library (no network interface up: the library
+    // ends the process) used to leave its settings folder behind, two per 12 s of outage.
+    void helperEndedByTheLibraryLeavesNoSettings()
+    {
+        QTemporaryDir runtime;
+        const EnvironmentValue env("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const SmbHelperLink::Program noNetwork{QStringLiteral("/usr/bin/unshare"),
+                                               {QStringLiteral("--net"), SmbHelperProgramPath()}};
+        SmbShareBackend backend([this](const QString &) { return SmbLocation{m_samba.host(), m_samba.port()}; },
+                                noNetwork);
+        backend.setTimeoutMs(test::GenerousMs);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(backend.connect(QStringLiteral("NONET"), m_samba.password(), m_samba.user()),
+                     ShareError::ExtendedError);
+            QCOMPARE(backend.connectFailure(QStringLiteral("NONET")), QStringLiteral("The SMB helper ended unexpectedly."));
+            QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList());
+        }
     }
 };
 

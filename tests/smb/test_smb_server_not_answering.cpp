@@ -1,11 +1,13 @@
 // A server that stops answering costs one time limit, then fails at once until it
-// answers again, and never holds the calls to another server (against the test's own
-// Samba servers).
+// answers again, and never holds the calls to another server; one that answers again
+// but refuses the logon says so and is not asked again with the refused password
+// (against the test's own Samba servers).
 
 #include "load_scale.h"
 #include "platform/qv_error.h"
 #include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
+#include "smb_helper_processes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,10 +17,14 @@
 
 using namespace qv;
 using qv::peer::SambaServer;
+using qv::test::helperProcesses;
 
 namespace {
 
 constexpr int LimitMs = 1500;
+constexpr int ProbeLimitMs = 10000;
+const QString LogonServer = QStringLiteral("LOGONS");
+const QString Root = QStringLiteral("\\\\LOGONS\\$JQ\\");
 
 // The exception's number and text, or nothing.
 std::optional<std::pair<int, QString>> listError(SmbShareBackend &backend, const QString &folder)
@@ -29,6 +35,24 @@ std::optional<std::pair<int, QString>> listError(SmbShareBackend &backend, const
         return std::pair{e.number(), e.description()};
     }
     return std::nullopt;
+}
+
+// The listing's error text, or "" when it works.
+QString listErrorText(SmbShareBackend &backend, const QString &folder)
+{
+    const auto error = listError(backend, folder);
+    return error ? error->second : QString();
+}
+
+// Failed logons of `user` the server saw (its authentication log).
+int failedLogons(const SambaServer &samba, const QString &user)
+{
+    int count = 0;
+    for (const QByteArray &line : samba.wholeLog().split('\n'))
+        if (line.contains("Auth:") && line.contains("NT_STATUS_WRONG_PASSWORD")
+            && line.contains("[" + user.toLatin1() + "]"))
+            ++count;
+    return count;
 }
 
 } // namespace
@@ -134,6 +158,87 @@ private Q_SLOTS:
         backend.setTimeoutMs(test::GenerousMs);
         QTRY_COMPARE_WITH_TIMEOUT(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()), 0,
                                   scale.plus(5 * SmbHelperLink::ProbeIntervalMs, 10));
+    }
+    // A probe that found the server answering again used to install its helper (logged
+    // on with the password) although the connection had ended meanwhile.
+    void probeNeverInstallsAHelperForAnEndedConnection()
+    {
+        SambaServer samba;
+        QVERIFY2(samba.start(), qPrintable(samba.error()));
+        SmbShareBackend backend([&](const QString &) { return SmbLocation{samba.host(), samba.port()}; });
+        backend.setTimeoutMs(LimitMs);
+        QCOMPARE(backend.connect(LogonServer, samba.password(), samba.user()), 0);
+        QVERIFY(listErrorText(backend, Root).isEmpty());
+        samba.freeze(true);
+        auto thaw = qScopeGuard([&] { samba.freeze(false); });
+        QCOMPARE(listErrorText(backend, Root), QStringLiteral("The semaphore timeout period has expired."));
+        QTRY_VERIFY_WITH_TIMEOUT(helperProcesses().isEmpty(), test::GenerousMs);
+        // Calls go on; one of them starts a probe, which waits for the stopped server.
+        QTRY_VERIFY_WITH_TIMEOUT((listErrorText(backend, Root), !helperProcesses().isEmpty()), test::GenerousMs);
+        QVERIFY(backend.disconnect(LogonServer, true));
+        samba.freeze(false);
+        // The probe hears the server answer; its helper ends all the same.
+        QTRY_VERIFY_WITH_TIMEOUT(helperProcesses().isEmpty(), test::GenerousMs);
+        QCOMPARE(backend.connectionCount(LogonServer), 0);
+        // Once a probe has found the server answering, a new connection works.
+        QTRY_COMPARE_WITH_TIMEOUT(backend.connect(LogonServer, samba.password(), samba.user()), 0, test::GenerousMs);
+        QVERIFY(listErrorText(backend, Root).isEmpty());
+    }
+
+    // A server thawed with the account's password changed used to give "The semaphore
+    // timeout period has expired." for every call, and each probe logged on again with
+    // the old password (a domain that locks accounts would lock it).
+    void refusedLogonAfterAnOutageSaysSoAndIsNotTriedAgain()
+    {
+        SambaServer samba;
+        QVERIFY2(samba.start(QStringLiteral("qvsmbtest"), QStringLiteral("Secret-42"), QStringLiteral("QVTEST"),
+                             QStringLiteral("$JQ"), {QStringLiteral("log level = 1 auth_audit:3")}),
+                 qPrintable(samba.error()));
+        const QString oldPassword = samba.password();
+        SmbShareBackend backend([&](const QString &) { return SmbLocation{samba.host(), samba.port()}; });
+        // Long enough for a probe's logon on a busy machine: one that ran out of time
+        // could have been refused already, and would be tried again.
+        backend.setTimeoutMs(ProbeLimitMs);
+        QCOMPARE(backend.connect(LogonServer, oldPassword, samba.user()), 0);
+        QVERIFY(listErrorText(backend, Root).isEmpty());
+
+        samba.freeze(true);
+        auto thaw = qScopeGuard([&] { samba.freeze(false); });
+        QCOMPARE(listErrorText(backend, Root), QStringLiteral("The semaphore timeout period has expired."));
+        const QString newPassword = QStringLiteral("Changed-44");
+        QVERIFY2(samba.setAccount(samba.user(), newPassword), qPrintable(samba.error()));
+        samba.freeze(false);
+        QCOMPARE(failedLogons(samba, samba.user()), 0);
+
+        // A probe finds the server answering and refusing: the calls say so.
+        QTRY_COMPARE_WITH_TIMEOUT(listErrorText(backend, Root), QStringLiteral("The user name or password is incorrect."),
+                                  test::GenerousMs);
+        QCOMPARE(failedLogons(samba, samba.user()), 1);
+        // The connection check without a password gets the refusal's code, so that the
+        // password dialog opens.
+        QCOMPARE(backend.connect(LogonServer, QString(), samba.user()), ShareError::LogonFailure);
+
+        // Calls keep coming for longer than a few probes would take: none logs on again.
+        const QString refused = QStringLiteral("The user name or password is incorrect.");
+        QStringList otherwise;
+        QElapsedTimer clock;
+        clock.start();
+        const auto callAgain = [&] {
+            if (const QString error = listErrorText(backend, Root); error != refused)
+                otherwise << error;
+            return clock.elapsed() > 2 * SmbHelperLink::ProbeIntervalMs + ProbeLimitMs;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(callAgain(), test::GenerousMs);
+        QVERIFY2(otherwise.isEmpty(), qPrintable(otherwise.join(u'\n')));
+        QCOMPARE(failedLogons(samba, samba.user()), 1);
+
+        // The password the user types is tried, and the connection works again.
+        QCOMPARE(backend.connect(LogonServer, QStringLiteral("still wrong"), samba.user()), ShareError::LogonFailure);
+        QCOMPARE(listErrorText(backend, Root), refused);
+        QCOMPARE(backend.connect(LogonServer, newPassword, samba.user()), 0);
+        QVERIFY(listErrorText(backend, Root).isEmpty());
+        QCOMPARE(backend.connectionCount(LogonServer), 2);
+        QCOMPARE(failedLogons(samba, samba.user()), 2);
     }
 };
 

@@ -11,12 +11,15 @@
 #include <QThread>
 
 #include <algorithm>
-
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -71,14 +74,126 @@ void pumpIfDue()
         pumpEvents();
 }
 
+// The threads the links start besides the callers' own (probes, and the collecting of
+// ended helpers). They are ended and joined when the program ends, before static objects
+// are destroyed: a thread still running then would reach objects already gone. Once the
+// program ends no thread is started; the caller does the work itself or leaves it.
+class BackgroundThreads
+{
+public:
+    static BackgroundThreads &instance()
+    {
+        // Never destroyed: link destructors still ask it at static destruction.
+        static BackgroundThreads *const threads = new BackgroundThreads;
+        return *threads;
+    }
+
+    // Runs `work` on a thread of its own; false when the program is ending or no thread
+    // could be started.
+    bool start(std::function<void()> work)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return false;
+        sweep();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        try {
+            m_threads.push_back({std::thread([work = std::move(work), done] {
+                                     work();
+                                     *done = true;
+                                 }),
+                                 done});
+        } catch (const std::system_error &) {
+            return false;
+        }
+        return true;
+    }
+
+    bool stopping() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopping;
+    }
+
+    // A wait of a background thread that the program's end interrupts (`interrupt` ends
+    // it at once, from another thread); at once when the program is ending already.
+    quint64 hold(std::function<void()> interrupt)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_stopping) {
+            lock.unlock();
+            interrupt();
+            return 0;
+        }
+        m_held.emplace(++m_lastHold, std::move(interrupt));
+        return m_lastHold;
+    }
+    void release(quint64 held)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_held.erase(held);
+    }
+
+private:
+    struct Running
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    BackgroundThreads()
+    {
+        lcSmbClient(); // made now, so that it outlives the threads
+        std::atexit([] { instance().stop(); });
+    }
+
+    void stop()
+    {
+        std::list<Running> threads;
+        std::map<quint64, std::function<void()>> interrupts;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            interrupts.swap(m_held);
+            threads.swap(m_threads);
+        }
+        // Outside the lock: an interrupt takes its wait's own lock, whose holders may
+        // start threads.
+        for (auto &[held, interrupt] : interrupts)
+            interrupt();
+        for (Running &r : threads)
+            r.thread.join();
+    }
+
+    // Joins the threads that have ended.
+    void sweep()
+    {
+        for (auto it = m_threads.begin(); it != m_threads.end();) {
+            if (*it->done) {
+                it->thread.join();
+                it = m_threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::list<Running> m_threads;
+    std::map<quint64, std::function<void()>> m_held; // interrupts of waits, by hold
+    quint64 m_lastHold = 0;
+    bool m_stopping = false;
+};
+
 // Collects an ended helper on a thread of its own, so that no caller waits for it.
 void reap(pid_t pid, bool kill)
 {
-    const auto collect = [pid, kill] {
-        if (kill)
+    const auto collect = [pid](bool politely) {
+        if (!politely)
             ::kill(pid, SIGKILL);
-        // An idle helper ends when its socket closes; one that does not is ended.
-        for (int i = 0; !kill && i < 200; ++i) {
+        // An idle helper ends when its socket closes; one that does not is ended (at
+        // once when the program ends).
+        for (int i = 0; politely && i < 200 && !BackgroundThreads::instance().stopping(); ++i) {
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) != 0)
                 return;
@@ -89,11 +204,8 @@ void reap(pid_t pid, bool kill)
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     };
-    try {
-        std::thread(collect).detach();
-    } catch (const std::system_error &) {
-        ::kill(pid, SIGKILL); // collected by nobody; a zombie until this process ends
-    }
+    if (!BackgroundThreads::instance().start([collect, kill] { collect(!kill); }))
+        collect(false); // the program ends (or has no thread to spare): collected here and now
 }
 
 // How long the frames of a killed helper are read at most: it is gone within moments.
@@ -194,12 +306,43 @@ SmbLogon::~SmbLogon()
         wipe(*b);
 }
 
-QByteArray SmbLogon::request(bool check) const
+QByteArray SmbLogon::request(bool check, const QByteArray &header) const
 {
-    return encode([&](QDataStream &out) {
-        out << domain << user << password << kerberos << (check ? rootUrl : QByteArray()) << serverUrl;
-    });
+    const QByteArray &checked = check ? rootUrl : QByteArray();
+    // What the stream below writes: a length before each array, a byte for the flag.
+    qsizetype size = header.size() + 1;
+    for (const QByteArray *b : {&domain, &user, &password, &checked, &serverUrl})
+        size += qsizetype(sizeof(quint32)) + b->size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out.writeRawData(header.constData(), int(header.size()));
+    out << domain << user << password << kerberos << checked << serverUrl;
+    return bytes;
 }
+
+namespace {
+
+// The start of every request: what is asked, and the limit of silence the helper keeps.
+QByteArray requestHeader(Op op, int limitMs)
+{
+    return encode([&](QDataStream &out) { out << quint8(op) << qint32(limitMs); });
+}
+
+// A whole request.
+QByteArray request(Op op, int limitMs, const QByteArray &arguments)
+{
+    return requestHeader(op, limitMs) + arguments;
+}
+
+// The whole Logon request (made in one buffer: see SmbLogon::request()).
+QByteArray logonRequest(const SmbLogon &logon, bool check, int limitMs)
+{
+    return logon.request(check, requestHeader(Op::Logon, limitMs));
+}
+
+} // namespace
 
 struct SmbHelperLinkState
 {
@@ -236,6 +379,7 @@ struct SmbHelperLinkState
     std::mutex sending;
     std::shared_ptr<SmbHelperProcess> helper;
     std::shared_ptr<const SmbLogon> logon;
+    std::optional<QByteArray> refusal; // the reply of a probe's refused logon check
     std::map<quint32, Pending> pending;
     quint32 nextId = 0;
     bool reading = false;
@@ -448,12 +592,14 @@ struct SmbHelperLinkState
             h.reset(); // a probe installed one meanwhile
             return helper;
         }
+        if (closed) {
+            h->kill(); // the link (or the probe) ended meanwhile
+            *problem = QStringLiteral("The SMB helper was ended.");
+            return nullptr;
+        }
         helper = h;
         if (logon) {
-            QByteArray body = encode([&](QDataStream &out) { out << quint8(Op::Logon) << qint32(limitMs); });
-            QByteArray arguments = logon->request(false);
-            body += arguments;
-            wipe(arguments);
+            QByteArray body = logonRequest(*logon, false, limitMs);
             const quint32 id = ++nextId;
             Pending &p = pending[id];
             p.helper = h;
@@ -540,15 +686,15 @@ struct SmbHelperLinkState
 
     // The one way a request is asked and its answer waited for. Called with the lock
     // held (let go while waiting).
-    SmbHelperLink::Result ask(Lock &lock, Op op, const QByteArray &arguments, int limitMs, int fd)
+    // `whole` is the whole request (see request()); it is wiped once answered.
+    SmbHelperLink::Result ask(Lock &lock, QByteArray &&whole, int limitMs, int fd)
     {
         const bool appThread = onApplicationThread();
         const Clock::time_point started = Clock::now();
         quint32 id = ++nextId;
         {
             Pending &p = pending[id];
-            p.body = encode([&](QDataStream &out) { out << quint8(op) << qint32(limitMs); });
-            p.body += arguments;
+            p.body = std::move(whole);
             p.fd = fd;
             p.limitMs = limitMs;
         }
@@ -592,32 +738,56 @@ struct SmbHelperLinkState
 namespace {
 
 // Tries the server with a helper of its own; installs it as the link's helper when the
-// server answers the logon.
+// server answers the logon. A server that answers but refuses the logon no longer counts
+// as not answering either, and its refused password is not tried again (a domain may
+// lock the account). A helper logged on with a logon that is no longer the link's (the
+// connection ended meanwhile) is never installed.
 void probe(std::shared_ptr<SmbHelperLinkState> state, std::shared_ptr<const SmbLogon> logon, int limitMs)
 {
-    SmbHelperLinkState alone;
-    alone.program = state->program;
-    QByteArray arguments = logon->request(true);
-    SmbHelperLinkState::Lock lonely(alone.m);
-    const SmbHelperLink::Result reply = alone.ask(lonely, Op::Logon, arguments, limitMs, -1);
-    wipe(arguments);
+    // Shared with the interrupt, which may come after the probe has ended.
+    const auto alone = std::make_shared<SmbHelperLinkState>();
+    alone->program = state->program;
+    // The program's end does not wait for the server: the probe's helper is ended then.
+    const quint64 held = BackgroundThreads::instance().hold([alone] {
+        const std::lock_guard lock(alone->m);
+        alone->closed = true;
+        alone->unresponsive = true;
+        if (alone->helper)
+            alone->helper->kill();
+    });
+    SmbHelperLinkState::Lock lonely(alone->m);
+    const SmbHelperLink::Result reply = alone->ask(lonely, logonRequest(*logon, true, limitMs), limitMs, -1);
+    lonely.unlock();
+    BackgroundThreads::instance().release(held);
+    lonely.lock();
     bool answered = false;
+    std::optional<QByteArray> refused;
     if (reply.status == SmbHelperLink::Status::Replied) {
-        qint32 error = -1;
-        decode(reply.body, [&](QDataStream &in) { in >> error; });
-        answered = error == 0;
+        qint32 error = -1, failure = 0;
+        decode(reply.body, [&](QDataStream &in) { in >> error >> failure; });
+        answered = error == 0 && failure == 0; // a helper that cannot serve has not reached the server
+        if (error == EACCES || error == EPERM)
+            refused = reply.body;
     }
-    std::shared_ptr<SmbHelperProcess> h = std::move(alone.helper);
+    std::shared_ptr<SmbHelperProcess> h = std::move(alone->helper);
     lonely.unlock();
     const std::lock_guard lock(state->m);
     state->probing = false;
     state->lastProbe = Clock::now();
-    if (answered && h && !state->closed && state->unresponsive && !state->helper) {
-        state->helper = h;
+    const bool waited = !state->closed && state->unresponsive && !state->helper;
+    const bool current = waited && state->logon == logon;
+    if (waited && (answered || refused))
         state->unresponsive = false;
-    } else if (h) {
-        h->kill();
+    if (current && answered) {
+        state->helper = h;
+        return;
     }
+    if (current && refused) {
+        state->refusal = std::move(refused);
+        state->logon.reset();
+    }
+    if (h)
+        h->kill();
 }
 
 } // namespace
@@ -640,6 +810,33 @@ void SmbHelperLink::setLogon(std::shared_ptr<const SmbLogon> logon)
 {
     const std::lock_guard lock(m_state->m);
     m_state->logon = std::move(logon);
+    m_state->refusal.reset();
+}
+
+std::optional<QByteArray> SmbHelperLink::logonRefusal() const
+{
+    const std::lock_guard lock(m_state->m);
+    return m_state->refusal;
+}
+
+void SmbHelperLink::refuseLogon(const QByteArray &reply)
+{
+    const std::lock_guard lock(m_state->m);
+    m_state->logon.reset();
+    m_state->refusal = reply;
+}
+
+bool SmbHelperLink::endIdleHelper()
+{
+    const std::lock_guard lock(m_state->m);
+    const std::shared_ptr<SmbHelperProcess> h = m_state->helper;
+    if (!h)
+        return true;
+    for (const auto &[id, p] : m_state->pending)
+        if (p.helper == h && !p.done)
+            return false;
+    m_state->helper.reset(); // closes its socket: the helper ends
+    return true;
 }
 
 bool SmbHelperLink::unresponsive() const
@@ -677,7 +874,7 @@ SmbHelperLink::Result SmbHelperLink::call(Op op, const QByteArray &arguments, in
         result.status = Status::TimedOut;
         return result;
     }
-    Result result = s.ask(lock, op, arguments, timeoutMs, fd);
+    Result result = s.ask(lock, request(op, timeoutMs, arguments), timeoutMs, fd);
     // A call that works removes what earlier ones had to leave behind.
     const bool cleanupDue = result.status == Status::Replied && op != Op::Cleanup && !s.leftovers.isEmpty();
     lock.unlock();
@@ -696,11 +893,8 @@ void SmbHelperLink::startProbe(int timeoutMs)
         return;
     s.probing = true;
     s.lastProbe = Clock::now();
-    try {
-        std::thread(probe, m_state, s.logon, timeoutMs).detach();
-    } catch (const std::system_error &) {
+    if (!BackgroundThreads::instance().start([state = m_state, logon = s.logon, timeoutMs] { probe(state, logon, timeoutMs); }))
         s.probing = false;
-    }
 }
 
 void SmbHelperLink::removeLeftovers(int timeoutMs)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -24,8 +25,10 @@ struct SmbLogon
     QByteArray serverUrl; // "smb://host[:port]/"
 
     ~SmbLogon();
-    // The Logon request's arguments; with `check`, the helper also tries the logon.
-    QByteArray request(bool check) const;
+    // The Logon request's arguments after `header` (the request's own start, when it
+    // goes out as a whole); with `check`, the helper also tries the logon. Made in one
+    // buffer of the exact size: no grown copy of the password is left behind.
+    QByteArray request(bool check, const QByteArray &header = {}) const;
 };
 
 // One server's SMB helper process: Debian's client library cannot be used from two
@@ -73,8 +76,23 @@ public:
     SmbHelperLink(const SmbHelperLink &) = delete;
     SmbHelperLink &operator=(const SmbHelperLink &) = delete;
 
-    // The logon every new helper of this server is given first (nullptr: none).
+    // The logon every new helper of this server is given first (nullptr: none). Ends a
+    // refusal (see logonRefusal()).
     void setLogon(std::shared_ptr<const SmbLogon> logon);
+
+    // The reply to the logon check of a probe that found the server answering again but
+    // refusing the logon; nothing otherwise. The server then no longer counts as not
+    // answering, and the refused password is not tried again: the link has no logon
+    // until setLogon() gives it one the user typed.
+    std::optional<QByteArray> logonRefusal() const;
+    // The server refuses the logon (`reply`: the logon check's reply): the link forgets
+    // its logon.
+    void refuseLogon(const QByteArray &reply);
+
+    // Ends the helper when nothing is asked of it (the connection ended): the
+    // credentials it was given, and whatever the client library kept of them, go with
+    // it. The next call starts a new one. False when a helper still serves a call.
+    bool endIdleHelper();
 
     // Sends `op` with `arguments` (and `fd`, not taken) and waits for the reply.
     Result call(smbhelper::Op op, const QByteArray &arguments, int timeoutMs, int fd = -1);

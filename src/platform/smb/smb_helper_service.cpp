@@ -55,19 +55,21 @@ constexpr const char *HighestDialect = "SMB3";
 // The library's log level at which it tells the status of a refused session setup.
 constexpr int SessionStatusLogLevel = 3;
 
-// The library turns a logon refused for the account ("logon failure") and a session the
-// server refuses by its own rules ("access denied") into the same EACCES; only its log
-// line of the failed session setup tells them apart.
-void noteLogLine(void *service, int level, const char *line)
+// The library turns a logon refused for the account ("logon failure"), a session the
+// server refuses by its own rules ("access denied") and a share refused to a good logon
+// into the same EACCES; only its log line of a failed session setup tells them apart.
+void noteLogLine(void *session, int level, const char *line)
 {
     const std::string_view text(line ? line : "");
     if (level <= 0)
         std::fputs(line ? line : "", stderr); // what the library says unasked goes where it went before
     if (text.find("SPNEGO login failed") == std::string_view::npos)
         return;
+    auto *log = static_cast<SmbHelperService::SessionLog *>(session);
+    log->refused = true;
     if (text.find("{Access Denied}") != std::string_view::npos
         || text.find("NT_STATUS_ACCESS_DENIED") != std::string_view::npos)
-        *static_cast<bool *>(service) = true;
+        log->denied = true;
 }
 
 int errnoOr(int fallback)
@@ -225,16 +227,19 @@ SMBCCTX *SmbHelperService::context(QString *why)
         *why = m_contextError;
         return nullptr;
     }
-    // The settings must hold (signing required, no SMB1): without them no connection.
-    if (!m_config.write()) {
-        m_contextError = m_config.error();
-        *why = m_contextError;
-        return nullptr;
-    }
+    // The library's first context reads the network interfaces and ends the process
+    // when there are none: it is made before the settings file, which is then never
+    // left behind.
     SMBCCTX *c = m_lib->new_context();
     if (!c) {
-        m_config.remove();
         *why = QStringLiteral("The SMB client library could not make a context.");
+        return nullptr;
+    }
+    // The settings must hold (signing required, no SMB1): without them no connection.
+    if (!m_config.write()) {
+        m_lib->free_context(c, 1);
+        m_contextError = m_config.error();
+        *why = m_contextError;
         return nullptr;
     }
     m_lib->setOptionUserData(c, &m_credentials);
@@ -242,7 +247,7 @@ SMBCCTX *SmbHelperService::context(QString *why)
     m_lib->setOptionNoAutoAnonymousLogin(c, true);
     m_lib->setOptionProtocols(c, LowestDialect, HighestDialect);
     if (m_lib->setLogCallback)
-        m_lib->setLogCallback(c, &m_sessionDenied, &noteLogLine);
+        m_lib->setLogCallback(c, &m_session, &noteLogLine);
     m_lib->setOptionSmbEncryptionLevel(c, SMBC_ENCRYPTLEVEL_REQUEST);
     m_lib->setOptionFallbackAfterKerberos(c, true);
     m_lib->setTimeout(c, libraryTimeout(m_timeoutMs));
@@ -284,6 +289,11 @@ bool SmbHelperService::attempt(SMBCCTX *c, const std::function<bool()> &op, int 
         purge(c);
     }
     return false;
+}
+
+bool SmbHelperService::statOf(SMBCCTX *c, const QByteArray &url, struct stat *st, int *error)
+{
+    return attempt(c, [&] { return m_lib->getFunctionStat(c)(c, url.constData(), st) == 0; }, error);
 }
 
 void SmbHelperService::handle(int socket, Frame &request)
@@ -363,9 +373,11 @@ void SmbHelperService::logon(SMBCCTX *c, QDataStream &in, Reply &r)
     bool kerberos = false;
     in >> domain >> user >> password >> kerberos >> rootUrl >> serverUrl;
     m_credentials.clear();
-    m_credentials.domain = domain.toStdString();
-    m_credentials.user = user.toStdString();
-    m_credentials.password = password.toStdString();
+    // Copied straight in: a string made on the way would leave a copy of the password
+    // behind.
+    m_credentials.domain.assign(domain.constData(), size_t(domain.size()));
+    m_credentials.user.assign(user.constData(), size_t(user.size()));
+    m_credentials.password.assign(password.constData(), size_t(password.size()));
     wipe(password);
     m_lib->setOptionUseKerberos(c, kerberos);
     if (rootUrl.isEmpty())
@@ -374,12 +386,11 @@ void SmbHelperService::logon(SMBCCTX *c, QDataStream &in, Reply &r)
     purge(c);
     struct stat st = {};
     auto refused = LogonRefusal::Account;
-    m_sessionDenied = false;
+    m_session = {};
     const bool logged = m_lib->setLogCallback != nullptr;
     if (logged)
         m_lib->setDebug(c, SessionStatusLogLevel);
-    const bool connected =
-        attempt(c, [&] { return m_lib->getFunctionStat(c)(c, rootUrl.constData(), &st) == 0; }, &r.error);
+    const bool connected = statOf(c, rootUrl, &st, &r.error);
     if (logged)
         m_lib->setDebug(c, 0);
     if (!connected) {
@@ -392,7 +403,7 @@ void SmbHelperService::logon(SMBCCTX *c, QDataStream &in, Reply &r)
 
 LogonRefusal SmbHelperService::refusal(SMBCCTX *c, const QByteArray &rootUrl, const QByteArray &serverUrl)
 {
-    if (m_sessionDenied) {
+    if (m_session.denied) {
         // The server will not have this session. Encryption it demands on a dialect that
         // has none is the usual reason: it then speaks no SMB3 at all.
         purge(c);
@@ -407,6 +418,10 @@ LogonRefusal SmbHelperService::refusal(SMBCCTX *c, const QByteArray &rootUrl, co
                 || error == ENOTSUP);
         return noCommonDialect ? LogonRefusal::SessionWithoutSmb3 : LogonRefusal::Session;
     }
+    // The session itself refused: the account's logon. Not asked again, as every
+    // refused logon counts against the account on a domain that locks accounts.
+    if (m_session.refused)
+        return LogonRefusal::Account;
     // The logon itself, or only this share? The server's share list answers a good logon.
     if (SMBCFILE *dir = m_lib->getFunctionOpendir(c)(c, serverUrl.constData())) {
         m_lib->getFunctionClosedir(c)(c, dir);
@@ -420,7 +435,7 @@ void SmbHelperService::stat(SMBCCTX *c, QDataStream &in, Reply &r)
     QByteArray url;
     in >> url;
     struct stat st = {};
-    if (attempt(c, [&] { return m_lib->getFunctionStat(c)(c, url.constData(), &st) == 0; }, &r.error))
+    if (statOf(c, url, &st, &r.error))
         r.data = encode([&](QDataStream &out) { putStat(out, st); });
 }
 
@@ -556,7 +571,7 @@ qint64 SmbHelperService::sizeOf(SMBCCTX *c, const QByteArray &url, int *error)
 {
     struct stat st = {};
     *error = 0;
-    if (!attempt(c, [&] { return m_lib->getFunctionStat(c)(c, url.constData(), &st) == 0; }, error))
+    if (!statOf(c, url, &st, error))
         return -1;
     return S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
 }
@@ -758,7 +773,7 @@ int SmbHelperService::replace(SMBCCTX *c, const QByteArray &temp, const ReplaceL
     qint64 finalSize = -1;
     struct stat st = {};
     int error = 0;
-    if (attempt(c, [&] { return m_lib->getFunctionStat(c)(c, finalUrl.constData(), &st) == 0; }, &error)) {
+    if (statOf(c, finalUrl, &st, &error)) {
         if (!S_ISREG(st.st_mode)) {
             dropTemporary(c, temp, finalUrl, r);
             return EISDIR;
@@ -825,7 +840,7 @@ void SmbHelperService::rename(SMBCCTX *c, QDataStream &in, int socket, quint32 i
     qint32 status = RenameFailed;
     struct stat st = {};
     int error = 0;
-    if (attempt(c, [&] { return m_lib->getFunctionStat(c)(c, toUrl.constData(), &st) == 0; }, &error)) {
+    if (statOf(c, toUrl, &st, &error)) {
         status = RenameNameTaken;
     } else if (error != ENOENT) {
         r.error = error;
@@ -870,7 +885,7 @@ void SmbHelperService::makeFolder(SMBCCTX *c, QDataStream &in, Reply &r)
     struct stat st = {};
     int error = 0;
     if (r.error == EEXIST
-        && attempt(c, [&] { return m_lib->getFunctionStat(c)(c, url.constData(), &st) == 0; }, &error)
+        && statOf(c, url, &st, &error)
         && S_ISDIR(st.st_mode))
         r.error = 0;
 }

@@ -45,6 +45,13 @@ public:
         void clear();
     };
 
+    // What the library logged of the last logon's session setup.
+    struct SessionLog
+    {
+        bool refused = false; // the server refused the session
+        bool denied = false;  // ... with "access denied" (not "logon failure")
+    };
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Reply;
@@ -62,6 +69,8 @@ private:
     // Runs `op` (false with errno on failure); once more on a fresh connection when
     // the connection was lost. For calls that may safely run twice.
     bool attempt(SMBCCTX *c, const std::function<bool()> &op, int *error);
+    // The library's stat of `url` through attempt().
+    bool statOf(SMBCCTX *c, const QByteArray &url, struct stat *st, int *error);
     void purge(SMBCCTX *c);
 
     void logon(SMBCCTX *c, QDataStream &in, Reply &r);
@@ -108,7 +117,7 @@ private:
     SMBCCTX *m_context = nullptr;
     QString m_contextError;
     Credentials m_credentials;
-    bool m_sessionDenied = false; // the library logged a session refused with "access denied"
+    SessionLog m_session;
     int m_timeoutMs = 20000;
     int m_socket = -1;
     pid_t m_parent = 0;

@@ -3,6 +3,7 @@
 #include "platform/qv_error.h"
 #include "platform/registry_settings.h"
 #include "platform/share_settings_cache.h"
+#include "platform/smb/smb_error_numbers.h"
 #include "platform/smb/smb_replace_leftover.h"
 
 #include <QDir>
@@ -87,56 +88,6 @@ QByteArray temporaryBeside(const QByteArray &url, const char *ending = ".tmp")
 
 const QString MayTakeEffect = QStringLiteral(" The request may still take effect.");
 
-QString fileErrorText(int number)
-{
-    switch (number) {
-    case ShareFileError::FileNotFound:
-        return QStringLiteral("File not found");
-    case ShareFileError::DeviceIoError:
-        return QStringLiteral("Device I/O error");
-    case ShareFileError::DiskFull:
-        return QStringLiteral("Disk full");
-    case ShareFileError::DeviceUnavailable:
-        return QStringLiteral("Device unavailable");
-    case ShareFileError::PermissionDenied:
-        return QStringLiteral("Permission denied");
-    case ShareFileError::PathNotFound:
-        return QStringLiteral("Path not found");
-    default:
-        return QStringLiteral("Path/File access error");
-    }
-}
-
-// The file error of a library error, for calls that tell them apart.
-int fileErrorOf(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return ShareFileError::PathNotFound;
-    case EACCES:
-    case EPERM:
-        return ShareFileError::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-        return ShareFileError::DiskFull;
-    case ECONNREFUSED:
-    case ECONNRESET:
-    case ECONNABORTED:
-    case EHOSTUNREACH:
-    case ENETUNREACH:
-    case ENETDOWN:
-    case ENOTCONN:
-    case EPIPE:
-    case ETIMEDOUT:
-        return ShareFileError::DeviceUnavailable;
-    case EIO:
-        return ShareFileError::DeviceIoError;
-    default:
-        return ShareFileError::PathFileAccessError;
-    }
-}
-
 // A reply that could not be read: never taken for a success.
 SmbShareBackend::Reply garbled(SmbShareBackend::Reply r)
 {
@@ -176,37 +127,32 @@ int connectCode(const SmbShareBackend::Reply &r, LogonRefusal refusal, bool empt
         return ShareError::SemaphoreTimeout;
     if (r.status == Status::HelperFailed || r.failure != HelperFailure::None)
         return ShareError::ExtendedError;
-    switch (r.error) {
-    case 0:
-        return ShareError::Success;
-    case EACCES:
-    case EPERM:
-        switch (refusal) {
-        case LogonRefusal::Account:
-            return ShareError::LogonFailure;
-        case LogonRefusal::SessionWithoutSmb3:
-            return ShareError::NotSupported; // it demands encryption, which its dialects lack
-        case LogonRefusal::Share:
-        case LogonRefusal::Session:
-            return ShareError::AccessDenied;
-        }
-        return ShareError::LogonFailure;
-    case EINVAL:
-        // The library refuses a logon without a password before the server is asked.
-        return emptyPassword ? ShareError::LogonFailure : ShareError::BadNetPath;
-    case ENOENT:
-    case ENOTDIR:
-        return ShareError::BadNetName;
-    case ETIMEDOUT:
-        return ShareError::SemaphoreTimeout;
-    case ECONNABORTED: // the server ended the negotiation: no dialect in common (an SMB1-only server)
-    case EPROTONOSUPPORT:
-    case EPROTO:
-    case ENOTSUP:
-        return ShareError::NotSupported;
-    default:
-        return ShareError::BadNetPath;
-    }
+    return logonErrorCode(r.error, refusal, emptyPassword);
+}
+
+// Reads a helper's reply into `r`; the temporary names it could not remove, or nothing
+// when the reply is garbled.
+std::optional<QList<QByteArray>> readReply(const QByteArray &body, SmbShareBackend::Reply &r)
+{
+    qint32 failed = 0;
+    QList<QByteArray> leftovers;
+    if (!decodeWhole(body, [&](QDataStream &in) { in >> r.error >> failed >> r.message >> leftovers >> r.data; }))
+        return std::nullopt;
+    r.failure = HelperFailure(failed);
+    return leftovers;
+}
+
+// The Windows code of a logon check's refused reply.
+int refusalCode(const QByteArray &reply)
+{
+    SmbShareBackend::Reply r;
+    r.status = Status::Replied;
+    if (!readReply(reply, r))
+        return ShareError::ExtendedError;
+    quint8 refusal = 0;
+    if (!r.data.isEmpty())
+        decode(r.data, [&](QDataStream &in) { in >> refusal; });
+    return connectCode(r, LogonRefusal(refusal), false);
 }
 
 // Leftovers of interrupted replaces outlive the program: a program that ends before
@@ -398,22 +344,28 @@ std::optional<SmbShareBackend::Target> SmbShareBackend::targetOf(const SmbLocati
 
 SmbShareBackend::Reply SmbShareBackend::ask(const Target &t, Op op, const QByteArray &arguments, int fd) const
 {
+    Reply r;
+    // A server that refused the logon is not asked with it again: calls fail at once
+    // with the refusal until the user logs on anew.
+    if (op != Op::Logon) {
+        if (const std::optional<QByteArray> refusal = t.link->logonRefusal()) {
+            r.status = Status::HelperFailed;
+            r.problem = logonRefusalText(refusalCode(*refusal));
+            return r;
+        }
+    }
     // A server known not to answer fails at once: the setting is not even read.
     const int limit = t.link->unresponsive() ? m_lastTimeoutMs.load() : timeoutMs();
     m_lastTimeoutMs = limit;
     const SmbHelperLink::Result result = t.link->call(op, arguments, limit, fd);
-    Reply r;
     r.status = result.status;
     r.renaming = result.renaming;
     r.problem = result.problem;
     if (result.status == Status::Replied) {
-        qint32 failed = 0;
-        QList<QByteArray> leftovers;
-        if (!decodeWhole(result.body,
-                         [&](QDataStream &in) { in >> r.error >> failed >> r.message >> leftovers >> r.data; }))
+        const std::optional<QList<QByteArray>> leftovers = readReply(result.body, r);
+        if (!leftovers)
             return garbled(r);
-        r.failure = HelperFailure(failed);
-        t.link->rememberLeftovers(leftovers);
+        t.link->rememberLeftovers(*leftovers);
         if (r.data.isEmpty())
             r.data = std::move(result.pieces); // a read's bytes
     }
@@ -431,14 +383,29 @@ int SmbShareBackend::connect(const SmbLocation &at, const QString &server, const
     if (server.isEmpty())
         return ShareError::BadNetPath;
     const QString key = serverKey(server);
+    // One logon of a server at a time: the helper keeps the credentials it heard last,
+    // so two at once could leave the connection with the loser's.
+    const std::shared_ptr<std::recursive_mutex> turn = logonLockOf(key);
+    const std::lock_guard logonTurn(*turn);
+    std::shared_ptr<const SmbLogon> refusedLogon;
+    std::optional<QByteArray> refusal;
     {
         const QMutexLocker lock(&m_mutex);
         auto it = m_connections.find(key);
         if (it != m_connections.end() && it->count > 0) {
             if (it->user.compare(user, Qt::CaseInsensitive) != 0)
                 return ShareError::SessionCredentialConflict;
-            ++it->count;
-            return ShareError::Success;
+            const std::shared_ptr<SmbHelperLink> link = m_links.value(key);
+            refusal = link ? link->logonRefusal() : std::nullopt;
+            if (!refusal) {
+                ++it->count;
+                return ShareError::Success;
+            }
+            // The server refuses the connection's password: only a password the user
+            // gives is tried, and the refusal is said until then.
+            if (password.isEmpty())
+                return refusalCode(*refusal);
+            refusedLogon = it->logon;
         }
     }
 
@@ -462,10 +429,10 @@ int SmbShareBackend::connect(const SmbLocation &at, const QString &server, const
     QByteArray arguments = logon->request(true);
     const Reply r = ask(Target{logon->rootUrl, QString(), link}, Op::Logon, arguments);
     wipe(arguments);
-    quint8 refusal = 0;
+    quint8 refusalKind = 0;
     if (r.status == Status::Replied && !r.data.isEmpty())
-        decode(r.data, [&](QDataStream &in) { in >> refusal; });
-    const int code = connectCode(r, LogonRefusal(refusal), password.isEmpty());
+        decode(r.data, [&](QDataStream &in) { in >> refusalKind; });
+    const int code = connectCode(r, LogonRefusal(refusalKind), password.isEmpty());
     {
         const QMutexLocker lock(&m_mutex);
         if (code == ShareError::ExtendedError)
@@ -473,24 +440,79 @@ int SmbShareBackend::connect(const SmbLocation &at, const QString &server, const
         else
             m_connectFailures.remove(key);
     }
+
+    // What the link and its helper go back to when this logon does not become the
+    // connection's: the connection's own logon (made from inside this call's wait), or
+    // the refusal this logon was to end.
+    const auto giveBack = [&] {
+        std::shared_ptr<const SmbLogon> kept;
+        std::optional<QByteArray> stillRefused;
+        {
+            const QMutexLocker lock(&m_mutex);
+            const auto it = m_connections.constFind(key);
+            if (it != m_connections.constEnd() && it->count > 0) {
+                if (refusal && it->logon == refusedLogon)
+                    stillRefused = refusal;
+                else
+                    kept = it->logon;
+            }
+        }
+        restoreLogon(link, kept, stillRefused);
+    };
     if (code != ShareError::Success) {
-        link->setLogon(nullptr);
-        if (r.status == Status::Replied)
-            link->call(Op::Logoff, {}, timeoutMs()); // the helper forgets the password
+        giveBack();
         return code;
     }
-
-    const QMutexLocker lock(&m_mutex);
-    Connection &c = m_connections[key];
-    if (c.count > 0 && c.user.compare(user, Qt::CaseInsensitive) != 0)
-        return ShareError::SessionCredentialConflict; // another logon won meanwhile
-    if (c.count == 0) {
-        c.server = server;
-        c.user = user;
-        c.location = share;
+    {
+        const QMutexLocker lock(&m_mutex);
+        Connection &c = m_connections[key];
+        if (c.count == 0 || c.user.compare(user, Qt::CaseInsensitive) == 0) {
+            if (c.count == 0) {
+                c.server = server;
+                c.user = user;
+                c.location = share;
+            }
+            c.logon = logon;
+            ++c.count;
+            return ShareError::Success;
+        }
     }
-    ++c.count;
-    return ShareError::Success;
+    giveBack(); // another user's logon won from inside this call's wait
+    return ShareError::SessionCredentialConflict;
+}
+
+void SmbShareBackend::restoreLogon(const std::shared_ptr<SmbHelperLink> &link,
+                                   const std::shared_ptr<const SmbLogon> &logon,
+                                   const std::optional<QByteArray> &refusal)
+{
+    if (logon) {
+        // The helper heard another logon since: it logs on with the connection's again
+        // (anew, so that nothing made with the other one is used).
+        link->setLogon(logon);
+        QByteArray arguments = logon->request(true);
+        link->call(Op::Logon, arguments, timeoutMs());
+        wipe(arguments);
+        return;
+    }
+    if (refusal)
+        link->refuseLogon(*refusal);
+    else
+        link->setLogon(nullptr);
+    // No connection needs the helper's credentials: it ends with them, or forgets them
+    // once the calls it still serves are done.
+    if (!link->endIdleHelper() && !link->unresponsive()) {
+        link->call(Op::Logoff, {}, timeoutMs());
+        link->endIdleHelper();
+    }
+}
+
+std::shared_ptr<std::recursive_mutex> SmbShareBackend::logonLockOf(const QString &key)
+{
+    const QMutexLocker lock(&m_mutex);
+    std::shared_ptr<std::recursive_mutex> &turn = m_logonLocks[key];
+    if (!turn)
+        turn = std::make_shared<std::recursive_mutex>();
+    return turn;
 }
 
 QString SmbShareBackend::connectFailure(const QString &server) const
@@ -502,6 +524,8 @@ QString SmbShareBackend::connectFailure(const QString &server) const
 bool SmbShareBackend::disconnect(const QString &server, bool force)
 {
     const QString key = serverKey(server);
+    const std::shared_ptr<std::recursive_mutex> turn = logonLockOf(key);
+    const std::lock_guard logonTurn(*turn);
     std::shared_ptr<SmbHelperLink> link;
     {
         const QMutexLocker lock(&m_mutex);
@@ -513,13 +537,10 @@ bool SmbShareBackend::disconnect(const QString &server, bool force)
         m_connections.erase(it);
         link = m_links.value(key);
     }
-    if (link) {
-        // The helper and its library context stay for the next connection; the
-        // connection and the password go.
-        link->setLogon(nullptr);
-        if (!link->unresponsive())
-            link->call(Op::Logoff, {}, timeoutMs());
-    }
+    // The connection and the password go; the link stays for the next connection (it
+    // remembers what the server still holds of the program's).
+    if (link)
+        restoreLogon(link, nullptr, std::nullopt);
     return true;
 }
 

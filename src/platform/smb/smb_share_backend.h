@@ -3,6 +3,7 @@
 // The share over SMB, one file per concern:
 //   smb_share_router      which backend serves a server: a mapped folder or SMB (ShareMap)
 //   smb_share_backend     ShareBackend over SMB: logons, the time limit, the outcome of each call
+//   smb_error_numbers     the error numbers and texts it gives its callers
 //   smb_helper_link       the program's end of one helper process: start, ask, wait, end
 //   smb_helper_protocol   the frames both ends exchange over their socket
 //   smb_helper_service    the helper's end: each request carried out with the client library
@@ -18,6 +19,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace qv {
 
@@ -34,8 +37,11 @@ struct SmbLocation
 // connection. Each server's calls run in a helper process of its own (see
 // SmbHelperLink), bounded by the share time limit (`ShareTimeout`, read at each call):
 // a server that does not answer in time costs one time limit, then fails at once
-// until it answers again, and never holds the calls to other servers. The password is
-// kept in memory only while the share is connected. SMB1 is never offered, signing is
+// until it answers again, and never holds the calls to other servers. A server that
+// answers again but refuses the logon fails at once with the refusal (a connect without
+// a password gets its code) and is not asked with that password again until the user
+// gives one. Connects and disconnects of one server take turns. The password is kept in
+// memory only while the share is connected; its helper ends with the connection. SMB1 is never offered, signing is
 // required and encryption is used when the server offers it; with a Kerberos ticket
 // Kerberos is tried first.
 //
@@ -110,6 +116,7 @@ private:
         QString user;
         int count = 0;
         QString location;
+        std::shared_ptr<const SmbLogon> logon; // the logon the connection was made with
     };
     // What a file call on one path of a connected share needs.
     struct Target
@@ -125,6 +132,13 @@ private:
     std::optional<Target> targetOf(const SmbLocation &at, const QString &path) const;
     // The server's helper link, made on first use.
     std::shared_ptr<SmbHelperLink> linkOf(const QString &key);
+    // The lock that lets one connect or disconnect of the server run at a time (the same
+    // thread may take it again from inside its own call's wait).
+    std::shared_ptr<std::recursive_mutex> logonLockOf(const QString &key);
+    // Gives the server's link and helper back the logon they had before a logon check
+    // that did not become the connection's.
+    void restoreLogon(const std::shared_ptr<SmbHelperLink> &link, const std::shared_ptr<const SmbLogon> &logon,
+                      const std::optional<QByteArray> &refusal);
     // Asks the target's helper for `op` and reads the reply.
     Reply ask(const Target &t, smbhelper::Op op, const QByteArray &arguments, int fd = -1) const;
     // Uploads the bytes `fd` holds (all `size` of them) to the target.
@@ -136,11 +150,12 @@ private:
     SmbHelperLink::Program m_helper;
     int m_timeoutOverrideMs = 0;
     mutable std::atomic<int> m_lastTimeoutMs{DefaultTimeoutSeconds * 1000}; // the limit of the last call
-    mutable QMutex m_mutex; // m_connections, m_connectFailures and m_links
+    mutable QMutex m_mutex; // m_connections, m_connectFailures, m_links and m_logonLocks
     QHash<QString, Connection> m_connections; // by upper-case server name
     QHash<QString, QString> m_connectFailures; // the client's own reason, by upper-case server name
     QHash<QString, std::shared_ptr<SmbHelperLink>> m_links; // by upper-case server name
     mutable QHash<QString, QList<QByteArray>> m_keptLeftovers; // as last written, by upper-case server name
+    QHash<QString, std::shared_ptr<std::recursive_mutex>> m_logonLocks; // by upper-case server name
 };
 
 } // namespace qv
