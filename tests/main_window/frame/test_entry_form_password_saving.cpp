@@ -321,6 +321,46 @@ private Q_SLOTS:
         QVERIFY(task->JobChange);
     }
 
+    // The task name is checked on leaving its box too; the close box still asks first.
+    void aBadTaskNameLetsTheCloseBoxAskFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void aBadTaskNameLetsTheCloseBoxAskFirst()
+    {
+        QFETCH(bool, yes);
+        QPointer<TabStep> task = savedTaskOnItsEntryForm();
+        QVERIFY(task);
+        const QByteArray before = fileBytes(m_file);
+        QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(task->parentWidget());
+        QVERIFY(sub);
+        task->Toolbar2->actions().first()->trigger();
+        QLineEdit *name = task->Frame1->Text1;
+        name->setFocus();
+        QCOMPARE(QApplication::focusWidget(), name);
+        name->selectAll();
+        typeInto(name, QStringLiteral("a/b"));
+        const QString problem = TaskNameProblem(name->text());
+        QVERIFY(!problem.isEmpty());
+        m_prompts->clear();
+        m_prompts->answerMessage(yes ? MsgAnswer::Yes : MsgAnswer::No);
+
+        clickCloseBox(sub);
+
+        const QString question = QStringLiteral("Do you want to save the changes you made to \n\npw.qvf?");
+        QCOMPARE(fileBytes(m_file), before);
+        if (!yes) {
+            QTRY_VERIFY_WITH_TIMEOUT(!sub && !task, 30000);
+            QCOMPARE(m_prompts->messageTexts(), QStringList{question});
+            return;
+        }
+        QCOMPARE(m_prompts->messageTexts(), (QStringList{question, problem}));
+        QVERIFY(task);
+        QCOMPARE(name->text(), QStringLiteral("a/b"));
+    }
+
     // Corrected in the same field, the next save writes the new value.
     void aCorrectedPasswordIsSaved()
     {
