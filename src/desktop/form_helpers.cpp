@@ -2,10 +2,12 @@
 
 #include "core/common_helpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
@@ -168,6 +170,12 @@ void setStarPasswordBox(QLineEdit *box)
     starStyle->setParent(box); // the box does not own its style
     box->setStyle(starStyle);
     box->setEchoMode(QLineEdit::Password);
+}
+
+bool FocusWentToOwnChildWindow(const QWidget *control)
+{
+    const auto *frame = qobject_cast<const QMdiSubWindow *>(QApplication::focusWidget());
+    return frame && control && frame->isAncestorOf(control);
 }
 
 } // namespace qv

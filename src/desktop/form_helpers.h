@@ -49,4 +49,10 @@ QFrame *lineShape(QWidget *parent, const QString &name);
 // platform's own password character is.
 void setStarPasswordBox(QLineEdit *box);
 
+// Whether the focus `control` has just lost went to the child window around it. A press
+// on that window's title bar (its caption, its close box) gives the window the focus,
+// which hands it straight back to the control: no move to another control, so the checks
+// run on leaving a control stay quiet, and the close box asks its save question first.
+bool FocusWentToOwnChildWindow(const QWidget *control);
+
 } // namespace qv

@@ -372,8 +372,9 @@ bool VorField::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut && watched != m_L1) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Another window taking over (a message box, a menu) is no move inside the form.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        // Another window taking over (a message box, a menu) is no move inside the form,
+        // nor is a press on the title bar of the task's own window.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !FocusWentToOwnChildWindow(this))
             focusLeaving(QApplication::focusWidget());
     }
     return QWidget::eventFilter(watched, event);

@@ -11,8 +11,8 @@ bool ValidateEnvironmentFields(EnvironFieldList &EF, bool checkValues)
 {
     for (int i = 0; i < EF.rowCount(); ++i) {
         const EnvironRecord r = EF.row(i);
-        // The entry form shows a password the row could not take; going on would save
-        // what the row held before, "" after the field was cleared.
+        // The entry form or the value editor shows a password the row could not take;
+        // going on would save what the row held before, "" after the field was cleared.
         const QString refused = EF.refusedValue(i);
         if (!refused.isEmpty()) {
             // Masked like any password in a message, even if the row has lost its

@@ -11,7 +11,8 @@ class EnvironFieldList;
 // editors through EF.selectRow, and the result is false; the remaining rows are not
 // checked. True when every row passes, also for an empty list. A password field is
 // checked on its plain value, which the list holds scrambled. A row whose entry-form
-// control holds a value the row could not take (EF.refusedValue) fails first, with the
+// control or value editor holds a value the row could not take (EF.refusedValue) fails
+// first, with the
 // message that refused it when the field was left; the caret goes back into that
 // control (EF.focusEntry) instead of the row being selected.
 bool ValidateEnvironmentFields(EnvironFieldList &EF, bool checkValues);

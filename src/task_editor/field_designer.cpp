@@ -5,6 +5,7 @@
 #include "core/date_time_masks.h"
 #include "core/ports/ui_prompts.h"
 #include "core/text_scramblers.h"
+#include "desktop/form_helpers.h"
 #include "desktop/separator_line.h"
 #include "task_controls/check_field_definition.h"
 #include "task_editor/digits_box.h"
@@ -114,12 +115,20 @@ void FieldDesigner::buildControls()
     placeEditors();
     for (int i : {0, 1, 2, 3, 5, 6, 7}) {
         connect(ET1[i], &QLineEdit::textChanged, this, [this, i] { ET1_Change(i); });
-        connect(ET1[i], &QLineEdit::editingFinished, this, [this, i] { ET1_Validate(i); });
+        // A press on the window's title bar leaves the editor only for a moment: the
+        // close box asks about saving first, and the save checks the value.
+        connect(ET1[i], &QLineEdit::editingFinished, this, [this, i] {
+            if (!FocusWentToOwnChildWindow(ET1[i]))
+                ET1_Validate(i);
+        });
     }
     connect(Help, &QPlainTextEdit::textChanged, this, [this] { ET1_Change(4); });
     connect(Combo1, &QComboBox::activated, this, &FieldDesigner::Combo1_Click);
     connect(Combo2, &QComboBox::currentTextChanged, this, &FieldDesigner::Combo2_Change);
-    connect(Combo2->lineEdit(), &QLineEdit::editingFinished, this, &FieldDesigner::Combo2_Validate);
+    connect(Combo2->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!FocusWentToOwnChildWindow(Combo2))
+            Combo2_Validate();
+    });
     connect(Command4, &QPushButton::clicked, this, &FieldDesigner::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &FieldDesigner::Command5_Click);
     connect(Command3, &QPushButton::clicked, this, &FieldDesigner::updateFieldsRequested);
@@ -578,6 +587,22 @@ bool FieldDesigner::ET1_Validate(int i)
             ET1[i]->setFocus();
     }
     return ok;
+}
+
+QString FieldDesigner::refusedValue(int row) const
+{
+    if (row < 0 || row != selectedRow() || Combo1->currentIndex() != 0 || Combo2->currentText().isEmpty())
+        return {};
+    const QString typed = ET1[3]->text();
+    return IsKeepablePasswordValue(typed) ? QString() : typed;
+}
+
+void FieldDesigner::focusValue()
+{
+    Q_EMIT showRequested();
+    // Refused as leaving the editor refuses it: the user stays there until it passes.
+    noteCheck(3, false);
+    ET1[3]->setFocus(Qt::OtherFocusReason);
 }
 
 void FieldDesigner::noteCheck(int editor, bool ok)

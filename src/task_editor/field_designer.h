@@ -103,6 +103,14 @@ public:
     void Command6_Click(); // Edit Combo
     void Command7_Click(); // Check Password
 
+    // The value editor's text when the selected row `row` could not take it (a password
+    // the scrambler cannot keep: the row still holds its previous value and password
+    // character); "" for any other row and when the editor holds nothing of the kind.
+    QString refusedValue(int row) const;
+    // Puts the caret back into the value editor after the field check refused its text;
+    // the page asks to be shown first (showRequested), as it stands.
+    void focusValue();
+
     // "Update Fields" enabled: the list changed since the entry form was built.
     bool EFChange() const;
     void setEFChange(bool changed);
@@ -114,6 +122,7 @@ protected:
 Q_SIGNALS:
     void changed();               // JobChange
     void updateFieldsRequested(); // the "Update Fields" button
+    void showRequested();         // focusValue() needs the page in front
 
 private:
     void buildControls();

@@ -38,13 +38,24 @@ void FieldListPort::selectRow(int row)
 
 QString FieldListPort::refusedValue(int row) const
 {
-    return m_form ? m_form->refusedValue(m_model.key(row)) : QString();
+    if (m_form) {
+        const QString typed = m_form->refusedValue(m_model.key(row));
+        if (!typed.isEmpty())
+            return typed;
+    }
+    return m_designer.refusedValue(row);
 }
 
 void FieldListPort::focusEntry(int row)
 {
-    if (m_form)
-        m_form->focusField(m_model.key(row));
+    // Back to where the refused text stands: the entry form first, as it is checked first.
+    const QString key = m_model.key(row);
+    if (m_form && !m_form->refusedValue(key).isEmpty())
+        m_form->focusField(key);
+    else if (!m_designer.refusedValue(row).isEmpty())
+        m_designer.focusValue();
+    else if (m_form)
+        m_form->focusField(key);
 }
 
 } // namespace qv

@@ -9,7 +9,7 @@ class FieldDesigner;
 class FieldRowsModel;
 
 // The task editor's field rows as the entry form and the field check reach them; what the
-// entry form holds but the rows do not comes from the form, once it is set.
+// entry form (once it is set) or the field editors hold but the rows do not comes from them.
 class FieldListPort : public EnvironFieldList
 {
 public:

@@ -202,7 +202,9 @@ void GeneralPage::connectChanges()
     connect(Text1, &QLineEdit::editingFinished, this, [this] {
         if (Text1->text().isEmpty())
             Text1->setText(QStringLiteral("NewTask"));
-        if (!TaskNameProblem(Text1->text()).isEmpty())
+        // Not for a press on the window's title bar: its close box asks about saving
+        // first, and the save checks the name.
+        if (!TaskNameProblem(Text1->text()).isEmpty() && !FocusWentToOwnChildWindow(Text1))
             Q_EMIT taskNameLeft();
     });
     connect(Text4, &QLineEdit::editingFinished, this, [this] {

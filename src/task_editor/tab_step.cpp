@@ -106,20 +106,27 @@ void TabStep::buildEntryPage()
     connect(Frame5, &EnvironmentSettingsPage::changed, this, &TabStep::markChanged);
     connect(Frame5, &EnvironmentSettingsPage::entryFormBuilt, this, [this] { setEFChange(false); });
     m_fieldList->setEntryForm(Frame5);
-    // The caret goes back into a field of the form after a refusal: the form comes to the
-    // front as it stands, not rebuilt, so that the field still shows what was typed.
-    connect(Frame5, &EnvironmentSettingsPage::showRequested, this, [this] {
-        if (m_shownPage == 4)
-            return;
-        for (QWidget *frame : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame2),
-                               static_cast<QWidget *>(Frame3)})
-            frame->hide();
-        m_helpContext = 1008;
-        Frame5->show();
-        Frame5->raise();
+    // The caret goes back into a field of the form, or into the value editor of the
+    // field editors, after a refusal: the page comes to the front as it stands, neither
+    // rebuilt nor reloaded, so that the box still shows what was typed.
+    connect(Frame5, &EnvironmentSettingsPage::showRequested, this, [this] { showPageAsItStands(4); });
+    connect(Frame3, &FieldDesigner::showRequested, this, [this] { showPageAsItStands(3); });
+}
+
+void TabStep::showPageAsItStands(int page)
+{
+    if (m_shownPage == page)
+        return;
+    QWidget *frames[4] = {Frame1, Frame2, Frame3, Frame5};
+    for (int i = 0; i < 4; ++i)
+        if (i != page - 1)
+            frames[i]->hide();
+    m_helpContext = 1004 + page;
+    frames[page - 1]->show();
+    frames[page - 1]->raise();
+    if (page == 4)
         Frame5->ResizeFields();
-        m_shownPage = 4;
-    });
+    m_shownPage = page;
 }
 
 PMDT *TabStep::PMDT1() const

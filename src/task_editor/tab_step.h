@@ -168,6 +168,8 @@ private:
     void Form_Load();
     void buildPageBar();
     void buildEntryPage();
+    // Brings page 3 or 4 to the front without the reload or rebuild ShowPage does.
+    void showPageAsItStands(int page);
     void markChanged();
     void RenumberFieldSteps(int position);
     bool checkTaskName();

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTreeWidget>
 #include <QUrl>
@@ -16,6 +18,33 @@
 #include <QTest>
 
 using namespace qv;
+
+namespace {
+
+// Asks FocusWentToOwnChildWindow each time the watched box loses the focus.
+class FocusOutProbe : public QObject
+{
+public:
+    explicit FocusOutProbe(QWidget *box)
+        : m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+    QList<bool> answers;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::FocusOut)
+            answers.append(FocusWentToOwnChildWindow(m_box));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_box;
+};
+
+} // namespace
 
 class TestFormHelpers : public QObject
 {
@@ -202,6 +231,32 @@ private Q_SLOTS:
         QApplication::clipboard()->setText(QStringLiteral("/home/u/a.txt"));
         QCOMPARE(GetClipboardFiles(), QString());
         QCOMPARE(ClipboardFilesFrom(nullptr), QString());
+    }
+
+    // A press on a child window's title bar gives that window the focus for a moment; a
+    // move to anything else, another child window included, is a real move. Asked when
+    // the box loses the focus, as the checks on leaving a box ask.
+    void focusWentToOwnChildWindow()
+    {
+        QMdiArea area;
+        auto *box = new QLineEdit;
+        auto *other = new QLineEdit;
+        QMdiSubWindow *own = area.addSubWindow(box);
+        QMdiSubWindow *another = area.addSubWindow(other);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        FocusOutProbe probe(box);
+
+        for (QWidget *target : {static_cast<QWidget *>(own), static_cast<QWidget *>(another),
+                                static_cast<QWidget *>(other)}) {
+            box->setFocus();
+            QCOMPARE(QApplication::focusWidget(), box);
+            probe.answers.clear();
+            target->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(probe.answers, QList<bool>{target == own});
+        }
+        QVERIFY(!FocusWentToOwnChildWindow(nullptr));
     }
 };
 

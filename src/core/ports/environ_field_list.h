@@ -27,12 +27,13 @@ public:
     // on the row does (after a failed check, so that the user can correct it there).
     virtual void selectRow(int row) = 0;
 
-    // What the user typed into the row's control on the entry form when the row could not
-    // take it (a password the scrambler cannot keep): the row still holds its previous
-    // value. "" when the control holds nothing of the kind.
+    // What the user typed into the row's control on the entry form, or into the value
+    // editor of the field editors showing the row, when the row could not take it (a
+    // password the scrambler cannot keep): the row still holds its previous value. "" when
+    // neither holds anything of the kind.
     virtual QString refusedValue(int row) const = 0;
-    // Puts the caret back into the row's control on the entry form (after a refusal, so
-    // that the user can correct it there).
+    // Puts the caret back into the control that holds the row's refused value (after a
+    // refusal, so that the user can correct it there).
     virtual void focusEntry(int row) = 0;
 };
 
