@@ -352,9 +352,12 @@ void VorField::FEnabled(bool FE)
 QFont VorField::Font()
 {
     const QFont f = m_T1->font();
+    // Only a constituent whose font differs is given the text box's: a font set on a
+    // combo box, even an equal one, builds its whole drop-down list at once.
     for (QWidget *w : {static_cast<QWidget *>(m_L1), static_cast<QWidget *>(m_B1), static_cast<QWidget *>(m_Ch1),
                        static_cast<QWidget *>(m_C1)})
-        w->setFont(f);
+        if (w->font() != f)
+            w->setFont(f);
     return f;
 }
 

@@ -496,9 +496,12 @@ QFont VorStep::Font() const
 void VorStep::setStepFont(const QFont &font)
 {
     setFont(font);
+    // A child that has the font already (most of them, from this control) is left alone:
+    // a font set on a combo box, even an equal one, builds its whole drop-down list.
     const auto children = findChildren<QWidget *>();
     for (QWidget *child : children)
-        child->setFont(font);
+        if (child->font() != font)
+            child->setFont(font);
     QFont bold = font;
     bold.setBold(true);
     m_label1->setFont(bold);

@@ -11,6 +11,7 @@
 #include "task_controls/vor_field_splitter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -142,7 +143,12 @@ EnvironmentSettingsPage::~EnvironmentSettingsPage() = default;
 
 bool EnvironmentSettingsPage::NeedsHead(int StepN, int StepK) const
 {
-    const QList<EntryFormStep> steps = m_source->entryFormSteps();
+    return needsHead(StepN, StepK, m_source->entryFormSteps(), rowSteps());
+}
+
+bool EnvironmentSettingsPage::needsHead(int StepN, int StepK, const QList<EntryFormStep> &steps,
+                                        const QList<int> &rowSteps)
+{
     const EntryFormStep *step = nullptr;
     for (const EntryFormStep &s : steps) {
         if (s.index == StepK) {
@@ -159,12 +165,17 @@ bool EnvironmentSettingsPage::NeedsHead(int StepN, int StepK) const
         return true;
     if (m != 3)
         return true;
+    return rowSteps.contains(StepN);
+}
+
+QList<int> EnvironmentSettingsPage::rowSteps() const
+{
     const EnvironFieldList &rows = m_source->environFields();
-    for (int j = 0; j < rows.rowCount(); ++j) {
-        if (stepOfRow(rows.row(j)) == StepN)
-            return true;
-    }
-    return false;
+    QList<int> steps;
+    steps.reserve(rows.rowCount());
+    for (int j = 0; j < rows.rowCount(); ++j)
+        steps.append(stepOfRow(rows.row(j)));
+    return steps;
 }
 
 void EnvironmentSettingsPage::UpdateFields(bool NewF)
@@ -206,11 +217,14 @@ void EnvironmentSettingsPage::UpdateFields(bool NewF)
         m_schPic->hide();
     }
 
+    // The steps and each row's step number are read once: reading them again for every
+    // step made a large task's form cost steps times fields.
     const QList<EntryFormStep> steps = m_source->entryFormSteps();
     EnvironFieldList &rows = m_source->environFields();
+    const QList<int> stepOfRows = rowSteps();
     for (int i = 1; i <= steps.size(); ++i) {
         const EntryFormStep &step = steps.at(i - 1);
-        if (!NeedsHead(i, step.index))
+        if (!needsHead(i, step.index, steps, stepOfRows))
             continue;
         nothingShown = false;
         VorFieldSplitter *header = headerAt(++headerCount, NewF);
@@ -227,10 +241,10 @@ void EnvironmentSettingsPage::UpdateFields(bool NewF)
         y += HeaderBelow + heightTwips(header);
 
         const bool hidden = fieldsHidden(step.executeMode);
-        for (int j = 0; j < rows.rowCount(); ++j) {
-            const EnvironRecord row = rows.row(j);
-            if (stepOfRow(row) != i)
+        for (int j = 0; j < stepOfRows.size(); ++j) {
+            if (stepOfRows.at(j) != i)
                 continue;
+            const EnvironRecord row = rows.row(j);
             VorField *field = fieldAt(++fieldCount, NewF);
             if (!field)
                 continue;
@@ -266,6 +280,12 @@ void EnvironmentSettingsPage::ClearCon()
     // Deleted at once: a rebuild must not meet the old controls still standing. Their
     // refused texts go with them: the new controls show what the rows hold.
     m_refused.clear();
+    // A control still waiting for its polish request (a form built and rebuilt before the
+    // event loop ran, as opening a task straight into its entry form does) searches the
+    // whole event queue when it is deleted, once per control: the requests are delivered
+    // first, all in one pass.
+    if (!m_fields.isEmpty() || !m_headers.isEmpty())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     qDeleteAll(m_fields);
     m_fields.clear();
     qDeleteAll(m_headers);

@@ -12,6 +12,7 @@ class QScrollArea;
 namespace qv {
 
 class EntryFormSource;
+struct EntryFormStep;
 class PMDT;
 class VorField;
 class VorFieldSplitter;
@@ -103,6 +104,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static bool needsHead(int StepN, int StepK, const QList<EntryFormStep> &steps, const QList<int> &rowSteps);
+    // The step number of every field row, 0 where it cannot be read.
+    QList<int> rowSteps() const;
     VorFieldSplitter *headerAt(int h, bool create);
     VorField *fieldAt(int f, bool create);
     void place(QWidget *control, int leftTwips, int topTwips);

@@ -5,6 +5,7 @@
 #include "recording_prompts.h"
 #include "task_controls/password_char_style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,6 +180,22 @@ private Q_SLOTS:
         load(field, definition(QStringLiteral("1 - vNumber"), QStringLiteral("5"), {}, {}, QStringLiteral("*")));
         QCOMPARE(field.textBox()->echoMode(), QLineEdit::Normal);
         QVERIFY(!qobject_cast<PasswordCharStyle *>(field.textBox()->style()));
+    }
+
+    // Setting a value gave every constituent the text box's font even when it had it
+    // already; on the combo box that built its drop-down list, for every field of a form.
+    void anEqualFontBuildsNoDropDownList()
+    {
+        QWidget form;
+        QFont font = form.font();
+        font.setFamily(ProgramFontFamily);
+        form.setFont(font);
+        auto *field = new VorField(&form);
+        load(*field, definition(QStringLiteral("6 - vCombo"), QStringLiteral("Daily|D\r\nWeekly|W"), QStringLiteral("1"),
+                                QString(), QStringLiteral("|")));
+        QCOMPARE(field->Font(), field->textBox()->font());
+        QCOMPARE(field->comboBox()->font(), field->textBox()->font());
+        QVERIFY(field->comboBox()->findChildren<QAbstractItemView *>().isEmpty());
     }
 
     // The text box has no limit of its own: a long stored value comes back whole.

@@ -7,6 +7,7 @@
 #include "task_controls/copy_to_step_mode.h"
 #include "task_controls/modal_dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -67,6 +68,22 @@ class TestVorStep : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+
+    // The step font went to every child even when it had it already; on a combo box that
+    // builds its drop-down list, for every step a task opens with.
+    void anEqualStepFontBuildsNoDropDownList()
+    {
+        QWidget page;
+        QFont font = page.font();
+        font.setFamily(ProgramFontFamily);
+        page.setFont(font);
+        auto *step = new VorStep(&page);
+        const auto views = [step] { return step->findChildren<QAbstractItemView *>().size(); };
+        const qsizetype before = views();
+        step->setStepFont(step->Font());
+        QCOMPARE(views(), before);
+        QCOMPARE(step->findChild<QComboBox *>()->font(), step->Font());
+    }
     void cleanup()
     {
         setModalRunner({});

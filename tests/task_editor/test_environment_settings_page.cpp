@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -561,6 +563,30 @@ private Q_SLOTS:
         page.UpdateFields(true);
         QVERIFY(page.scrollArea()->verticalScrollBar()->isVisible());
         QCOMPARE(page.panel()->width(), width);
+    }
+
+    // No page of the window gets narrower than the form's least width, which must hold
+    // the scheduled-time row beside the scroll bar: a least width without the bar put
+    // the row's end under it.
+    void scheduleRowWholeBesideTheScrollBarAtTheLeastWidth()
+    {
+        FakeEntryFormSource source;
+        source.schedule = true;
+        source.steps = {{0, QStringLiteral("S"), 1}};
+        addManyFields(source);
+        EnvironmentSettingsPage page(&source);
+        const double tx = twipsPerPixelX(&page);
+        page.resize(int(std::ceil(page.leastWidthTwips() / tx)), 400);
+        page.show();
+        page.UpdateFields(true);
+        const QScrollBar *bar = page.scrollArea()->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        const QWidget *row = page.scheduleRow();
+        const int rowEnd = row->mapTo(&page, QPoint(row->width(), 0)).x();
+        QVERIFY2(rowEnd <= page.panel()->width(),
+                 qPrintable(QStringLiteral("the row ends at %1, the panel at %2").arg(rowEnd).arg(page.panel()->width())));
+        QVERIFY2(rowEnd <= bar->mapTo(&page, QPoint(0, 0)).x(),
+                 qPrintable(QStringLiteral("the row ends at %1, the bar starts at %2").arg(rowEnd).arg(bar->mapTo(&page, QPoint(0, 0)).x())));
     }
 
     void theCaretBringsAFieldBelowThePageIntoView()

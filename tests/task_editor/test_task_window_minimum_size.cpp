@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace qv;
 
 namespace {
@@ -46,8 +48,22 @@ void collectProblems(const QWidget *container, QStringList &problems)
 {
     QList<const QWidget *> shown;
     if (const auto *scroll = qobject_cast<const QScrollArea *>(container)) {
-        if (scroll->widget() && !scroll->widget()->isHidden())
-            collectProblems(scroll->widget(), problems);
+        if (scroll->widget()) {
+            if (!scroll->widget()->isHidden())
+                collectProblems(scroll->widget(), problems);
+            return;
+        }
+        // The entry form moves its panel itself: it scrolls up and down, but stands
+        // whole between the page's left edge and the scroll bar.
+        const QWidget *viewport = scroll->viewport();
+        for (const QObject *child : viewport->children()) {
+            const auto *panel = qobject_cast<const QWidget *>(child);
+            if (!panel || panel->isWindow() || panel->isHidden())
+                continue;
+            if (panel->x() < 0 || panel->x() + panel->width() > viewport->width())
+                problems << QStringLiteral("%1 cut off by %2").arg(describe(panel), describe(viewport));
+            collectProblems(panel, problems);
+        }
         return;
     }
     for (const QObject *child : container->children()) {
@@ -68,6 +84,22 @@ void collectProblems(const QWidget *container, QStringList &problems)
             problems << QStringLiteral("%1 cut off by %2").arg(describe(w), describe(container));
         if (holdsControls(w))
             collectProblems(w, problems);
+    }
+}
+
+// Gives `top` and every widget in it, except those in `others`, a font of `points`,
+// children before their parents, as the program gives every widget its font.
+void setPoints(QWidget *top, int points, const QList<QWidget *> &others = {})
+{
+    QList<QWidget *> widgets = top->findChildren<QWidget *>();
+    widgets.prepend(top);
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        QWidget *w = *it;
+        if (std::any_of(others.cbegin(), others.cend(), [w](const QWidget *o) { return o == w || o->isAncestorOf(w); }))
+            continue;
+        QFont font = w->font();
+        font.setPointSize(points);
+        w->setFont(font);
     }
 }
 
@@ -120,6 +152,63 @@ private Q_SLOTS:
             qWarning("%s", qPrintable(problem));
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems at %2x%3")
                                                     .arg(problems.size()).arg(w.width()).arg(w.height())));
+    }
+
+    // Only the general page ever decided the minimum with one font for the whole window,
+    // so a minimum that left out what another page needs (the step buttons' least width,
+    // the field editors) went unseen. Here the pages before the deciding one have a
+    // smaller font than the rest of the window.
+    void anotherPageDecidesTheMinimum_data()
+    {
+        QTest::addColumn<int>("smallPages"); // pages 1 to this one get the small font
+        QTest::addColumn<int>("smallPoints");
+        QTest::addColumn<int>("windowPoints");
+        QTest::addColumn<int>("formPoints"); // the entry form's
+        QTest::newRow("task steps decide the width") << 1 << 4 << 10 << 8;
+        QTest::newRow("environment fields decide the width") << 2 << 4 << 10 << 8;
+    }
+    void anotherPageDecidesTheMinimum()
+    {
+        QFETCH(int, smallPages);
+        QFETCH(int, smallPoints);
+        QFETCH(int, windowPoints);
+        QFETCH(int, formPoints);
+        test::TempSettings settings;
+        test::RecordingPrompts prompts;
+        test::TaskMainWindow main;
+        test::FixedClock clock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        test::setTestLogon();
+        TabStep w;
+        w.EF->addRow({"01", "Name", "NAME", "0 - vText", "x", "", "", "", "", ""});
+        w.EF->addRow({"01", "Input file", "INF", "2 - vFile", "", "", "", "", "", ""});
+        w.EF->addRow({"01", "Mode", "MODE", "6 - vCombo", "D", "", "1", "Weekly|W\r\nDaily|D", "40", "|"});
+        w.Frame3->PMCkSch->setChecked(true);
+        const QList<QWidget *> pages{w.Frame1, w.Frame2, w.Frame3};
+        for (int i = 0; i < smallPages; ++i)
+            setPoints(pages.at(i), smallPoints);
+        setPoints(w.Frame5, formPoints);
+        // The window itself last: it measures its pages again when its font changes.
+        setPoints(&w, windowPoints, pages.mid(0, smallPages) << w.Frame5);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(w.minimumSize());
+        QCoreApplication::processEvents();
+        QCOMPARE(w.size(), w.minimumSize());
+        // The pages with the small font have room to spare: another page decided.
+        for (int i = 0; i < smallPages; ++i)
+            QVERIFY2(pages.at(i)->width() > pages.at(i)->minimumSizeHint().width(),
+                     qPrintable(QStringLiteral("page %1 decides the width").arg(i + 1)));
+
+        for (int page = 1; page <= 4; ++page) {
+            QVERIFY2(w.ShowPage(page), qPrintable(prompts.messageTexts().join(u'\n')));
+            QCoreApplication::processEvents();
+            QStringList problems;
+            collectProblems(&w, problems);
+            for (const QString &problem : std::as_const(problems))
+                qWarning("page %d: %s", page, qPrintable(problem));
+            QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("page %1: %2 problems at %3x%4")
+                                                        .arg(page).arg(problems.size()).arg(w.width()).arg(w.height())));
+        }
     }
 
     // A day list squeezed to the least of a plain list cut the week days' names.
