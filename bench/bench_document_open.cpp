@@ -43,7 +43,7 @@ struct Files
     QString oneColour;
 };
 
-constexpr int ColourRuns = 400000;
+const int ColourRuns = qv::bench::items(400000);
 constexpr int Colours = 633; // 633 x 633 pairs > ColourRuns
 
 // ColourRuns runs of a short word, twelve to a paragraph. With `distinct` each run
@@ -108,7 +108,7 @@ Files &files()
         Files made;
         QString text;
         // Aim below the limit, then shrink until the RTF fits.
-        for (qint64 target = 5000000;; target -= 200000) {
+        for (qint64 target = qv::bench::items(5000000);; target -= 200000) {
             std::unique_ptr<QTextDocument> document(makeDocument(target, &text));
             const QByteArray rtf = writeRtf(document.get());
             if (rtf.size() <= DocumentSizeLimit) {

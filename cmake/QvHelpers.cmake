@@ -4,13 +4,14 @@ function(qv_target_defaults target)
     target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
-# A test's time limit: far above what the slowest test takes in a sanitizer build on two
-# busy cores (where everything runs several times slower than alone on a quiet machine),
-# so that only a test that hangs reaches it.
+# A test's time limit in seconds: far above what the slowest test takes on a machine kept
+# busy beside it (the SMB upload test needed 280 s of an optimised build there, against
+# 60 s alone), and more in a sanitizer build, so that only a test that hangs reaches it.
+# QtTest's own limit of one test function is set to the same.
 if(QV_SANITIZE)
-    set(QV_TEST_TIMEOUT 600 CACHE STRING "Seconds a test may run before CTest ends it")
+    set(QV_TEST_TIMEOUT 1500)
 else()
-    set(QV_TEST_TIMEOUT 300 CACHE STRING "Seconds a test may run before CTest ends it")
+    set(QV_TEST_TIMEOUT 600)
 endif()
 
 # Precompiled headers: the Qt headers nearly every file includes are parsed once per
@@ -103,7 +104,7 @@ function(qv_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
         TIMEOUT ${QV_TEST_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+        ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${QV_TEST_TIMEOUT}000;QT_QPA_PLATFORM=offscreen;QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # qv_add_tests_from_glob(LABEL subsystem LIBS ...)

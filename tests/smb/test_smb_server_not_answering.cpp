@@ -126,7 +126,8 @@ private Q_SLOTS:
         // Answering again: a probe finds it, and calls work.
         stuck.freeze(false);
         backend.setTimeoutMs(test::GenerousMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!listError(backend, stuckJobs), scale.plus(5 * SmbHelperLink::ProbeIntervalMs, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!listError(backend, stuckJobs),
+                                 scale.plus(5 * SmbHelperLink::ProbeIntervalMs + 2 * limit, 10));
         QCOMPARE(backend.list(healthyJobs).size(), 0);
     }
 
@@ -143,21 +144,24 @@ private Q_SLOTS:
             QCOMPARE(scale.time([&] { return plain.connect(QStringLiteral("PLAIN"), stuck.password(), stuck.user()); }),
                      0);
         }
-        backend.setTimeoutMs(LimitMs);
+        // Above a logon (and a helper's start), as the probes that find the server again
+        // use it too.
+        const int limit = scale.atLeast(LimitMs, 10);
+        backend.setTimeoutMs(limit);
         stuck.freeze(true);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()),
                  ShareError::SemaphoreTimeout);
-        QVERIFY2(clock.elapsed() < scale.plus(3 * LimitMs, 4), qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 3 * limit, qPrintable(QString::number(clock.elapsed())));
         clock.restart();
         QCOMPARE(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()),
                  ShareError::SemaphoreTimeout);
-        QVERIFY2(clock.elapsed() < LimitMs / 2, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < limit / 2, qPrintable(QString::number(clock.elapsed())));
         stuck.freeze(false);
         backend.setTimeoutMs(test::GenerousMs);
         QTRY_COMPARE_WITH_TIMEOUT(backend.connect(QStringLiteral("STUCK"), stuck.password(), stuck.user()), 0,
-                                  scale.plus(5 * SmbHelperLink::ProbeIntervalMs, 10));
+                                  scale.plus(5 * SmbHelperLink::ProbeIntervalMs + 2 * limit, 10));
     }
     // A probe that found the server answering again used to install its helper (logged
     // on with the password) although the connection had ended meanwhile.

@@ -332,7 +332,9 @@ private Q_SLOTS:
             QCOMPARE(scale.time([&] { return plain.connect(Server, m_samba.password(), m_samba.user()); }), 0);
         }
         SmbShareBackend backend([port](const QString &) { return SmbLocation{QStringLiteral("127.0.0.1"), port}; });
-        backend.setTimeoutMs(1500);
+        // The limit also covers the helper's start and its connecting: above a logon.
+        const int limit = scale.atLeast(1500, 10);
+        backend.setTimeoutMs(limit);
 
         int ticks = 0;
         QTimer paint;
@@ -343,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(backend.connect(QStringLiteral("SILENT"), m_samba.password(), m_samba.user()),
                  ShareError::SemaphoreTimeout);
         const qint64 took = clock.elapsed();
-        QVERIFY2(took < scale.plus(3 * 1500, 4), qPrintable(QString::number(took)));
+        QVERIFY2(took < 3 * limit, qPrintable(QString::number(took)));
         // Events keep flowing while it waits: a tick in every 100 ms at least.
         QVERIFY2(ticks >= took / 100, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
         QVERIFY(!held.isEmpty()); // the peer really took the connection
