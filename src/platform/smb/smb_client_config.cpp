@@ -102,7 +102,8 @@ bool SmbClientConfigFile::write()
         }
         reasons << QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(base), why);
     }
-    m_error = QStringLiteral("The SMB client settings could not be written in any folder (%1).").arg(reasons.join(u"; "));
+    m_error = QStringLiteral("The SMB client settings could not be written in any folder (%1).")
+                  .arg(reasons.join(u"; "));
     return false;
 }
 
