@@ -179,6 +179,10 @@ int dyingStat(SMBCCTX *c, const char *url, struct stat *st)
         pollfd p = {3, POLLIN, 0};
         ::poll(&p, 1, -1);
         ::raise(SIGKILL);
+    }
+    return g_real->getFunctionStat(c)(c, url, st);
+}
+
 int lostRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
 {
     if (g_lost) {
@@ -274,6 +278,8 @@ int serveBroken(const QByteArray &reply, bool stall)
         }
     }
     return 0;
+}
+
 ssize_t rewritingWrite(SMBCCTX *c, SMBCFILE *f, const void *buffer, size_t count)
 {
     if (!g_fired) {
