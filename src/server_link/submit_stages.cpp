@@ -37,10 +37,6 @@ struct QueuePlacementUnknown
 {
 };
 
-} // namespace
-
-namespace {
-
 constexpr int ExclamationStyle = 48;
 
 // A record text read as a whole number the way the task editor writes them ("01", "3");
