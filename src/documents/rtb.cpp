@@ -455,7 +455,10 @@ bool RTB::eventFilter(QObject *watched, QEvent *event)
                     return forwardKey(k);
             }
         } else if (event->type() == QEvent::FocusIn) {
-            Form_GotFocus();
+            // The focus coming back with the program's own activation is no change of
+            // view: the pane the user chose over the children stays.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+                Form_GotFocus();
         }
     } else if (watched == m_richTxt->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);

@@ -230,6 +230,9 @@ void frmLogin::buildControls()
     main->addWidget(m_connecting);
     main->addWidget(m_line2);
     main->addLayout(passwordRow);
+    // While only the connecting frame shows, the height the input controls left stays
+    // here, under it, not spread over the heading and the lines.
+    main->addStretch(1);
     main->addWidget(m_line3);
     main->addLayout(buttons);
 
@@ -243,16 +246,22 @@ void frmLogin::buildControls()
 
 void frmLogin::TogCon(bool FB)
 {
-    m_frame3->setVisible(FB);
-    m_frame2->setVisible(FB);
-    m_frame4->setVisible(FB);
-    m_password->setVisible(FB);
-    m_passwordLabel->setVisible(FB);
-    m_line2->setVisible(FB);
+    // What goes is hidden before what comes is shown: showing a control lays the dialog
+    // out at once, and with both groups showing for that moment the dialog would grow
+    // and keep the extra height.
+    QWidget *const inputs[] = {m_frame3, m_frame2, m_frame4, m_password, m_passwordLabel, m_line2};
+    if (FB) {
+        m_connecting->setVisible(false);
+        for (QWidget *w : inputs)
+            w->setVisible(true);
+    } else {
+        for (QWidget *w : inputs)
+            w->setVisible(false);
+        m_connecting->setVisible(true);
+    }
     m_ok->setEnabled(FB);
     m_cancel->setEnabled(FB);
     m_check1->setEnabled(FB);
-    m_connecting->setVisible(!FB);
     repaint();
 }
 

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
@@ -84,8 +85,22 @@ void StepsPage::resetSteps()
     m_currentStepKey = key;
     m_stepCounter = 1;
     VorStep *first = createStep(0);
+    {
+        // The first step's boxes hold what every added step starts with; a design value,
+        // so it marks nothing changed.
+        const QSignalBlocker designValues(first);
+        setNewStepNumbers(first);
+    }
     first->setVisible(true);
     first->raise();
+}
+
+void StepsPage::setNewStepNumbers(VorStep *step)
+{
+    step->setBuffHeight(100);
+    step->setBuffWidth(80);
+    step->setMinRC(1);
+    step->setMaxRC(8);
 }
 
 VorStep *StepsPage::createStep(int element)
@@ -186,10 +201,7 @@ bool StepsPage::Command1_Click(int index)
         step->setPMCommand(QString());
         step->setPMWorkDir(QStringLiteral("%QVS%"));
         step->setPMFileRC(QString());
-        step->setBuffHeight(100);
-        step->setBuffWidth(80);
-        step->setMinRC(1);
-        step->setMaxRC(8);
+        setNewStepNumbers(step);
         step->raise();
         QFont font = step->Font();
         font.setFamily(ProgramFontFamily);

@@ -104,6 +104,7 @@ Q_SIGNALS:
 
 private:
     VorStep *createStep(int element);
+    static void setNewStepNumbers(VorStep *step);
     void RenumberStepTabs();
 
     QMap<int, QPointer<VorStep>> m_steps;

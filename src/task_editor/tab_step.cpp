@@ -241,7 +241,9 @@ void TabStep::Form_GotFocus()
 void TabStep::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    Form_GotFocus();
+    // The focus coming back with the program's own activation is no change of view.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        Form_GotFocus();
 }
 
 void TabStep::closeEvent(QCloseEvent *event)

@@ -428,6 +428,67 @@ private Q_SLOTS:
         QVERIFY(dlg.LoginSucceeded());
     }
 
+    void aFailedLogonKeepsTheDialogsSize_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("check");
+        QTest::newRow("refused by the server") << "anna" << "corp" << "SRV" << "wrong" << true;
+        QTest::newRow("unknown server") << "anna" << "corp" << "NOWHERE" << "secret" << true;
+        QTest::newRow("invalid syntax") << "a@b" << "corp" << "SRV" << "secret" << false;
+    }
+    // Regression: after a failed logon the dialog grew by a blank band above its heading.
+    void aFailedLogonKeepsTheDialogsSize()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, domain);
+        QFETCH(QString, server);
+        QFETCH(QString, password);
+        QFETCH(bool, check);
+        frmLogin dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        if (!check)
+            click(dlg, "Check1");
+        QCOMPARE(child<QCheckBox>(dlg, "Check1")->isChecked(), check);
+        type(dlg, user, domain, server, password);
+        QCoreApplication::processEvents();
+        QWidget *heading = child<QLabel>(dlg, "Label1");
+        const QSize size = dlg.size();
+        const QRect headingPlace = heading->geometry();
+        const QRect okPlace = child<QPushButton>(dlg, "cmdOK")->geometry();
+        QRect connecting;
+        bool headingKeptWhileConnecting = false;
+        QSize sizeWhileConnecting;
+        f->prompts.onMessage = [&](const test::RecordingPrompts::Prompt &) {
+            // The message comes while the connecting frame shows.
+            QCoreApplication::processEvents();
+            sizeWhileConnecting = dlg.size();
+            headingKeptWhileConnecting = heading->geometry() == headingPlace;
+            connecting = child<QFrame>(dlg, "Frame1")->isVisible() ? child<QFrame>(dlg, "Frame1")->geometry() : QRect();
+        };
+        click(dlg, "cmdOK");
+        QCOMPARE(f->prompts.messages().size(), 1);
+        verifyNothingChanged(dlg);
+        QCOMPARE(sizeWhileConnecting, size);
+        QVERIFY(headingKeptWhileConnecting);
+        QVERIFY(connecting.isValid());
+        QVERIFY2(connecting.top() < okPlace.top(), "the connecting frame shows above the buttons");
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg.size(), size);
+        QCOMPARE(heading->geometry(), headingPlace);
+        QCOMPARE(child<QPushButton>(dlg, "cmdOK")->geometry(), okPlace);
+
+        // And again: a second failure changes nothing either.
+        f->prompts.clear();
+        click(dlg, "cmdOK");
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg.size(), size);
+        QCOMPARE(heading->geometry(), headingPlace);
+    }
+
     void failedCheckKeepsLogokAsItWas()
     {
         mainWindow->setLOGOK(true);

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -215,6 +216,25 @@ private Q_SLOTS:
         QCOMPARE(step->MaxRC(), 8);
         QCOMPARE(step->PMStep(), QStringLiteral("Step 2"));
         QVERIFY(w().JobChange);
+    }
+
+    // Regression: the first step of a new task started with empty buffer and return-code
+    // boxes (saved as 0), where every added step starts with 100, 80, 1 and 8.
+    void firstStepStartsWithTheNumbersOfANewStep()
+    {
+        VorStep *first = steps().stepAt(0);
+        QVERIFY(first);
+        QVERIFY(!w().JobChange);
+        QVERIFY(steps().Command1_Click(0));
+        VorStep *added = steps().stepAt(1);
+        QVERIFY(added);
+        for (VorStep *step : {first, added}) {
+            QCOMPARE(step->numberBox(10)->text(), QStringLiteral("100"));
+            QCOMPARE(step->numberBox(11)->text(), QStringLiteral("80"));
+            QCOMPARE(step->numberBox(12)->text(), QStringLiteral("1"));
+            QCOMPARE(step->numberBox(13)->text(), QStringLiteral("8"));
+            QCOMPARE(step->PMWorkDir(), QStringLiteral("%QVS%"));
+        }
     }
 
     void addBeforeRenumbersFields()
@@ -707,6 +727,48 @@ private Q_SLOTS:
         QVERIFY(w().ShowPage(4));
         QCOMPARE(w().helpContext(), 1008);
         QVERIFY(!w().EFChange());
+    }
+
+    // A page switch the field check refuses leaves its button as it found it: not down,
+    // not checked, drawn as before once the pointer has moved on.
+    void aRefusedPageButtonIsNotLeftPressed()
+    {
+        w().resize(w().minimumSize());
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(w().ShowPage(3));
+        w().EF->addRow({"01", "c", "", "0 - vText", "", "", "", "", "", ""}); // no variable
+        QVERIFY(w().ShowPage(1));
+        QAction *page4 = w().Toolbar2->findChild<QAction *>(QStringLiteral("Toolbar2_4"));
+        QVERIFY(page4);
+        auto *button = qobject_cast<QAbstractButton *>(w().Toolbar2->widgetForAction(page4));
+        QVERIFY(button);
+        QCoreApplication::processEvents();
+        const QImage idle = button->grab().toImage();
+        // The refusal's message box is modal: it takes the activation and the mouse while
+        // the button is being released.
+        m_prompts->onMessage = [this](const test::RecordingPrompts::Prompt &) {
+            QDialog box(&w());
+            box.setModal(true);
+            box.resize(120, 60);
+            box.show();
+            QApplication::setActiveWindow(&box);
+            QCoreApplication::processEvents();
+            box.hide();
+            QCoreApplication::processEvents();
+        };
+        m_prompts->clear();
+        QTest::mouseMove(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_prompts->messages().size(), 1);
+        QCOMPARE(w().shownPage(), 1);
+        QVERIFY(!button->isDown());
+        QVERIFY(!button->isChecked());
+        // The pointer moves on: the button looks as it did before it was pressed.
+        QTest::mouseMove(w().Frame1, QPoint(5, 5));
+        QCoreApplication::processEvents();
+        QVERIFY(!button->underMouse());
+        QVERIFY(button->grab().toImage() == idle);
     }
 
     // The window's report of the task the report's own golden text was written for,

@@ -119,6 +119,13 @@ void ChildWindowManager::showChild(QWidget *window)
     if (m_hooks.hideMainPane)
         m_hooks.hideMainPane();
     QMdiSubWindow *sub = m_area->addSubWindow(window);
+    // A child shows the picture of its kind, the one of its entry in the list; the frame
+    // around it draws its own picture, not the one of the window inside.
+    if (auto *child = dynamic_cast<ChildWindow *>(window)) {
+        const QIcon kind = entryIcon(child->kind() == ChildKind::Task ? QStringLiteral("task") : QStringLiteral("new"));
+        window->setWindowIcon(kind);
+        sub->setWindowIcon(kind);
+    }
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     // A window larger than the area is placed with its right edge on the area's: its

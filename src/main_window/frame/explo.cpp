@@ -17,6 +17,7 @@
 #include "main_window/job_monitor/task_commands.h"
 #include "main_window/frame/task_commands_wiring.h"
 #include "main_window/frame/task_saving.h"
+#include "desktop/program_icon.h"
 #include "desktop/separator_line.h"
 #include "main_window/frame/startup.h"
 #include "desktop/twips.h"
@@ -78,6 +79,8 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
     }
     setObjectName(QStringLiteral("Explo"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The child windows without a picture of their own show the program's too.
+    setWindowIcon(ProgramIcon::icon());
 
     m_menus = buildMainMenus(menuBar(), m_commands);
     auto *client = new QWidget(this);
@@ -124,9 +127,13 @@ Explo::Explo(MainWindowServices *services, QWidget *parent)
     hooks.listConnections = [this] { m_services->expJobs(*m_jobs); };
     m_children = new ChildWindowManager(m_panes->mdiArea, m_panes->ListView3, std::move(hooks), this);
     connect(m_panes->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        // The frame raises the child's activation, as the MDI system does.
-        if (!sub)
+        // The frame raises the child's activation, as the MDI system does: only when the
+        // active child changes inside the program. The area lets its child go when the
+        // program loses the activation and reports it again when the program gets it back;
+        // that is no activation of the child, and the pane the user chose stays.
+        if (!sub || sub == m_activatedChild)
             return;
+        m_activatedChild = sub;
         if (auto *child = dynamic_cast<ChildWindow *>(sub->widget()))
             child->Form_Activate();
     });

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QMdiSubWindow;
 class QTimer;
 class QUrl;
 
@@ -217,6 +218,9 @@ private:
     std::unique_ptr<ExplorerEvents> m_exV1Events;
     std::unique_ptr<ExplorerEvents> m_folderViewEvents;
     QTimer *m_timer2 = nullptr;
+    // The child whose activation ran last: the area reports its child again when the
+    // program itself comes back, which is no change of the active child.
+    QPointer<QMdiSubWindow> m_activatedChild;
 
     quint8 m_toolInt = avExplorer;
     int m_helpContext = 0;

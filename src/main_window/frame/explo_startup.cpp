@@ -217,9 +217,9 @@ bool Explo::ExecuteIPC(const QString &IPC)
     try {
         // One pass over the line: a second start can hand over tens of thousands of names.
         const CommandLineItems items = SplitCommandLine(IPC);
-        // The switch is looked for in the whole line, not only as a token of its own: a
-        // path holding "/l" (/home/lisa/a.txt) locks the options too and is still opened.
-        if (items.lockOptions || IPC.toUpper().contains(QLatin1String("/L")))
+        // Only a token that is the switch locks the options: every path here is made of
+        // slashes, and one holding "/l" (/home/lisa/a.txt) is a file to open, nothing more.
+        if (items.lockOptions)
             if (QAction *options = m_commands.action(QStringLiteral("mnuToolsOptions")); options && options->isEnabled())
                 options->setEnabled(false);
         for (const QString &file : items.files)

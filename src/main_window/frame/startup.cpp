@@ -1,6 +1,7 @@
 #include "main_window/frame/startup.h"
 
 #include "desktop/help_provider.h"
+#include "desktop/program_icon.h"
 
 #include "core/app_info.h"
 #include "core/key_material.h"
@@ -103,6 +104,8 @@ StartOutcome Main(const QStringList &arguments, const MainWindowLoader &loadMain
     FontConfigWarmup::wait();
     loadKeyMaterial();
 
+    // Every window from the splash on carries the program's picture.
+    ProgramIcon::install();
     auto splash = std::make_unique<frmSplash>();
     splash->show();
     // Showing a splash window runs the pending events, which paint it where the window

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
+#include <QWindow>
 
 using namespace qv;
 
@@ -86,6 +88,50 @@ class TestExploChildActivation : public QObject
         QCoreApplication::processEvents();
     }
 
+    // How the program loses the activation to another program's window and gets it back.
+    // The third road: the window system hands the focus back into the child window lying
+    // behind the pane (where it was when the program lost the activation).
+    enum class Road { SetActiveWindow, Platform, FocusBackInChild };
+
+    // Another top-level window takes the activation and gives it back to the main window,
+    // either as the widgets layer is told or as the window system reports it.
+    void activateElsewhereAndBack(Road road)
+    {
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("another program"));
+        other.resize(200, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        if (road == Road::SetActiveWindow) {
+            QApplication::setActiveWindow(&other);
+            QCoreApplication::processEvents();
+        } else {
+            other.windowHandle()->requestActivate();
+            QTRY_VERIFY(other.isActiveWindow());
+        }
+        QVERIFY(!m_window->isActiveWindow());
+        if (road == Road::FocusBackInChild) {
+            QMdiSubWindow *sub = area()->currentSubWindow();
+            QVERIFY(sub);
+            QWidget *control = nullptr;
+            for (QWidget *w : sub->widget()->findChildren<QWidget *>())
+                if (!control && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(sub))
+                    control = w;
+            QVERIFY(control);
+            control->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        if (road != Road::Platform) {
+            QApplication::setActiveWindow(m_window.get());
+            QCoreApplication::processEvents();
+        } else {
+            m_window->windowHandle()->requestActivate();
+            QTRY_VERIFY(m_window->isActiveWindow());
+        }
+        QVERIFY(m_window->isActiveWindow());
+        other.hide();
+        QCoreApplication::processEvents();
+    }
+
     void verifyTaskActiveWithFocus(TabStep *task)
     {
         QVERIFY(task);
@@ -126,6 +172,87 @@ private Q_SLOTS:
         m_window->LoadNewJob();
         mainWindowActivatedAgain();
         verifyTaskActiveWithFocus(activeTask());
+    }
+
+    void paneStaysWhenTheProgramIsActivatedAgain_data()
+    {
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<int>("road");
+        for (const char *child : {"task", "document", "task over document"})
+            for (const char *pane : {"Reports", "Folders"})
+                for (const Road road : {Road::SetActiveWindow, Road::Platform, Road::FocusBackInChild})
+                    QTest::addRow("%s behind %s, %s", child, pane,
+                                  road == Road::SetActiveWindow ? "setActiveWindow"
+                                  : road == Road::Platform      ? "platform activation"
+                                                                : "focus back in the child")
+                        << QString::fromLatin1(child) << QString::fromLatin1(pane) << int(road);
+    }
+    // Regression: giving the focus to another program and back switched the main pane
+    // from the job monitor to the task window lying behind it.
+    void paneStaysWhenTheProgramIsActivatedAgain()
+    {
+        QFETCH(QString, child);
+        QFETCH(QString, pane);
+        QFETCH(int, road);
+        if (child.endsWith(QLatin1String("document")))
+            QVERIFY(openFocusedDocument());
+        if (child.startsWith(QLatin1String("task"))) {
+            m_window->LoadNewJob();
+            QVERIFY(activeTask());
+        }
+        QCoreApplication::processEvents();
+        const ActiveView childView = child.startsWith(QLatin1String("task")) ? avTask : avDocument;
+        QCOMPARE(int(m_window->ToolInt()), int(childView));
+
+        m_window->Toolbar5_ButtonClick(pane);
+        QCoreApplication::processEvents();
+        const ActiveView paneView = pane == QLatin1String("Reports") ? avJobs : avExplorer;
+        QCOMPARE(int(m_window->ToolInt()), int(paneView));
+
+        for (int round = 0; round < 2; ++round) {
+            activateElsewhereAndBack(Road(road));
+            QCOMPARE(int(m_window->ToolInt()), int(paneView));
+            QVERIFY(m_window->panes().FoldersPic->isVisible());
+            QCOMPARE(m_window->panes().Jobs->isVisible(), paneView == avJobs);
+            QCOMPARE(m_window->panes().Frame3->isVisible(), paneView == avJobs);
+            QVERIFY(!m_window->panes().Frame2->isVisible());
+            QVERIFY(!m_window->panes().Frame1->isVisible());
+        }
+
+        // Coming back to the child through its entry in the opened-files list is still a
+        // change of view, and the child stays when the program is activated again.
+        if (auto *sub = area()->currentSubWindow()) {
+            QTreeWidget *list = m_window->panes().ListView3;
+            QTreeWidgetItem *entry = nullptr;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->text(0) == sub->widget()->windowTitle())
+                    entry = list->topLevelItem(i);
+            QVERIFY(entry);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(entry).center());
+            QCOMPARE(int(m_window->ToolInt()), int(childView));
+            activateElsewhereAndBack(Road(road));
+            QCOMPARE(int(m_window->ToolInt()), int(childView));
+            QCOMPARE(area()->currentSubWindow(), sub);
+        }
+    }
+
+    // Another child window becoming active inside the program still switches the view.
+    void activatingAnotherChildSwitchesTheView()
+    {
+        QWidget *document = openFocusedDocument();
+        QVERIFY(document);
+        m_window->LoadNewJob();
+        QVERIFY(activeTask());
+        m_window->Toolbar5_ButtonClick(QStringLiteral("Reports"));
+        QCOMPARE(int(m_window->ToolInt()), int(avJobs));
+        activateElsewhereAndBack(Road::SetActiveWindow);
+        QCOMPARE(int(m_window->ToolInt()), int(avJobs));
+        for (QMdiSubWindow *sub : area()->subWindowList())
+            if (sub->widget() == document)
+                area()->setActiveSubWindow(sub);
+        QCOMPARE(m_window->ActiveForm(), document);
+        QCOMPARE(int(m_window->ToolInt()), int(avDocument));
     }
 
     void anEncipheredTaskOpenedAfterThePasswordPromptStaysActive()

@@ -45,8 +45,8 @@ private Q_SLOTS:
         makeFile(QStringLiteral("my task.qvf"));
         makeFile(QStringLiteral("notes.txt"));
         makeFile(QStringLiteral("Upper.QvF"));
-        makeFile(QStringLiteral("lists/lines.txt"));
-        makeFile(QStringLiteral("Lists with blanks/b.txt"));
+        makeFile(QStringLiteral("home/lisa/a.txt"));
+        makeFile(QStringLiteral("srv/Logs/b c.txt"));
     }
     void init() { loadWindow(); }
     void cleanup() { unloadWindow(); }
@@ -70,13 +70,18 @@ private Q_SLOTS:
                                              << QStringList{"Document Is Already Open\n\n\"%D/notes.txt\""};
         QTest::newRow(".QvF in mixed case") << "%D/Upper.QvF" << true << true << QStringList{"task:Upper.QvF"}
                                             << QStringList{};
-        QTest::newRow("a path holding /l locks the options and is still opened")
-            << "%D/lists/lines.txt" << true << false << QStringList{"doc:lines.txt"} << QStringList{};
-        QTest::newRow("a quoted path holding /L locks the options and is still opened")
-            << "\"%D/Lists with blanks/b.txt\"" << true << false << QStringList{"doc:b.txt"} << QStringList{};
+        // Only the switch itself locks the options; a path that holds "/l" or "/L" is a
+        // file, opened like any other.
+        QTest::newRow("a path holding /l does not lock the options") << "%D/home/lisa/a.txt" << true << true
+                                                                     << QStringList{"doc:a.txt"} << QStringList{};
+        QTest::newRow("a quoted path holding /L does not lock the options")
+            << "\"%D/srv/Logs/b c.txt\"" << true << true << QStringList{"doc:b c.txt"} << QStringList{};
+        QTest::newRow("/l is the switch") << "/l" << true << false << QStringList{} << QStringList{};
+        QTest::newRow("a quoted /L is the switch") << "\"/L\"" << true << false << QStringList{} << QStringList{};
         QTest::newRow("a quoted /l is the switch") << "\"/l\"" << true << false << QStringList{} << QStringList{};
-        QTest::newRow("a longer token is no switch but the line holds /l")
-            << "/lx" << true << false << QStringList{} << QStringList{};
+        QTest::newRow("a longer token is no switch") << "/lx" << true << true << QStringList{} << QStringList{};
+        QTest::newRow("a path holding /l beside the switch")
+            << "\"/L\" %D/home/lisa/a.txt" << true << false << QStringList{"doc:a.txt"} << QStringList{};
         QTest::newRow("switch and a file") << "/L\t%D/notes.txt" << true << false << QStringList{"doc:notes.txt"}
                                            << QStringList{};
         QTest::newRow("missing file") << "%D/nothing.txt" << true << true << QStringList{} << QStringList{};

@@ -210,6 +210,15 @@ private Q_SLOTS:
         QCOMPARE(m_window->minimumSize(), minimumWindowPixels(t.perPixelX(), t.perPixelY()));
     }
 
+    // The job monitor's second status panel holds the design text until the load empties
+    // it (its step 3): empty, it tells the server folder commands that no folder is selected.
+    void secondStatusPanelIsEmptiedByTheLoad()
+    {
+        QCOMPARE(m_window->panes().StatusPanel2->text(), QStringLiteral("No User Profile Selected"));
+        load();
+        QCOMPARE(m_window->panes().StatusPanel2->text(), QString());
+    }
+
     void firstIdleState()
     {
         load();

@@ -138,6 +138,18 @@ private Q_SLOTS:
         QCOMPARE(sub->pos(), QPoint(0, 0));
         QVERIFY(area->horizontalScrollBar()->isVisible());
         QCOMPARE(area->horizontalScrollBar()->value(), area->horizontalScrollBar()->minimum());
+
+        // Scrolled to its end, the area shows the window's right edge with its caption
+        // buttons, and its bottom edge where it is taller than the area.
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect inSight = area->viewport()->rect();
+        QVERIFY2(sub->geometry().right() <= inSight.right(),
+                 qPrintable(QStringLiteral("right edge %1, area %2").arg(sub->geometry().right()).arg(inSight.right())));
+        QVERIFY2(sub->geometry().bottom() <= inSight.bottom(),
+                 qPrintable(QStringLiteral("bottom edge %1, area %2").arg(sub->geometry().bottom()).arg(inSight.bottom())));
+        QVERIFY(sub->geometry().top() >= 0 || area->verticalScrollBar()->isVisible());
     }
 
     void closingAChangedTaskSavesThroughTheMainWindow()
