@@ -2,8 +2,6 @@
 
 #include "platform/smb/smb_replace_leftover.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <optional>
 
@@ -99,23 +97,6 @@ void authenticate(SMBCCTX *context, const char *, const char *, char *workgroup,
         copy(workgroup, workgroupLength, c->domain);
     copy(user, userLength, c->user);
     copy(password, passwordLength, c->password);
-}
-
-// True when every name of the entry lies in its final name's folder and the temporary
-// and set-aside names are of the program's own making.
-bool isOwnLeftover(const ReplaceLeftover &l)
-{
-    static const QRegularExpression temporary(QStringLiteral("^~qv[0-9a-f]{16}\\.tmp$"));
-    static const QRegularExpression aside(QStringLiteral("^~qv[0-9a-f]{16}\\.old$"));
-    const QByteArray folder = l.finalUrl.left(l.finalUrl.lastIndexOf('/') + 1);
-    const auto fits = [&](const QByteArray &url, const QRegularExpression &pattern) {
-        return url.startsWith(folder) && url.lastIndexOf('/') + 1 == folder.size()
-            && pattern.match(QString::fromLatin1(url.mid(folder.size()))).hasMatch();
-    };
-    if (folder.isEmpty() || (!l.aside.isEmpty() && !fits(l.aside, aside)))
-        return false;
-    return std::all_of(l.temporaries.cbegin(), l.temporaries.cend(),
-                       [&](const QByteArray &t) { return fits(t, temporary); });
 }
 
 void putStat(QDataStream &out, const struct stat &st)
@@ -576,17 +557,6 @@ qint64 SmbHelperService::sizeOf(SMBCCTX *c, const QByteArray &url, int *error)
     return S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
 }
 
-SmbHelperService::Presence SmbHelperService::presence(SMBCCTX *c, const QByteArray &url, qint64 *size)
-{
-    int error = 0;
-    const qint64 bytes = sizeOf(c, url, &error);
-    if (size)
-        *size = bytes;
-    if (!error)
-        return Presence::There;
-    return error == ENOENT ? Presence::Missing : Presence::Unknown;
-}
-
 int SmbHelperService::renameOnce(SMBCCTX *c, const QByteArray &from, const QByteArray &to)
 {
     // Never repeated blindly: the reply may be what was lost. The names are looked at
@@ -598,13 +568,6 @@ int SmbHelperService::renameOnce(SMBCCTX *c, const QByteArray &from, const QByte
     if (connectionLost(error))
         purge(c);
     return error;
-}
-
-bool SmbHelperService::putBack(SMBCCTX *c, const QByteArray &aside, const QByteArray &finalUrl)
-{
-    if (renameOnce(c, aside, finalUrl) == 0)
-        return true;
-    return presence(c, aside) == Presence::Missing && presence(c, finalUrl) == Presence::There;
 }
 
 int SmbHelperService::writeTemporary(SMBCCTX *c, const QByteArray &temp, int fd, qint64 size, int socket, quint32 id,
@@ -890,62 +853,13 @@ void SmbHelperService::makeFolder(SMBCCTX *c, QDataStream &in, Reply &r)
         r.error = 0;
 }
 
-bool SmbHelperService::recover(SMBCCTX *c, const ReplaceLeftover &l)
-{
-    // A complete version goes back under the final name before anything is deleted:
-    // the old file first (the call that left it behind was not reported done), else a
-    // temporary that holds every byte (only the entries of a call whose outcome was
-    // left open carry a size).
-    const Presence final = presence(c, l.finalUrl);
-    if (final == Presence::Unknown)
-        return false;
-    if (final == Presence::Missing) {
-        const Presence aside = l.aside.isEmpty() ? Presence::Missing : presence(c, l.aside);
-        if (aside == Presence::Unknown)
-            return false;
-        if (aside == Presence::There) {
-            if (!putBack(c, l.aside, l.finalUrl))
-                return false;
-        } else if (l.size >= 0) {
-            for (const QByteArray &temp : l.temporaries) {
-                qint64 size = -1;
-                const Presence there = presence(c, temp, &size);
-                if (there == Presence::Unknown)
-                    return false;
-                if (there == Presence::There && size == l.size) {
-                    if (!putBack(c, temp, l.finalUrl))
-                        return false;
-                    break;
-                }
-            }
-        }
-    }
-    bool clean = true;
-    QList<QByteArray> rest = l.temporaries;
-    if (!l.aside.isEmpty())
-        rest.append(l.aside);
-    for (const QByteArray &url : rest) {
-        int error = 0;
-        if (!attempt(c, [&] { return m_lib->getFunctionUnlink(c)(c, url.constData()) == 0; }, &error)
-            && error != ENOENT)
-            clean = false;
-    }
-    return clean;
-}
-
 void SmbHelperService::cleanup(SMBCCTX *c, QDataStream &in, Reply &r)
 {
     QList<QByteArray> entries;
     in >> entries;
-    for (const QByteArray &entry : entries) {
-        const std::optional<ReplaceLeftover> l = ReplaceLeftover::decoded(entry);
-        // Only names of the program's own making, beside their final name, are touched
-        // (the entries also come from a file kept across runs).
-        if (!l || !isOwnLeftover(*l))
-            continue;
-        if (!recover(c, *l))
+    for (const QByteArray &entry : entries)
+        if (!tidy(c, entry))
             r.leftovers.append(entry);
-    }
 }
 
 int RunSmbHelper(const SmbClientLibrary *library)

@@ -102,6 +102,8 @@ private:
     // Sets right what an interrupted replace left (see ReplaceLeftover); true when
     // nothing of it is left.
     bool recover(SMBCCTX *c, const smbhelper::ReplaceLeftover &l);
+    // One entry of a Cleanup request; true when nothing of it is left.
+    bool tidy(SMBCCTX *c, const QByteArray &entry);
     qint64 sizeOf(SMBCCTX *c, const QByteArray &url, int *error);
     // Whether a name holds something: the size of a regular file in `size` (else -1).
     enum class Presence { There, Missing, Unknown };

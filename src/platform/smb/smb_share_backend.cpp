@@ -1,16 +1,15 @@
 #include "platform/smb/smb_share_backend.h"
 
 #include "platform/qv_error.h"
-#include "platform/registry_settings.h"
 #include "platform/share_settings_cache.h"
 #include "platform/smb/smb_error_numbers.h"
+#include "platform/smb/smb_leftovers_file.h"
 #include "platform/smb/smb_replace_leftover.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <cerrno>
@@ -155,71 +154,6 @@ int refusalCode(const QByteArray &reply)
     return connectCode(r, LogonRefusal(refusal), false);
 }
 
-// Leftovers of interrupted replaces outlive the program: a program that ends before
-// its next working call to a server would otherwise leave them on the share for good
-// (and a complete temporary may be the only new version). One file beside the
-// settings, by upper-case server name.
-QMutex g_leftoversFileMutex;
-
-QString leftoversFilePath()
-{
-    const QString settings = RegistryStore(RegistryScope::User, RegistryStore::WorkstationProduct).fileName();
-    return QFileInfo(settings).path() + u'/' + RegistryStore::WorkstationProduct + QStringLiteral(" SMB leftovers");
-}
-
-QHash<QString, QList<QByteArray>> readLeftoversFile()
-{
-    QHash<QString, QList<QByteArray>> all;
-    // A few names per interrupted upload: a file far larger is not one of ours.
-    constexpr qint64 MaxLeftoversFileBytes = 4 << 20;
-    QFile f(leftoversFilePath());
-    if (f.size() > MaxLeftoversFileBytes || !f.open(QIODevice::ReadOnly))
-        return all;
-    QDataStream in(&f);
-    in.setVersion(QDataStream::Qt_6_4);
-    in >> all;
-    if (in.status() != QDataStream::Ok)
-        all.clear();
-    return all;
-}
-
-void writeLeftovers(const QString &key, const QList<QByteArray> &entries)
-{
-    const QMutexLocker lock(&g_leftoversFileMutex);
-    QHash<QString, QList<QByteArray>> all = readLeftoversFile();
-    if (entries.isEmpty()) {
-        if (!all.remove(key))
-            return;
-    } else {
-        all.insert(key, entries);
-    }
-    const QString path = leftoversFilePath();
-    if (all.isEmpty()) {
-        QFile::remove(path);
-        return;
-    }
-    QDir().mkpath(QFileInfo(path).path());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QDataStream out(&f);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << all;
-    f.commit();
-}
-
-// The leftovers kept for a server whose share is at `rootUrl`.
-QList<QByteArray> readLeftovers(const QString &key, const QByteArray &rootUrl)
-{
-    const QMutexLocker lock(&g_leftoversFileMutex);
-    QList<QByteArray> entries;
-    for (const QByteArray &entry : readLeftoversFile().value(key))
-        if (const auto l = ReplaceLeftover::decoded(entry); l && l->finalUrl.startsWith(rootUrl))
-            entries.append(entry);
-    return entries;
-}
-
 } // namespace
 
 SmbShareBackend::SmbShareBackend(LocationLookup lookup, SmbHelperLink::Program helper)
@@ -311,7 +245,7 @@ void SmbShareBackend::keepLeftovers(const std::shared_ptr<SmbHelperLink> &link) 
             return;
         m_keptLeftovers.insert(key, now);
     }
-    writeLeftovers(key, now);
+    SmbLeftoversFile::write(key, now);
 }
 
 SmbLocation SmbShareBackend::locationOf(const QString &path) const
@@ -424,7 +358,7 @@ int SmbShareBackend::connect(const SmbLocation &at, const QString &server, const
     const std::shared_ptr<SmbHelperLink> link = linkOf(key);
     // What an earlier run could not remove from this share is removed with the first
     // call that works.
-    link->rememberLeftovers(readLeftovers(key, logon->rootUrl));
+    link->rememberLeftovers(SmbLeftoversFile::read(key, logon->rootUrl));
     link->setLogon(logon);
     QByteArray arguments = logon->request(true);
     const Reply r = ask(Target{logon->rootUrl, QString(), link}, Op::Logon, arguments);

@@ -7,6 +7,9 @@
 //   smb_helper_link       the program's end of one helper process: start, ask, wait, end
 //   smb_helper_protocol   the frames both ends exchange over their socket
 //   smb_helper_service    the helper's end: each request carried out with the client library
+//   smb_helper_replace    the helper's tidying after an interrupted replace (Cleanup)
+//   smb_replace_leftover  what an interrupted replace leaves, and what tidying it must do first
+//   smb_leftovers_file    those leftovers kept across runs
 //   smb_client_library    the client library's calls, loaded when the helper first needs them
 //   smb_client_config     the client's private settings file
 //   helper/qvsmbhelper    the helper program
