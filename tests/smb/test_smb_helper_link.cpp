@@ -541,6 +541,15 @@ private Q_SLOTS:
         const qint64 took = clock.elapsed();
         QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms, bound %2 ms").arg(took).arg(bound)));
         QVERIFY2(!QFile::exists(healthyFolder() + QStringLiteral("/killed.bin")), "the upload took effect");
+
+        // The program had written down its upload's names before it began: the next
+        // start's first working call to that server removes what the helper left.
+        const auto next = connected();
+        QVERIFY(next);
+        QVERIFY(next->stat(healthyPath(QStringLiteral("Link"))));
+        const QStringList left = QDir(healthyFolder()).entryList({QStringLiteral("~qv*")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        QVERIFY(!QFile::exists(healthyFolder() + QStringLiteral("/killed.bin")));
     }
 };
 

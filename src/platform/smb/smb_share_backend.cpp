@@ -226,7 +226,7 @@ QList<QByteArray> SmbShareBackend::leftoverTemporaries(const QString &server) co
     return names;
 }
 
-void SmbShareBackend::keepLeftovers(const std::shared_ptr<SmbHelperLink> &link) const
+void SmbShareBackend::keepLeftovers(const std::shared_ptr<SmbHelperLink> &link, const QList<QByteArray> &beginning) const
 {
     QString key;
     {
@@ -237,7 +237,7 @@ void SmbShareBackend::keepLeftovers(const std::shared_ptr<SmbHelperLink> &link) 
     }
     if (key.isEmpty())
         return;
-    const QList<QByteArray> now = link->leftovers();
+    const QList<QByteArray> now = link->leftovers() + beginning;
     {
         const QMutexLocker lock(&m_mutex);
         const auto kept = m_keptLeftovers.constFind(key);
@@ -638,6 +638,11 @@ void SmbShareBackend::upload(const Target &t, int fd, qint64 size, bool copying)
     // Two temporaries (the second for an attempt after a lost connection), then the
     // name the old file is moved aside to while the new one takes its place.
     const QList<QByteArray> names{temporaryBeside(t.url), temporaryBeside(t.url), temporaryBeside(t.url, ".old")};
+    // Written down before it begins: a program killed in the middle leaves these names
+    // (its helper then ends at once), and the next start's first working call removes
+    // them, putting back the old file if it had been moved aside. Not the new one: its
+    // upload never took effect. (ask() writes down what is left once it is answered.)
+    keepLeftovers(t.link, {ReplaceLeftover{t.url, names.mid(0, 2), names[2], -1}.encoded()});
     Reply r = ask(t, Op::Upload, encode([&](QDataStream &out) { out << names << t.url << size; }), fd);
     if (r.ok())
         return;

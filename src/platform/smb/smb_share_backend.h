@@ -146,8 +146,9 @@ private:
     Reply ask(const Target &t, smbhelper::Op op, const QByteArray &arguments, int fd = -1) const;
     // Uploads the bytes `fd` holds (all `size` of them) to the target.
     void upload(const Target &t, int fd, qint64 size, bool copying);
-    // Writes the link's leftovers to the file kept across runs when they changed.
-    void keepLeftovers(const std::shared_ptr<SmbHelperLink> &link) const;
+    // Writes the link's leftovers (and the names of a call `beginning`) to the file kept
+    // across runs when they changed.
+    void keepLeftovers(const std::shared_ptr<SmbHelperLink> &link, const QList<QByteArray> &beginning = {}) const;
 
     LocationLookup m_lookup;
     SmbHelperLink::Program m_helper;
