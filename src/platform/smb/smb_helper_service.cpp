@@ -39,11 +39,12 @@ bool connectionLost(int error)
         || error == ENETRESET || error == EBADF;
 }
 
-// The library's own limit stays above the program's, so that the program alone decides
-// that a server does not answer (and ends the helper, which counts the server as such).
+// The library's own limit stays well above the program's, so that the program alone
+// decides that a server does not answer (and ends the helper, which counts the server
+// as such): also on a busy machine, where the program's wait may wake late.
 int libraryTimeout(int programLimitMs)
 {
-    return programLimitMs + 1000;
+    return 2 * programLimitMs + 1000;
 }
 
 // The dialects spoken: SMB1 never.
