@@ -11,6 +11,8 @@
 //                every folder entry a tenth of that, as over a slow link (bytes keep moving)
 //   rename-held DIR  every rename first makes DIR/renaming, then waits until DIR/go
 //                exists (a test decides when the server goes on)
+//   write-held DIR  the first write first makes DIR/hold-writing, then waits until
+//                DIR/hold-go exists (a test acts while an upload has begun and cannot end)
 //   dies-queued  a look at a name holding "die-here" waits until the next request has
 //                come, then the helper dies (the request waiting behind was never begun)
 //   rename-lost [ENDING [MARK]]
@@ -171,6 +173,19 @@ int heldRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
     for (int i = 0; i < 6000 && ::access(go.constData(), F_OK) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return g_real->getFunctionRename(oc)(oc, from, nc, to);
+}
+
+ssize_t heldWrite(SMBCCTX *c, SMBCFILE *f, const void *buffer, size_t count)
+{
+    if (!g_fired) {
+        g_fired = true;
+        const QByteArray writing = g_holdFolder + "/hold-writing";
+        const QByteArray go = g_holdFolder + "/hold-go";
+        ::close(::open(writing.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        for (int i = 0; i < 6000 && ::access(go.constData(), F_OK) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return g_real->getFunctionWrite(c)(c, f, buffer, count);
 }
 
 int dyingStat(SMBCCTX *c, const char *url, struct stat *st)
@@ -354,6 +369,9 @@ int main(int argc, char **argv)
     } else if (fault == "rename-held" && argc > 2) {
         g_holdFolder = argv[2];
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &heldRename; };
+    } else if (fault == "write-held" && argc > 2) {
+        g_holdFolder = argv[2];
+        faulty.getFunctionWrite = [](SMBCCTX *) -> smbc_write_fn { return &heldWrite; };
     } else if (fault == "dies-queued") {
         faulty.getFunctionStat = [](SMBCCTX *) -> smbc_stat_fn { return &dyingStat; };
     } else if (fault == "rename-lies") {

@@ -47,7 +47,10 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         QFETCH(bool, mustWork);
         const bool killSession = fault == QLatin1String("session killed");
-        auto backend = m_share.connected(killSession ? QString() : fault);
+        // The session dies while the upload's first write waits, so that it cannot end
+        // before, however busy the machine.
+        auto backend = killSession ? m_share.connected(QStringLiteral("write-held"), {m_share.shareFolder()})
+                                   : m_share.connected(fault);
         QVERIFY(backend);
         const QByteArray bytes = payload();
         const QString localCopy = m_share.local.filePath(QStringLiteral("source.bin"));
@@ -57,9 +60,11 @@ private Q_SLOTS:
 
         std::atomic<int> killed{0};
         ShareFolderWatch watch(m_share.shareFolder(), [&](const ShareFolderWatch::Event &e) {
-            // The session dies once the temporary file has begun to fill.
-            if (killSession && (e.mask & IN_MODIFY) && e.name.startsWith(QLatin1String("~qv")) && killed == 0)
+            if (killSession && (e.mask & IN_CREATE) && e.name == QLatin1String("hold-writing") && killed == 0) {
                 killed = m_share.samba.killSessions();
+                QFile go(m_share.shareFolder() + QStringLiteral("/hold-go"));
+                (void)go.open(QIODevice::WriteOnly);
+            }
         });
         QVERIFY(watch.isWatching());
 
