@@ -906,7 +906,8 @@ void SmbHelperLink::removeLeftovers(int timeoutMs)
     qint32 error = 0, failure = 0;
     QString message;
     QList<QByteArray> left;
-    if (!decodeWhole(cleaned.body, [&](QDataStream &in) { in >> error >> failure >> message >> left; }))
+    QByteArray data;
+    if (!decodeWhole(cleaned.body, [&](QDataStream &in) { in >> error >> failure >> message >> left >> data; }))
         return;
     const std::lock_guard again(m_state->m);
     for (const QByteArray &u : urls)
