@@ -97,50 +97,6 @@ private Q_SLOTS:
         QCOMPARE(backend->leftoverTemporaries(UploadServer), QList<QByteArray>());
     }
 
-    // A rename whose answer was lost (the helper could not look at the names any more)
-    // was reported as a plain failure with the file in place: the submission then told
-    // the user a queued task could not be placed. It is an open outcome.
-    void lostRenameAnswerSaysTheRequestMayStillTakeEffect_data()
-    {
-        QTest::addColumn<QString>("call");
-        QTest::newRow("writeAtomically") << "write";
-        QTest::newRow("copyIn") << "copy";
-        QTest::newRow("renameNoReplace") << "rename";
-    }
-
-    void lostRenameAnswerSaysTheRequestMayStillTakeEffect()
-    {
-        QFETCH(QString, call);
-        auto backend = m_share.connected(QStringLiteral("rename-lost"));
-        QVERIFY(backend);
-        const QByteArray bytes = payload();
-        const QString localCopy = m_share.local.filePath(QStringLiteral("lost.bin"));
-        QVERIFY(writeLocal(localCopy, bytes));
-        QVERIFY(writeLocal(m_share.shareFolder() + QStringLiteral("/request.tmp"), bytes));
-        QVERIFY(writeLocal(m_share.shareFolder() + QStringLiteral("/task.cfg"), OldContent));
-        QString message;
-        if (call == QLatin1String("rename")) {
-            const auto result = backend->renameNoReplace(UploadFolder + QStringLiteral("request.tmp"),
-                                                         UploadFolder + QStringLiteral("request.hld"));
-            QCOMPARE(result.status, NoReplaceRenameResult::Status::OutcomeUnknown);
-            message = result.description;
-        } else {
-            const auto error = upload(*backend, call == QLatin1String("write") ? Upload::Write : Upload::Copy,
-                                      UploadFolder + QStringLiteral("task.cfg"), bytes, localCopy);
-            QVERIFY2(error, "the call worked although its rename's answer was lost");
-            message = *error;
-        }
-        QVERIFY2(message.endsWith(MayTakeEffect), qPrintable(message));
-        const QString finalName = call == QLatin1String("rename") ? QStringLiteral("request.hld")
-                                                                  : QStringLiteral("task.cfg");
-        QCOMPARE(readLocal(m_share.shareFolder() + u'/' + finalName), bytes);
-        QVERIFY(backend->stat(UploadFolder + finalName));
-        QCOMPARE(readLocal(m_share.shareFolder() + u'/' + finalName), bytes);
-        if (call == QLatin1String("rename"))
-            QVERIFY(!QFile::exists(m_share.shareFolder() + QStringLiteral("/request.tmp")));
-        QCOMPARE(temporaries(m_share.shareFolder()), QStringList());
-    }
-
     // A source rewritten in place while it was copied (same size) gave a file of old
     // and new bytes, reported as copied.
     void sourceChangedDuringCopyInIsNotReportedCopied()

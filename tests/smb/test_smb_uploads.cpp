@@ -93,25 +93,34 @@ private Q_SLOTS:
         QCOMPARE(temporaries(m_share.shareFolder()), QStringList());
     }
 
-    // A helper that died once its rename had begun told the caller only that it ended:
-    // the file was in place all the same.
-    void helperDyingInTheRenameSaysTheRequestMayHaveTakenEffect_data()
+    // A helper that died once its rename had begun told the caller only that it ended,
+    // and a rename whose answer was lost (the helper could not look at the names any
+    // more) was reported as a plain failure: the file was in place all the same, and the
+    // submission told the user a queued task could not be placed. Both are open outcomes.
+    void renameWithoutAnAnswerSaysTheRequestMayStillTakeEffect_data()
     {
         QTest::addColumn<QString>("call");
-        QTest::newRow("writeAtomically") << "write";
-        QTest::newRow("copyIn") << "copy";
-        QTest::newRow("renameNoReplace") << "rename";
+        QTest::addColumn<QString>("fault");
+        for (const char *fault : {"rename-dies", "rename-lost"}) {
+            QTest::newRow(qPrintable(QStringLiteral("writeAtomically, %1").arg(QLatin1String(fault)))) << "write" << fault;
+            QTest::newRow(qPrintable(QStringLiteral("copyIn, %1").arg(QLatin1String(fault)))) << "copy" << fault;
+            QTest::newRow(qPrintable(QStringLiteral("renameNoReplace, %1").arg(QLatin1String(fault)))) << "rename" << fault;
+        }
     }
 
-    void helperDyingInTheRenameSaysTheRequestMayHaveTakenEffect()
+    void renameWithoutAnAnswerSaysTheRequestMayStillTakeEffect()
     {
         QFETCH(QString, call);
-        auto backend = m_share.connected(QStringLiteral("rename-dies"));
+        QFETCH(QString, fault);
+        auto backend = m_share.connected(fault);
         QVERIFY(backend);
         const QByteArray bytes = payload();
-        const QString localCopy = m_share.local.filePath(QStringLiteral("dies.bin"));
+        const QString localCopy = m_share.local.filePath(QStringLiteral("open.bin"));
         QVERIFY(writeLocal(localCopy, bytes));
         QVERIFY(writeLocal(m_share.shareFolder() + QStringLiteral("/request.tmp"), bytes));
+        // The lost answer is that of the rename onto the final name, also in a replace.
+        if (fault == QLatin1String("rename-lost"))
+            QVERIFY(writeLocal(m_share.shareFolder() + QStringLiteral("/task.cfg"), OldContent));
         QString message;
         if (call == QLatin1String("rename")) {
             const auto result = backend->renameNoReplace(UploadFolder + QStringLiteral("request.tmp"),
@@ -121,15 +130,18 @@ private Q_SLOTS:
         } else {
             const auto error = upload(*backend, call == QLatin1String("write") ? Upload::Write : Upload::Copy,
                                       UploadFolder + QStringLiteral("task.cfg"), bytes, localCopy);
-            QVERIFY2(error, "the call worked although its helper died");
+            QVERIFY2(error, "the call worked although its rename was never answered");
             message = *error;
         }
-        QVERIFY2(message.endsWith(QLatin1String("The request may still take effect.")), qPrintable(message));
+        QVERIFY2(message.endsWith(MayTakeEffect), qPrintable(message));
         const QString finalName = call == QLatin1String("rename") ? QStringLiteral("request.hld")
                                                                   : QStringLiteral("task.cfg");
         QCOMPARE(readLocal(m_share.shareFolder() + u'/' + finalName), bytes);
-        // A new helper serves the next call with the same logon.
+        // A new helper (or the same one) serves the next call with the same logon.
         QVERIFY(backend->stat(UploadFolder + finalName));
+        QCOMPARE(readLocal(m_share.shareFolder() + u'/' + finalName), bytes);
+        if (call == QLatin1String("rename"))
+            QVERIFY(!QFile::exists(m_share.shareFolder() + QStringLiteral("/request.tmp")));
         QCOMPARE(temporaries(m_share.shareFolder()), QStringList());
     }
 
