@@ -202,6 +202,9 @@ void MainPanes::buildMainPane()
     Jobs = named(new QWidget(FoldersPic), "Jobs");
     TreeView1 = named(new QTreeView(Jobs), "TreeView1");
     TreeView1->setHeaderHidden(true);
+    // Names are shown whole: the column takes the widest name and the tree scrolls sideways.
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ListView2 = named(new QTreeView(Jobs), "ListView2");
     ListView2->setRootIsDecorated(false);
     ListView2->setUniformRowHeights(true);

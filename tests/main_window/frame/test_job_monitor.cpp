@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
@@ -34,6 +36,17 @@ class TestJobMonitor : public test::JobMonitorTest
 {
     Q_OBJECT
 
+
+    // Opens the tree down to `key`, top first. Not expandAll(): that one runs the expand
+    // handler, whose waits let events run, in the middle of the view's own layout.
+    void expandTo(const QString &key)
+    {
+        QStringList above;
+        for (QString k = tree().parentKey(key); !k.isEmpty(); k = tree().parentKey(k))
+            above.prepend(k);
+        for (const QString &k : std::as_const(above))
+            p().TreeView1->expand(tree().indexOfKey(k));
+    }
 
     // Anna's logon is remembered and her server's share connected.
     void loadWithAnna(bool connect = true)
@@ -353,7 +366,7 @@ private Q_SLOTS:
                     offered << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         });
         const QModelIndex user = tree().indexOfKey(test::JobMonitorFixture::UserKey);
-        p().TreeView1->expandAll();
+        expandTo(test::JobMonitorFixture::UserKey);
         monitor().TreeView1_MouseDown(Qt::RightButton, p().TreeView1->visualRect(user).center());
         // Framed by the menu's first and last separator, the inner ones hidden.
         QCOMPARE(offered, (QStringList{"-", "mnuJobViewFolder", "mnuJobClear", "-"}));
@@ -374,6 +387,24 @@ private Q_SLOTS:
         QVERIFY(offered.isEmpty());
         QVERIFY(!monitor().folderViewVisible());
         QVERIFY(!p().ListView2->isHidden());
+    }
+
+    // A narrow tree scrolls sideways rather than cutting a name short.
+    void treeNamesAreShownWhole()
+    {
+        const QString folder = QStringLiteral("Nightly Backups Of The Accounting Department");
+        QDir().mkpath(f->taskFolder(folder));
+        loadWithAnna();
+        monitor().clickNode(test::JobMonitorFixture::UserKey);
+        QTreeView *view = p().TreeView1;
+        expandTo(f->taskKey(folder));
+        view->resize(120, 300);
+        const QModelIndex node = tree().indexOfKey(f->taskKey(folder));
+        QVERIFY(node.isValid());
+        const QAbstractItemView *base = view;
+        QVERIFY(view->header()->sectionSize(0) >= base->sizeHintForColumn(0));
+        QVERIFY(view->visualRect(node).right() > view->viewport()->width());
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
     }
 
     void folderViewTakesTheListsPlaceAndGivesItBack()
