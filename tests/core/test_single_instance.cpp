@@ -1,5 +1,6 @@
 #include "core/ports/main_window_port.h"
 #include "core/single_instance.h"
+#include "load_scale.h"
 #include "platform/local_socket.h"
 #include "raw_local_peer.h"
 #include "recording_main_window.h"
@@ -450,17 +451,21 @@ private Q_SLOTS:
         SingleInstance second(server);
         QCOMPARE(second.ActivatePrevInstance(5000), 1);
         constexpr int Limit = 200;
+        // The bound past the limit grows with how late a plain wait of the limit wakes here.
+        test::LoadScale scale;
+        scale.timeWait(Limit);
         QElapsedTimer took;
         took.start();
         second.SendToRunningInstance(QStringLiteral("/tmp/unanswered.qvf"), Limit);
         const qint64 sendTook = took.restart();
         // It waited for the answer, and gave up at its time limit.
-        QVERIFY2(sendTook >= Limit - 5 && sendTook < 3 * Limit, qPrintable(QString::number(sendTook)));
+        QVERIFY2(sendTook >= Limit - 5 && sendTook < scale.plus(Limit, 2), qPrintable(QString::number(sendTook)));
         // The backlog is full now: connecting waits for room, and not longer than asked.
         SingleInstance third(server);
         QCOMPARE(third.ActivatePrevInstance(Limit), 0);
         const qint64 connectTook = took.elapsed();
-        QVERIFY2(connectTook >= Limit - 5 && connectTook < 3 * Limit, qPrintable(QString::number(connectTook)));
+        QVERIFY2(connectTook >= Limit - 5 && connectTook < scale.plus(Limit, 2),
+                 qPrintable(QString::number(connectTook)));
     }
 
     void frameLayout()

@@ -1,3 +1,4 @@
+#include "load_scale.h"
 #include "platform/local_socket.h"
 
 #include <QCoreApplication>
@@ -96,11 +97,14 @@ private Q_SLOTS:
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
 
         constexpr int Limit = 200;
+        // The bound past the limit grows with how late a plain wait of the limit wakes here.
+        test::LoadScale scale;
+        scale.timeWait(Limit);
         QElapsedTimer took;
         took.start();
         QVERIFY(!lockExclusive(path, QDeadlineTimer(Limit)).isValid());
         const qint64 waited = took.elapsed();
-        QVERIFY2(waited >= Limit - 5 && waited < 3 * Limit, qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= Limit - 5 && waited < scale.plus(Limit, 2), qPrintable(QString::number(waited)));
 
         first.reset();
         QVERIFY(lockExclusive(path, QDeadlineTimer(0)).isValid());

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <type_traits>
 #include <utility>
@@ -44,6 +46,13 @@ public:
             keep();
             return result;
         }
+    }
+
+    // Times a plain wait of `ms` on nothing: for a row about a time limit, how late this
+    // machine wakes a thread whose time is up.
+    void timeWait(int ms)
+    {
+        time([ms] { ::poll(nullptr, 0, ms); });
     }
 
     // The longest plain operation timed (1 ms at least once one was timed).
