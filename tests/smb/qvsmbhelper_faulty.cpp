@@ -4,8 +4,6 @@
 //                helper closes is its first upload's temporary file)
 //   rename       every rename fails without renaming
 //   rename-lies  every rename renames, then says it failed
-//   rename-late  every rename is sent half a second late, as over a slow link, so that a
-//                server stopped when the temporary file is complete is stopped before it
 //   rename-dies  every rename renames, then the helper dies before it can answer
 //   slow [MS]    every read and write takes MS milliseconds more (100 unless given) and
 //                every folder entry a tenth of that, as over a slow link (bytes keep moving)
@@ -128,12 +126,6 @@ int lyingRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
     if (g_real->getFunctionRename(oc)(oc, from, nc, to) == 0)
         errno = EIO;
     return -1;
-}
-
-int lateRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return g_real->getFunctionRename(oc)(oc, from, nc, to);
 }
 
 int dyingRename(SMBCCTX *oc, const char *from, SMBCCTX *nc, const char *to)
@@ -356,8 +348,6 @@ int main(int argc, char **argv)
         faulty.getFunctionClose = [](SMBCCTX *) -> smbc_close_fn { return &failingClose; };
     } else if (fault == "rename") {
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &refusingRename; };
-    } else if (fault == "rename-late") {
-        faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &lateRename; };
     } else if (fault == "rename-dies") {
         faulty.getFunctionRename = [](SMBCCTX *) -> smbc_rename_fn { return &dyingRename; };
     } else if (fault == "slow") {

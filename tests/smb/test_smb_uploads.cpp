@@ -150,7 +150,7 @@ private Q_SLOTS:
     void givenUpCallHasNoLaterEffect_data()
     {
         QTest::addColumn<QString>("call");
-        QTest::addColumn<bool>("frozenAtTemporary"); // frozen once the temporary is complete, else before the call
+        QTest::addColumn<bool>("frozenAtTemporary"); // frozen as the rename is about to go out, else before the call
         QTest::newRow("writeAtomically, frozen before") << "write" << false;
         QTest::newRow("writeAtomically, frozen before the rename") << "write" << true;
         QTest::newRow("copyIn, frozen before the rename") << "copy" << true;
@@ -165,15 +165,18 @@ private Q_SLOTS:
         QVERIFY2(frozen.start(), qPrintable(frozen.error()));
         const QString folder = frozen.shareFolder() + QStringLiteral("/Up");
         QVERIFY(QDir().mkpath(folder));
-        // Stopped when the temporary is complete, the server must be stopped before the
-        // rename reaches it: the helper sends it late enough for that to hold on a busy
-        // machine too.
+        // Stopped before the rename: the fault helper holds its rename until the test has
+        // stopped the server, however long that takes on a busy machine.
         // The logon is the plain operation the limit and the waits are scaled by: the
         // server answers the upload of the temporary within the limit however busy the
         // machine is.
+        QTemporaryDir hold;
+        QVERIFY(hold.isValid());
         test::LoadScale scale;
-        auto backend = scale.time(
-            [&] { return SmbUploadShare::connected(frozen, frozenAtTemporary ? QStringLiteral("rename-late") : QString()); });
+        auto backend = scale.time([&] {
+            return frozenAtTemporary ? SmbUploadShare::connected(frozen, QStringLiteral("rename-held"), {hold.path()})
+                                     : SmbUploadShare::connected(frozen);
+        });
         QVERIFY(backend);
         backend->setTimeoutMs(scale.atLeast(1000, 10));
         const QByteArray bytes = payload();
@@ -183,10 +186,12 @@ private Q_SLOTS:
         QVERIFY(backend->stat(UploadFolder)); // connected before the server stops
 
         std::atomic<bool> stopped{false};
-        ShareFolderWatch watch(folder, [&](const ShareFolderWatch::Event &e) {
-            if (frozenAtTemporary && (e.mask & IN_CLOSE_WRITE) && e.name.startsWith(QLatin1String("~qv"))
-                && !stopped.exchange(true))
+        ShareFolderWatch watch(hold.path(), [&](const ShareFolderWatch::Event &e) {
+            if (frozenAtTemporary && (e.mask & IN_CREATE) && e.name == QLatin1String("renaming")
+                && !stopped.exchange(true)) {
                 frozen.freeze(true);
+                writeLocal(hold.filePath(QStringLiteral("go")), "");
+            }
         });
         if (!frozenAtTemporary) {
             frozen.freeze(true);
