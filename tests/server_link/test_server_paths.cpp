@@ -3,6 +3,7 @@
 #include "core/text_scramblers.h"
 #include "platform/registry_settings.h"
 #include "platform/smb/smb_share_backend.h"
+#include "read_only_tmp_helper.h"
 #include "server_link/server_paths.h"
 #include "server_link_fixture.h"
 #include "test_files.h"
@@ -205,6 +206,8 @@ private Q_SLOTS:
     {
         // No folder can hold the client's settings: the runtime and temporary folders are
         // missing, and the helper sees /tmp read-only.
+        const QString refused = test::privateMountNamespaceRefused();
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
         QTemporaryDir runtime;
         const QString missing = runtime.filePath(QStringLiteral("gone"));
         const QString missingTmp = runtime.filePath(QStringLiteral("gone-too"));
@@ -212,10 +215,7 @@ private Q_SLOTS:
         const QByteArray oldTmp = qgetenv("TMPDIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(missing));
         qputenv("TMPDIR", QFile::encodeName(missingTmp));
-        const SmbHelperLink::Program readOnlyTmp{
-            QStringLiteral("/usr/bin/unshare"),
-            {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("/bin/sh"),
-             QStringLiteral("-c"), QStringLiteral("mount -t tmpfs -o ro tmpfs /tmp && exec \"$0\""), SmbHelperProgramPath()}};
+        const SmbHelperLink::Program readOnlyTmp = test::readOnlyTmpHelper();
         SmbShareBackend smb([](const QString &) { return SmbLocation{QStringLiteral("127.0.0.1"), 9}; }, readOnlyTmp);
         ShareBackend *const before = &ShareBackend::instance();
         ShareBackend::setInstance(&smb);

@@ -5,6 +5,7 @@
 #include "load_scale.h"
 #include "platform/smb/smb_client_config.h"
 #include "platform/smb/smb_share_backend.h"
+#include "read_only_tmp_helper.h"
 #include "samba_server.h"
 #include "share_folder_watch.h"
 
@@ -208,15 +209,14 @@ private Q_SLOTS:
     // missing and the helper sees /tmp read-only.
     void noConnectionWithoutTheSettings()
     {
+        const QString refused = test::privateMountNamespaceRefused();
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
         QTemporaryDir runtime;
         const QString missing = runtime.filePath(QStringLiteral("no/such/folder"));
         const QString missingTmp = runtime.filePath(QStringLiteral("no/tmp"));
         const EnvironmentValue env("XDG_RUNTIME_DIR", QFile::encodeName(missing));
         const EnvironmentValue tmpEnv("TMPDIR", QFile::encodeName(missingTmp));
-        const SmbHelperLink::Program readOnlyTmp{
-            QStringLiteral("/usr/bin/unshare"),
-            {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("/bin/sh"),
-             QStringLiteral("-c"), QStringLiteral("mount -t tmpfs -o ro tmpfs /tmp && exec \"$0\""), SmbHelperProgramPath()}};
+        const SmbHelperLink::Program readOnlyTmp = test::readOnlyTmpHelper();
         SmbShareBackend backend([this](const QString &) { return SmbLocation{m_samba.host(), m_samba.port()}; },
                                 readOnlyTmp);
         backend.setTimeoutMs(test::GenerousMs);

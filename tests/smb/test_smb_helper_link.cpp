@@ -3,6 +3,7 @@
 // declared dead, a helper never outlives the program, and every read and write of the
 // link is bounded and checked.
 
+#include "load_scale.h"
 #include "platform/qv_error.h"
 #include "platform/smb/smb_share_backend.h"
 #include "samba_server.h"
@@ -30,6 +31,8 @@ using qv::peer::SambaServer;
 
 namespace {
 
+// The calls' limit on a quiet machine; the tests use it grown with a logon timed on this
+// machine (m_limitMs).
 constexpr int LimitMs = 1500;
 // The largest report the report viewer accepts (MaxReportBytes of the job monitor).
 constexpr qint64 LargestReport = qint64(512) << 20;
@@ -116,6 +119,7 @@ class TestSmbHelperLink : public QObject
     SambaServer m_healthy;
     SambaServer m_frozen;
     QTemporaryDir m_local;
+    int m_limitMs = LimitMs;
 
     QString healthyFolder() const { return m_healthy.shareFolder() + QStringLiteral("/Link"); }
 
@@ -127,13 +131,16 @@ class TestSmbHelperLink : public QObject
         };
     }
 
-    std::unique_ptr<SmbShareBackend> connected(const SmbHelperLink::Program &helper = {}, int limitMs = LimitMs)
+    // Connected to the healthy server, with `limitMs` (the tests' limit unless given) for
+    // the calls after the logon: the logon itself is not what a row is about.
+    std::unique_ptr<SmbShareBackend> connected(const SmbHelperLink::Program &helper = {}, int limitMs = 0)
     {
         auto backend = std::make_unique<SmbShareBackend>(lookup(), helper);
-        backend->setTimeoutMs(limitMs);
+        backend->setTimeoutMs(test::GenerousMs);
         const int code = backend->connect(Healthy, m_healthy.password(), m_healthy.user());
         if (code != 0)
             qWarning("connect failed with %d: %s", code, qPrintable(backend->connectFailure(Healthy)));
+        backend->setTimeoutMs(limitMs > 0 ? limitMs : m_limitMs);
         return code == 0 ? std::move(backend) : nullptr;
     }
 
@@ -145,6 +152,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_frozen.shareFolder() + QStringLiteral("/Jobs")));
         // Helpers whose program is killed are left to this process, which collects them.
         QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        // The limit grows with how long a logon takes here: a healthy server that is only
+        // slow because the machine is busy never reaches it.
+        test::LoadScale scale;
+        SmbShareBackend timed(lookup());
+        timed.setTimeoutMs(test::GenerousMs);
+        QCOMPARE(scale.time([&] { return timed.connect(Healthy, m_healthy.password(), m_healthy.user()); }), 0);
+        m_limitMs = scale.atLeast(LimitMs, 10);
     }
 
     void init()
@@ -187,12 +201,14 @@ private Q_SLOTS:
         SmbShareBackend *other = backend.get();
         if (handlerPercent != 100) {
             own = std::make_unique<SmbShareBackend>(lookup());
-            own->setTimeoutMs(LimitMs * handlerPercent / 100);
             other = own.get();
         }
+        const int handlerLimit = m_limitMs * handlerPercent / 100;
+        other->setTimeoutMs(test::GenerousMs);
         QCOMPARE(other->connect(Frozen, m_frozen.password(), m_frozen.user()), 0);
         const QString frozenJobs = QStringLiteral("\\\\FROZEN\\$JQ\\Jobs");
         QCOMPARE(other->list(frozenJobs).size(), 0); // connected before it stops
+        other->setTimeoutMs(handlerLimit);
         m_frozen.freeze(true);
         auto thaw = qScopeGuard([this] { m_frozen.freeze(false); });
 
@@ -242,7 +258,7 @@ private Q_SLOTS:
         QVERIFY2(handled, "the handler did not run while the call waited");
         QVERIFY2(handlerError && handlerError->contains(QLatin1String("semaphore timeout")),
                  qPrintable(handlerError.value_or(QStringLiteral("the frozen server answered"))));
-        QVERIFY2(handlerTook >= LimitMs * handlerPercent / 100,
+        QVERIFY2(handlerTook >= handlerLimit,
                  qPrintable(QStringLiteral("the handler took only %1 ms").arg(handlerTook)));
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
         QCOMPARE(readLocal(healthyFolder() + u'/' + finalName), bytes);
@@ -266,7 +282,7 @@ private Q_SLOTS:
         QFETCH(QString, call);
         // The slow helper takes a sixth of the limit per MiB and a sixtieth per entry:
         // each call below takes more than three limits, all the while moving bytes.
-        constexpr int Limit = 2400;
+        const int Limit = m_limitMs * 8 / 5;
         auto backend = connected(faulty({QStringLiteral("slow"), QString::number(Limit / 6)}), Limit);
         QVERIFY(backend);
         const QByteArray bytes = payload(20 * 1024 * 1024);
@@ -365,13 +381,16 @@ private Q_SLOTS:
     {
         auto backend = connected(faulty({QStringLiteral("half-reply")}));
         QVERIFY(backend);
+        // The bound past the limit grows with how late a plain wait of the limit wakes here.
+        test::LoadScale scale;
+        scale.timeWait(m_limitMs);
         QElapsedTimer clock;
         clock.start();
         const auto error = failureOf([&] { backend->list(healthyPath(QStringLiteral("Link"))); });
         const qint64 took = clock.elapsed();
         QVERIFY(error);
         QVERIFY2(error->contains(QLatin1String("semaphore timeout")), qPrintable(*error));
-        QVERIFY2(took < 3 * LimitMs, qPrintable(QString::number(took)));
+        QVERIFY2(took < scale.plus(m_limitMs, 2), qPrintable(QString::number(took)));
     }
 
     // An empty or cut reply was read as a success (a rename's status read as 0,
@@ -425,7 +444,7 @@ private Q_SLOTS:
     void helperOfAnotherProtocolVersionIsRefused()
     {
         SmbShareBackend backend(lookup(), faulty({QStringLiteral("version")}));
-        backend.setTimeoutMs(LimitMs);
+        backend.setTimeoutMs(test::GenerousMs);
         QCOMPARE(backend.connect(Healthy, m_healthy.password(), m_healthy.user()), ShareError::ExtendedError);
         QCOMPARE(backend.connectFailure(Healthy),
                  QStringLiteral("The SMB helper %1 speaks version %2 of its protocol, but this program speaks "

@@ -170,8 +170,12 @@ private Q_SLOTS:
         SambaServer samba;
         QVERIFY2(samba.start(), qPrintable(samba.error()));
         SmbShareBackend backend([&](const QString &) { return SmbLocation{samba.host(), samba.port()}; });
-        backend.setTimeoutMs(LimitMs);
-        QCOMPARE(backend.connect(LogonServer, samba.password(), samba.user()), 0);
+        // The logon is not what the row is about: far above any, and the plain operation
+        // the limit is scaled by, so that the logons after the thaw fit in it too.
+        backend.setTimeoutMs(test::GenerousMs);
+        test::LoadScale scale;
+        QCOMPARE(scale.time([&] { return backend.connect(LogonServer, samba.password(), samba.user()); }), 0);
+        backend.setTimeoutMs(scale.atLeast(LimitMs, 10));
         QVERIFY(listErrorText(backend, Root).isEmpty());
         samba.freeze(true);
         auto thaw = qScopeGuard([&] { samba.freeze(false); });
