@@ -153,12 +153,13 @@ private Q_SLOTS:
         // Helpers whose program is killed are left to this process, which collects them.
         QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         // The limit grows with how long a logon takes here: a healthy server that is only
-        // slow because the machine is busy never reaches it.
+        // slow because the machine is busy never reaches it. Four logons, not more: the rows
+        // wait some thirty limits in all, within the test's own time limit.
         test::LoadScale scale;
         SmbShareBackend timed(lookup());
         timed.setTimeoutMs(test::GenerousMs);
         QCOMPARE(scale.time([&] { return timed.connect(Healthy, m_healthy.password(), m_healthy.user()); }), 0);
-        m_limitMs = scale.atLeast(LimitMs, 10);
+        m_limitMs = scale.atLeast(LimitMs, 4);
     }
 
     void init()
