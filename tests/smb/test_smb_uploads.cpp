@@ -150,7 +150,7 @@ private Q_SLOTS:
     void givenUpCallHasNoLaterEffect_data()
     {
         QTest::addColumn<QString>("call");
-        QTest::addColumn<bool>("frozenAtTemporary"); // frozen as the rename is about to go out, else before the call
+        QTest::addColumn<bool>("frozenAtRename"); // frozen as the rename is about to go out, else before the call
         QTest::newRow("writeAtomically, frozen before") << "write" << false;
         QTest::newRow("writeAtomically, frozen before the rename") << "write" << true;
         QTest::newRow("copyIn, frozen before the rename") << "copy" << true;
@@ -160,7 +160,7 @@ private Q_SLOTS:
     void givenUpCallHasNoLaterEffect()
     {
         QFETCH(QString, call);
-        QFETCH(bool, frozenAtTemporary);
+        QFETCH(bool, frozenAtRename);
         SambaServer frozen;
         QVERIFY2(frozen.start(), qPrintable(frozen.error()));
         const QString folder = frozen.shareFolder() + QStringLiteral("/Up");
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(hold.isValid());
         test::LoadScale scale;
         auto backend = scale.time([&] {
-            return frozenAtTemporary ? SmbUploadShare::connected(frozen, QStringLiteral("rename-held"), {hold.path()})
+            return frozenAtRename ? SmbUploadShare::connected(frozen, QStringLiteral("rename-held"), {hold.path()})
                                      : SmbUploadShare::connected(frozen);
         });
         QVERIFY(backend);
@@ -187,13 +187,13 @@ private Q_SLOTS:
 
         std::atomic<bool> stopped{false};
         ShareFolderWatch watch(hold.path(), [&](const ShareFolderWatch::Event &e) {
-            if (frozenAtTemporary && (e.mask & IN_CREATE) && e.name == QLatin1String("renaming")
+            if (frozenAtRename && (e.mask & IN_CREATE) && e.name == QLatin1String("renaming")
                 && !stopped.exchange(true)) {
                 frozen.freeze(true);
                 writeLocal(hold.filePath(QStringLiteral("go")), "");
             }
         });
-        if (!frozenAtTemporary) {
+        if (!frozenAtRename) {
             frozen.freeze(true);
             stopped = true;
         }
