@@ -19,11 +19,11 @@ namespace {
 
 // A share whose move into the queue loses its answer (the move itself is made or not),
 // and whose listings fail as a server that does not answer for the first `silentLooks`.
-class LostAnswerShareBackend final : public ShareBackend
+class LostAnswerShareBackend final : public test::ForwardingShareBackend
 {
 public:
     LostAnswerShareBackend(ShareBackend &inner, bool moves, int silentLooks)
-        : m_inner(inner)
+        : ForwardingShareBackend(inner)
         , m_previous(&ShareBackend::instance())
         , m_moves(moves)
         , m_silentLooks(silentLooks)
@@ -34,14 +34,6 @@ public:
 
     int looks = 0; // listings asked for after the lost answer
 
-    int connect(const QString &server, const QString &password, const QString &user) override
-    {
-        return m_inner.connect(server, password, user);
-    }
-    bool disconnect(const QString &server, bool force) override { return m_inner.disconnect(server, force); }
-    int connectionCount(const QString &server) const override { return m_inner.connectionCount(server); }
-    QList<ShareConnection> connections() const override { return m_inner.connections(); }
-    std::optional<ShareEntry> stat(const QString &path) override { return m_inner.stat(path); }
     QList<ShareEntry> list(const QString &folder) override
     {
         if (m_lost) {
@@ -49,33 +41,20 @@ public:
             if (looks <= m_silentLooks)
                 throw QvError(QStringLiteral("The semaphore timeout period has expired."), 68);
         }
-        return m_inner.list(folder);
-    }
-    QByteArray read(const QString &path, qint64 offset, qint64 maxBytes) override
-    {
-        return m_inner.read(path, offset, maxBytes);
-    }
-    void writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access) override
-    {
-        m_inner.writeAtomically(path, bytes, access);
+        return inner().list(folder);
     }
     NoReplaceRenameResult renameNoReplace(const QString &from, const QString &to) override
     {
         if (!to.endsWith(QLatin1String(".qvf")))
-            return m_inner.renameNoReplace(from, to);
+            return inner().renameNoReplace(from, to);
         m_lost = true;
-        if (m_moves && m_inner.renameNoReplace(from, to).status != NoReplaceRenameResult::Status::Renamed)
+        if (m_moves && inner().renameNoReplace(from, to).status != NoReplaceRenameResult::Status::Renamed)
             return {};
         return {NoReplaceRenameResult::Status::OutcomeUnknown,
                 QStringLiteral("Connection reset by peer. The request may still take effect.")};
     }
-    void copyIn(const QString &localSource, const QString &path) override { m_inner.copyIn(localSource, path); }
-    bool remove(const QString &path) override { return m_inner.remove(path); }
-    void makeFolder(const QString &path) override { m_inner.makeFolder(path); }
-    std::optional<QString> toLocal(const QString &windowsPath) const override { return m_inner.toLocal(windowsPath); }
 
 private:
-    ShareBackend &m_inner;
     ShareBackend *m_previous;
     bool m_moves;
     int m_silentLooks;

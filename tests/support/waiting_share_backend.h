@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/share_backend.h"
+#include "forwarding_share_backend.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -16,18 +16,16 @@ namespace qv::test {
 // without user input, in which a timer runs `during` (a refresh tick, a window closed,
 // another view shown). The call is served after the wait. Installs itself as the
 // process-wide backend for its lifetime.
-class WaitingShareBackend final : public ShareBackend
+class WaitingShareBackend final : public ForwardingShareBackend
 {
 public:
     explicit WaitingShareBackend(ShareBackend &inner)
-        : m_inner(inner)
+        : ForwardingShareBackend(inner)
         , m_previous(&ShareBackend::instance())
     {
         ShareBackend::setInstance(this);
     }
     ~WaitingShareBackend() override { ShareBackend::setInstance(m_previous); }
-    WaitingShareBackend(const WaitingShareBackend &) = delete;
-    WaitingShareBackend &operator=(const WaitingShareBackend &) = delete;
 
     // The call that waits and what happens meanwhile; `at` 0 never waits. With a
     // `call` name ("copyIn") only the calls of that name are counted.
@@ -43,58 +41,51 @@ public:
     // True once the waiting call's `during` ran.
     bool waited() const { return m_waited; }
 
-    int connect(const QString &server, const QString &password, const QString &user) override
-    {
-        return m_inner.connect(server, password, user);
-    }
-    bool disconnect(const QString &server, bool force) override { return m_inner.disconnect(server, force); }
-    int connectionCount(const QString &server) const override { return m_inner.connectionCount(server); }
-    QList<ShareConnection> connections() const override { return m_inner.connections(); }
     std::optional<ShareEntry> stat(const QString &path) override
     {
         waitIfDue("stat");
-        return m_inner.stat(path);
+        return inner().stat(path);
     }
     QList<ShareEntry> list(const QString &folder) override
     {
         waitIfDue("list");
-        return m_inner.list(folder);
+        return inner().list(folder);
     }
     QByteArray read(const QString &path, qint64 offset, qint64 maxBytes) override
     {
         waitIfDue("read");
-        return m_inner.read(path, offset, maxBytes);
+        return inner().read(path, offset, maxBytes);
     }
     // A group of files read together is one call, as the share serves it.
     QList<std::optional<QByteArray>> readEach(const QStringList &paths, qint64 maxBytes) override
     {
         waitIfDue("readEach");
-        return m_inner.readEach(paths, maxBytes);
+        return inner().readEach(paths, maxBytes);
     }
     void writeAtomically(const QString &path, const QByteArray &bytes, ShareFileAccess access) override
     {
         waitIfDue("writeAtomically");
-        m_inner.writeAtomically(path, bytes, access);
+        inner().writeAtomically(path, bytes, access);
     }
     NoReplaceRenameResult renameNoReplace(const QString &from, const QString &to) override
     {
         waitIfDue("renameNoReplace");
-        return m_inner.renameNoReplace(from, to);
+        return inner().renameNoReplace(from, to);
     }
     void copyIn(const QString &localSource, const QString &path) override
     {
         waitIfDue("copyIn");
-        m_inner.copyIn(localSource, path);
+        inner().copyIn(localSource, path);
     }
     bool remove(const QString &path) override
     {
         waitIfDue("remove");
-        return m_inner.remove(path);
+        return inner().remove(path);
     }
     void makeFolder(const QString &path) override
     {
         waitIfDue("makeFolder");
-        m_inner.makeFolder(path);
+        inner().makeFolder(path);
     }
     // A share reached over the network has no local folder.
     std::optional<QString> toLocal(const QString &) const override { return std::nullopt; }
@@ -115,7 +106,6 @@ private:
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
-    ShareBackend &m_inner;
     ShareBackend *m_previous;
     int m_at = 0;
     int m_calls = 0;
